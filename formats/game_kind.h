@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tolvaran {
+
+// Which imported game a file, folder or battle belongs to.
+enum class GameKind : std::uint8_t {
+  Talvorian = 0,
+  Vorsanth = 1,
+  Ilvret = 2,
+  Editor = 3,  // the engine's own editor format
+  None = 255,
+};
+
+// "Talvorian", "Vorsanth", "Ilvret", "Editor"; empty for None.
+std::string_view game_kind_display(GameKind kind);
+
+// The game library's keys: "talvorian", "vorsanth", "ilvret"; empty otherwise.
+std::string_view game_kind_key(GameKind kind);
+std::optional<GameKind> game_kind_from_key(std::string_view key);
+
+}  // namespace tolvaran

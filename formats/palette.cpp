@@ -1,0 +1,56 @@
+#include "formats/palette.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "formats/text.h"
+
+namespace tolvaran {
+
+namespace {
+constexpr std::uint64_t kNameSize = 15;
+constexpr std::uint64_t kColoursEnd = kNameSize + 256 * 4;
+}  // namespace
+
+FormatResult<Palette> palette_read(Bytes data) {
+  ByteReader r(data);
+  Palette pal;
+  TOLVARAN_TRY(Bytes name, r.bytes(kNameSize));
+  pal.name = latin1_to_string(name);
+  for (std::size_t i = 0; i < 256; ++i) {
+    TOLVARAN_TRY(Bytes e, r.bytes(4));
+    pal.rgb[3 * i] = e[2];
+    pal.rgb[3 * i + 1] = e[1];
+    pal.rgb[3 * i + 2] = e[0];
+  }
+  while (r.has(256)) {
+    TOLVARAN_TRY(Bytes t, r.bytes(256));
+    auto& table = pal.remaps.emplace_back();
+    std::copy(t.begin(), t.end(), table.begin());
+  }
+  if (!r.at_end()) return fail_invalid(r.pos(), "trailing bytes after remap tables");
+  return pal;
+}
+
+GameKind detect_game_folder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return GameKind::None;
+  std::vector<std::string> names;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    std::string name = it->path().filename().string();
+    for (char& c : name) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    names.push_back(std::move(name));
+  }
+  const std::pair<const char*, GameKind> files[] = {
+      {"GAME.PAL", GameKind::Talvorian}, {"VORSANTH.PAL", GameKind::Vorsanth}, {"ILVRET.PAL", GameKind::Ilvret}};
+  for (const auto& [file, kind] : files) {
+    if (std::find(names.begin(), names.end(), file) != names.end()) return kind;
+  }
+  return GameKind::None;
+}
+
+}  // namespace tolvaran

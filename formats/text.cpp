@@ -1,0 +1,101 @@
+#include "formats/text.h"
+
+namespace tolvaran {
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::string latin1_to_string(std::span<const std::uint8_t> bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::uint8_t b : bytes) append_utf8(out, b);
+  return out;
+}
+
+std::string cp1252_to_string(std::span<const std::uint8_t> bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::uint8_t b : bytes) {
+    char32_t cp = b;
+    switch (b) {
+      case 0x85: cp = 0x2026; break;
+      case 0x91:
+      case 0x92: cp = U'\''; break;
+      case 0x93:
+      case 0x94: cp = U'"'; break;
+      case 0x96:
+      case 0x97: cp = U'-'; break;
+      default: break;
+    }
+    append_utf8(out, cp);
+  }
+  return out;
+}
+
+std::optional<Utf8Char> decode_utf8(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return std::nullopt;
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char b0 = byte(at);
+  if (b0 < 0x80) return Utf8Char{b0, 1};
+  std::size_t len = 0;
+  char32_t cp = 0;
+  char32_t min = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2, cp = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3, cp = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4, cp = b0 & 0x07, min = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() - at < len) return std::nullopt;
+  for (std::size_t i = 1; i < len; ++i) {
+    unsigned char b = byte(at + i);
+    if ((b & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  return Utf8Char{cp, len};
+}
+
+std::vector<std::uint8_t> string_to_latin1(std::string_view text, std::optional<std::size_t> limit) {
+  std::vector<std::uint8_t> out;
+  std::size_t at = 0;
+  while (at < text.size() && (!limit || out.size() < *limit)) {
+    if (auto c = decode_utf8(text, at)) {
+      out.push_back(static_cast<std::uint8_t>(c->cp & 0xFF));
+      at += c->len;
+    } else {
+      out.push_back(static_cast<std::uint8_t>(text[at]));
+      at += 1;
+    }
+  }
+  return out;
+}
+
+std::size_t utf8_length(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t at = 0; at < text.size(); ++n) {
+    auto c = decode_utf8(text, at);
+    at += c ? c->len : 1;
+  }
+  return n;
+}
+
+}  // namespace tolvaran

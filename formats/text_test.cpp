@@ -1,0 +1,87 @@
+#include "formats/text.h"
+
+#include <gtest/gtest.h>
+
+#include "formats/byte_reader.h"
+#include "formats/format_error.h"
+#include "formats/game_kind.h"
+
+namespace tolvaran {
+namespace {
+
+using V = std::vector<std::uint8_t>;
+
+TEST(Text, Latin1KeepsZeroAndMapsHighBytes) {
+  std::string s = latin1_to_string(V{0x41, 0xE9, 0x00});
+  EXPECT_EQ(s, std::string("A\xC3\xA9\0", 4));
+  EXPECT_EQ(utf8_length(s), 3u);
+}
+
+TEST(Text, Cp1252MapsOnlyThePunctuation) {
+  EXPECT_EQ(cp1252_to_string(V{0x93, 0x48, 0x94, 0x85}), "\"H\"\xE2\x80\xA6");
+  EXPECT_EQ(cp1252_to_string(V{0x91, 0x92, 0x96, 0x97}), "''--");
+  EXPECT_EQ(cp1252_to_string(V{0x80}), "\xC2\x80");  // not the euro sign
+}
+
+TEST(Text, StringToLatin1TakesLowBitsAndHonoursTheLimit) {
+  EXPECT_EQ(string_to_latin1("A\xC3\xA9"), (V{0x41, 0xE9}));
+  EXPECT_EQ(string_to_latin1("\xE2\x82\xAC"), (V{0xAC}));  // U+20AC
+  EXPECT_EQ(string_to_latin1(std::string(300, 'x'), 255).size(), 255u);
+  // Characters, not bytes, are limited.
+  EXPECT_EQ(string_to_latin1("\xC3\xA9\xC3\xA9\xC3\xA9", 2), (V{0xE9, 0xE9}));
+  // A stray byte stands for itself; a truncated sequence too.
+  EXPECT_EQ(string_to_latin1("\xFF" "a\xC3"), (V{0xFF, 'a', 0xC3}));
+}
+
+TEST(Text, Latin1RoundTripsEveryByte) {
+  V all(256);
+  for (int i = 0; i < 256; ++i) all[i] = static_cast<std::uint8_t>(i);
+  EXPECT_EQ(string_to_latin1(latin1_to_string(all)), all);
+}
+
+TEST(Text, DecodeUtf8RejectsBadSequences) {
+  EXPECT_FALSE(decode_utf8("\xC0\x80", 0));      // overlong
+  EXPECT_FALSE(decode_utf8("\xED\xA0\x80", 0));  // surrogate
+  EXPECT_FALSE(decode_utf8("\xE2\x82", 0));      // truncated
+  EXPECT_FALSE(decode_utf8("a", 1));             // past the end
+  auto c = decode_utf8("\xF0\x9F\x98\x80", 0);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->cp, 0x1F600u);
+  EXPECT_EQ(c->len, 4u);
+}
+
+TEST(FormatErrorText, ShowsOffsetInHex) {
+  EXPECT_EQ(FormatError::eof(0, 2).text(), "unexpected end of data at offset 0x0");
+  EXPECT_EQ(FormatError::eof(26).text(), "unexpected end of data at offset 0x1a");
+  EXPECT_EQ(FormatError::invalid(16, "zero map dimension").text(),
+            "invalid data at offset 0x10: zero map dimension");
+}
+
+TEST(ByteReaderTest, ReadsLittleEndianAndReportsItemStart) {
+  V data{0x34, 0x12, 0xFF, 0xFF, 0x01, 0x02, 0x03};
+  ByteReader r(data);
+  EXPECT_EQ(*r.u16(), 0x1234);
+  EXPECT_EQ(*r.i16(), -1);
+  auto e = r.u32();
+  ASSERT_FALSE(e);
+  EXPECT_EQ(e.error(), FormatError::eof(4, 4));
+  EXPECT_EQ(r.pos(), 4u);  // a failed read takes nothing
+  EXPECT_EQ(r.bytes(3)->size(), 3u);
+  EXPECT_TRUE(r.at_end());
+  r.seek(1000);
+  EXPECT_EQ(r.u8().error(), FormatError::eof(1000, 1));
+  EXPECT_EQ(r.bytes(UINT64_MAX).error(), FormatError::eof(1000, UINT64_MAX));
+}
+
+TEST(GameKindTest, DisplayAndKeys) {
+  EXPECT_EQ(game_kind_display(GameKind::Talvorian), "Talvorian");
+  EXPECT_EQ(game_kind_display(GameKind::Vorsanth), "Vorsanth");
+  EXPECT_EQ(game_kind_display(GameKind::Ilvret), "Ilvret");
+  EXPECT_EQ(game_kind_display(GameKind::Editor), "Editor");
+  EXPECT_EQ(game_kind_display(GameKind::None), "");
+  EXPECT_EQ(game_kind_from_key("vorsanth"), GameKind::Vorsanth);
+  EXPECT_EQ(game_kind_from_key("editor"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tolvaran
