@@ -1,0 +1,210 @@
+#include "game/hex_grid.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace tolvaran {
+namespace {
+
+constexpr std::int64_t kI32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kI32Max = std::numeric_limits<std::int32_t>::max();
+
+// Column and row steps across each side index, for even and odd columns.
+struct Step {
+  int dc;
+  int dr;
+};
+constexpr std::array<Step, 6> kEvenSteps = {{{0, -1}, {1, -1}, {1, 0}, {0, 1}, {-1, 0}, {-1, -1}}};
+constexpr std::array<Step, 6> kOddSteps = {{{0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}}};
+
+std::optional<Hex> hex_from_i64(std::int64_t col, std::int64_t row) {
+  if (col < kI32Min || col > kI32Max || row < kI32Min || row > kI32Max) return std::nullopt;
+  return Hex{static_cast<std::int32_t>(col), static_cast<std::int32_t>(row)};
+}
+
+// Index into kFacings of a valid facing, else -1.
+int facing_position(int facing) {
+  for (int i = 0; i < 6; ++i) {
+    if (kFacings[i] == facing) return i;
+  }
+  return -1;
+}
+
+// Front side indexes by facing position (2, 3, 4, 6, 7, 8).
+constexpr std::array<std::array<int, 2>, 6> kFrontSides = {{{1, 0}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 0}}};
+
+// The two sides a straight walk may step across for the facing toward its
+// target, by facing position.
+constexpr std::array<std::array<int, 2>, 6> kLineSides = {{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 0}}};
+
+std::int64_t abs64(std::int64_t v) { return v < 0 ? -v : v; }
+
+// The facing from one hex toward another (not the same hex), by the
+// direction of the offset in a frame of doubled half-rows.
+int line_facing(Hex from, Hex to) {
+  const std::int64_t dx = std::int64_t{to.col} - from.col;
+  const std::int64_t dy =
+      (2 * std::int64_t{to.row} + (to.col & 1)) - (2 * std::int64_t{from.row} + (from.col & 1));
+  const std::int64_t ax = abs64(dx);
+  const std::int64_t ay = abs64(dy);
+  enum Kind { Vertical, Level, Equal, Shallow, Thrice, Between, Steep };
+  Kind kind;
+  if (dx == 0) {
+    kind = Vertical;
+  } else if (dy == 0) {
+    kind = Level;
+  } else if (ay == ax) {
+    kind = Equal;
+  } else if (ay < ax) {
+    kind = Shallow;
+  } else if (ay == 3 * ax) {
+    kind = Thrice;
+  } else if (ay < 3 * ax) {
+    kind = Between;
+  } else {
+    kind = Steep;
+  }
+  // Rows: the four quadrants; columns: the kinds above. Impossible pairs
+  // hold 0 and never occur.
+  static constexpr int kTable[4][7] = {
+      {0, 3, 3, 3, 2, 2, 2},  // dx > 0, dy <= 0
+      {2, 7, 8, 7, 8, 8, 8},  // dx <= 0, dy <= 0
+      {0, 0, 4, 3, 4, 4, 4},  // dx > 0, dy > 0
+      {6, 0, 7, 7, 6, 6, 6},  // dx <= 0, dy > 0
+  };
+  const int quadrant = (dy > 0 ? 2 : 0) + (dx > 0 ? 0 : 1);
+  return kTable[quadrant][kind];
+}
+
+}  // namespace
+
+std::optional<int> side_index_of_code(int side_code) {
+  for (int i = 0; i < 6; ++i) {
+    if (kSideCodes[i] == side_code) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<Hex> hex_neighbour(Hex hex, int side_index) {
+  if (side_index < 0 || side_index >= 6) return std::nullopt;
+  const Step step = (hex.col & 1) ? kOddSteps[side_index] : kEvenSteps[side_index];
+  return hex_from_i64(std::int64_t{hex.col} + step.dc, std::int64_t{hex.row} + step.dr);
+}
+
+std::array<std::optional<Hex>, 6> hex_neighbours(Hex hex) {
+  std::array<std::optional<Hex>, 6> out;
+  for (int i = 0; i < 6; ++i) out[i] = hex_neighbour(hex, i);
+  return out;
+}
+
+std::int32_t hex_distance(std::int32_t c1, std::int32_t r1, std::int32_t c2, std::int32_t r2) {
+  // Floor division by 2 is an arithmetic shift, also for negative columns.
+  const std::int64_t dc = std::int64_t{c2} - c1;
+  const std::int64_t dr =
+      (std::int64_t{r2} - (std::int64_t{c2} >> 1)) - (std::int64_t{r1} - (std::int64_t{c1} >> 1));
+  const std::int64_t d = std::max({abs64(dc), abs64(dr), abs64(dc + dr)});
+  return static_cast<std::int32_t>(std::min(d, kI32Max));
+}
+
+std::optional<Hex> hex_neighbour_in_direction(std::int32_t col, std::int32_t row, int side_code) {
+  const auto side = side_index_of_code(side_code);
+  if (!side) return std::nullopt;
+  return hex_neighbour(Hex{col, row}, *side);
+}
+
+std::optional<Hex> hex_neighbour_for_facing(std::int32_t col, std::int32_t row, int facing) {
+  int code = ((facing % 8) + 8 + 2) % 8;
+  if (code == 0) code = 8;
+  return hex_neighbour_in_direction(col, row, code);
+}
+
+bool facing_is_valid(int facing) { return facing_position(facing) >= 0; }
+
+std::optional<std::array<int, 2>> facing_front_sides(int facing) {
+  const int p = facing_position(facing);
+  if (p < 0) return std::nullopt;
+  return kFrontSides[p];
+}
+
+std::optional<std::array<int, 2>> facing_rear_sides(int facing) {
+  auto sides = facing_front_sides(facing);
+  if (!sides) return std::nullopt;
+  return std::array<int, 2>{opposite_side((*sides)[0]), opposite_side((*sides)[1])};
+}
+
+int facing_about(int facing) {
+  const int p = facing_position(facing);
+  return p < 0 ? facing : kFacings[(p + 3) % 6];
+}
+
+int facing_clockwise(int facing) {
+  const int p = facing_position(facing);
+  return p < 0 ? facing : kFacings[(p + 1) % 6];
+}
+
+int facing_counter_clockwise(int facing) {
+  const int p = facing_position(facing);
+  return p < 0 ? facing : kFacings[(p + 5) % 6];
+}
+
+std::int32_t missile_range(int missile_type) {
+  switch (missile_type) {
+    case 3: return 2;
+    case 4: return 1;
+    case 5: return 1;
+    case 6: return 3;
+    case 7: return 1;
+    case 8: return 7;
+    case 9: return 1;
+    default: return 4;
+  }
+}
+
+// The walk keeps two candidate sides fixed (those of the facing toward the
+// target) and at each step takes the candidate nearer to the straight line
+// toward the target, in a frame where a hex centre is at Y = 2 * (column
+// parity) + 4 * row; an off-map candidate scores 999. It stops at the
+// target, after 2 * width + 2 * height steps, or when both candidates score
+// 999 or more; the target is always appended last, so a cut-short walk ends
+// with a jump.
+std::vector<Hex> hex_line(std::uint64_t width, std::uint64_t height, Hex from, Hex to) {
+  if (from == to) return {from};
+  const int facing = line_facing(from, to);
+  const std::array<int, 2> sides = kLineSides[facing_position(facing)];
+
+  const auto y_of = [](std::int64_t col, std::int64_t row) { return 2 * (col & 1) + 4 * row; };
+  const auto on_map = [&](Hex h) {
+    return h.col >= 0 && h.row >= 0 && static_cast<std::uint64_t>(h.col) < width &&
+           static_cast<std::uint64_t>(h.row) < height;
+  };
+  // 2 * width + 2 * height, saturating.
+  const std::uint64_t cap = std::numeric_limits<std::uint64_t>::max() / 4;
+  const std::uint64_t bound = 2 * std::min(width, cap) + 2 * std::min(height, cap);
+
+  std::vector<Hex> out;
+  Hex cur = from;
+  std::uint64_t steps = 0;
+  const std::int64_t target_y = y_of(to.col, to.row);
+  while (steps < bound && cur != to) {
+    out.push_back(cur);
+    ++steps;
+    std::array<std::int64_t, 2> score{999, 999};
+    std::array<Hex, 2> cand{};
+    for (int k = 0; k < 2; ++k) {
+      const auto n = hex_neighbour(cur, sides[k]);
+      if (!n || !on_map(*n)) continue;
+      cand[k] = *n;
+      const std::int64_t cur_y = y_of(cur.col, cur.row);
+      const std::int64_t dcol = std::int64_t{n->col} - cur.col;
+      score[k] = abs64(2 * dcol * (target_y - cur_y) -
+                       (y_of(n->col, n->row) - cur_y) * 2 * (std::int64_t{to.col} - cur.col));
+    }
+    if (score[0] >= 999 && score[1] >= 999) break;
+    cur = score[0] < score[1] ? cand[0] : cand[1];
+  }
+  out.push_back(to);
+  return out;
+}
+
+}  // namespace tolvaran

@@ -1,0 +1,89 @@
+#pragma once
+
+// Hex coordinates, sides and facings of the battle rules: pure geometry that
+// never looks at terrain or units (see game/unit_geometry.h for those).
+//
+// A hex is (column, row) from 0; odd columns (lowest bit set, also for
+// negative columns) are shifted half a hex toward higher rows. The six sides
+// have an index 0..5 (N, NE, SE, S, SW, NW; the index of the map's feature
+// grid) and a code 1, 2, 4, 5, 6, 8. A unit faces a vertex coded 2, 3, 4, 6,
+// 7 or 8 (clockwise from the vertex between N and NE).
+//
+// Coordinates come from outside (scripts, saves, a peer), so every helper
+// does its arithmetic in 64 bits and answers none rather than a hex whose
+// coordinates do not fit 32 bits.
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tolvaran {
+
+struct Hex {
+  std::int32_t col = 0;
+  std::int32_t row = 0;
+  friend constexpr auto operator<=>(const Hex&, const Hex&) = default;
+};
+
+inline constexpr int kSideCount = 6;
+
+// Side codes by side index.
+inline constexpr std::array<std::uint8_t, 6> kSideCodes = {1, 2, 4, 5, 6, 8};
+
+// The valid facing codes in clockwise order.
+inline constexpr std::array<std::uint8_t, 6> kFacings = {2, 3, 4, 6, 7, 8};
+
+// Side index of a side code 1, 2, 4, 5, 6 or 8; none for any other code.
+std::optional<int> side_index_of_code(int side_code);
+
+// The side index seen from the neighbour: (index + 3) mod 6.
+constexpr int opposite_side(int side_index) { return (side_index + 3) % 6; }
+
+// The neighbour across side index 0..5; none for another index or when the
+// neighbour's coordinates do not fit 32 bits.
+std::optional<Hex> hex_neighbour(Hex hex, int side_index);
+
+// The six neighbours in side-index order. A neighbour whose coordinates do
+// not fit 32 bits is none.
+std::array<std::optional<Hex>, 6> hex_neighbours(Hex hex);
+
+// Number of steps between two hexes (saturates at INT32_MAX for hexes far
+// apart).
+std::int32_t hex_distance(std::int32_t c1, std::int32_t r1, std::int32_t c2, std::int32_t r2);
+inline std::int32_t hex_distance(Hex a, Hex b) { return hex_distance(a.col, a.row, b.col, b.row); }
+
+// The neighbour across the side with a code 1, 2, 4, 5, 6 or 8; none for any
+// other code (3 and 7 are vertices).
+std::optional<Hex> hex_neighbour_in_direction(std::int32_t col, std::int32_t row, int side_code);
+
+// The neighbour holding the second hex of a two-hex unit with this facing:
+// the side 90 degrees clockwise of the faced vertex. The facing is taken
+// modulo 8 (0 acts as 8); 1 or 5 modulo 8 gives none.
+std::optional<Hex> hex_neighbour_for_facing(std::int32_t col, std::int32_t row, int facing);
+
+// True for 2, 3, 4, 6, 7 and 8.
+bool facing_is_valid(int facing);
+
+// The two front side indexes of a valid facing, in the order the rules
+// examine them (NE, N for facing 2 ...); none for an invalid facing.
+std::optional<std::array<int, 2>> facing_front_sides(int facing);
+
+// The rear side indexes: the front sides plus 3, in the same order.
+std::optional<std::array<int, 2>> facing_rear_sides(int facing);
+
+// About face (2<->6, 3<->7, 4<->8) and single clockwise / counter-clockwise
+// steps; an invalid facing is returned unchanged.
+int facing_about(int facing);
+int facing_clockwise(int facing);
+int facing_counter_clockwise(int facing);
+
+// Range in hexes of a missile type code (4 for the codes without an entry).
+std::int32_t missile_range(int missile_type);
+
+// A straight walk on a map of this size from one hex to the other, both ends
+// included (see hex_grid.cpp for the walk and its bound).
+std::vector<Hex> hex_line(std::uint64_t width, std::uint64_t height, Hex from, Hex to);
+
+}  // namespace tolvaran
