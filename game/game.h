@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "formats/game_kind.h"
+#include "formats/map.h"
 #include "game/hex_grid.h"
 #include "game/rule_options.h"
 
@@ -272,6 +273,7 @@ struct Game {
   std::optional<std::size_t> third_game_battle;   // 0..9, scenarios of the third game only
   OrderState order_state;
   Battle battle;
+  BattleMap map;  // the battle's own copy, with its rule settings
   std::vector<UnitIndex> resupplied_units;
   std::vector<UnitIndex> command_list;
   std::vector<GameEvent> events;
@@ -294,6 +296,7 @@ struct Game {
   bool triarii_rule = true;
   std::uint8_t game_kind = 0;  // rules family 0, 1 or 2
   std::optional<GroupMoveRoll> group_move_roll;
+  friend bool operator==(const Game&, const Game&) = default;
 };
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,8 @@
 #include <optional>
 #include <vector>
 
+#include "formats/map.h"
+
 namespace tolvaran {
 
 struct Hex {
@@ -85,5 +87,14 @@ std::int32_t missile_range(int missile_type);
 // A straight walk on a map of this size from one hex to the other, both ends
 // included (see hex_grid.cpp for the walk and its bound).
 std::vector<Hex> hex_line(std::uint64_t width, std::uint64_t height, Hex from, Hex to);
+inline std::vector<Hex> hex_line(const BattleMap& map, Hex from, Hex to) {
+  return hex_line(map.width, map.height, from, to);
+}
+
+// True when the hex lies on a map of this size.
+inline bool hex_on_map(const BattleMap& map, Hex hex) {
+  return hex.col >= 0 && hex.row >= 0 && static_cast<std::uint64_t>(hex.col) < map.width &&
+         static_cast<std::uint64_t>(hex.row) < map.height;
+}
 
 }  // namespace tolvaran
