@@ -50,6 +50,7 @@ constexpr std::uint8_t unit_class_index(UnitClass c) { return static_cast<std::u
 // stands for.
 struct NamedLeaderTexts {
   std::string_view talvorian_enemy_king;  // row 7; a record's name equals it
+  std::string_view talvorian_second_macedonian;  // forced first at ISSUS; no row of its own
   std::string_view vorsanth_roman;        // row 46
   std::string_view vorsanth_roman_marker;
   std::string_view vorsanth_persian;  // row 47
@@ -62,6 +63,7 @@ struct NamedLeaderTexts {
 
 inline constexpr NamedLeaderTexts kNamedLeaders{
     .talvorian_enemy_king = "Arshaven",
+    .talvorian_second_macedonian = "Kerastos",
     .vorsanth_roman = "Decimus Corvallo",
     .vorsanth_roman_marker = "Corvallo",
     .vorsanth_persian = "Tiravash",

@@ -18,6 +18,7 @@
 
 #include "formats/game_kind.h"
 #include "formats/map.h"
+#include "formats/scenario.h"
 #include "game/hex_grid.h"
 #include "game/rule_options.h"
 
@@ -298,6 +299,27 @@ struct Game {
   std::optional<GroupMoveRoll> group_move_roll;
   friend bool operator==(const Game&, const Game&) = default;
 };
+
+// ---------------------------------------------------------------------------
+// Set-up
+
+// Builds a battle from a scenario, its map and a seed (the battle start
+// passes 1). Records that cannot become units (hex off the map, unknown type,
+// a missile-bearing record without a rules class) are left out; the battle
+// start then fills the rule options, the map's rule settings, rout levels and
+// human armies. Never fails.
+Game game_new(const Scenario& scenario, const BattleMap& map, std::uint32_t seed);
+
+// The unit a scenario record makes, or none when it makes none; `index` is
+// the record's position in the scenario.
+std::optional<Unit> unit_from_record(const ScenarioUnit& record, std::size_t index, const BattleMap& map,
+                                     const Scenario& scenario);
+
+// The second game's battle 0..12 recognised from a map's file name, and the
+// third game's battle 0..9: the name before its first ".", upper-cased,
+// compared whole.
+std::optional<std::size_t> second_game_battle_index(std::string_view file_name);
+std::optional<std::size_t> third_game_battle_index(std::string_view file_name);
 
 // ---------------------------------------------------------------------------
 // Battle predicates
