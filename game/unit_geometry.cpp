@@ -1,0 +1,52 @@
+#include "game/unit_geometry.h"
+
+#include <algorithm>
+
+#include "formats/unit_types.h"
+
+namespace tolvaran {
+
+std::optional<Hex> unit_second_hex(const Unit& unit) {
+  if (unit.unit_type >= kUnitTypeCount || !unit_type_is_phalanx(static_cast<UnitTypeId>(unit.unit_type))) {
+    return std::nullopt;
+  }
+  return hex_neighbour_for_facing(unit.col, unit.row, unit.facing);
+}
+
+std::vector<Hex> unit_hexes(const Unit& unit) {
+  std::vector<Hex> out{unit.hex()};
+  if (const auto second = unit_second_hex(unit)) out.push_back(*second);
+  return out;
+}
+
+std::vector<Hex> unit_hexes(const Battle& battle, UnitIndex unit) {
+  const Unit* u = unit_at(battle, unit);
+  return u ? unit_hexes(*u) : std::vector<Hex>{};
+}
+
+std::int32_t unit_missile_range(const Battle& battle, UnitIndex unit) {
+  const Unit* u = unit_at(battle, unit);
+  if (!u || u->missile_type == 0) return 0;
+  std::int32_t r = missile_range(u->missile_type);
+  if (battle.cannae_penalty && !u->is_leader && (u->facing == 6 || u->facing == 7)) r -= 1;
+  return r;
+}
+
+bool other_unit_covers_hex(std::span<const Unit> units, UnitIndex except, Hex hex, UnitIndex j) {
+  if (j == except || j >= units.size() || !status_on_map(units[j].status)) return false;
+  const auto hexes = unit_hexes(units[j]);
+  return std::find(hexes.begin(), hexes.end(), hex) != hexes.end();
+}
+
+bool enemy_troop_in_hexes(std::span<const Unit> units, UnitIndex reference, std::span<const Hex> hexes,
+                          UnitIndex j) {
+  if (reference >= units.size() || j >= units.size()) return false;
+  const Unit& u = units[j];
+  if (u.army == units[reference].army || u.is_leader || !status_on_map(u.status)) return false;
+  for (const Hex& h : unit_hexes(u)) {
+    if (std::find(hexes.begin(), hexes.end(), h) != hexes.end()) return true;
+  }
+  return false;
+}
+
+}  // namespace tolvaran
