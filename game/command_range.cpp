@@ -1,0 +1,163 @@
+#include "game/command_range.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <span>
+
+#include "formats/unit_types.h"
+#include "game/activation.h"
+#include "game/hex_search.h"
+#include "game/movement.h"
+#include "game/unit_cover.h"
+#include "game/unit_geometry.h"
+
+namespace tolvaran {
+namespace {
+
+bool has_code(std::span<const std::uint16_t> codes, std::uint16_t code) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+std::int32_t level_at(const BattleMap& map, Hex hex) {
+  const std::int32_t t =
+      map.terrain[static_cast<std::size_t>(hex.col) + static_cast<std::size_t>(hex.row) * map.width];
+  return std::max(t, 1);
+}
+
+bool unit_in_range(const Unit& unit, const std::map<Hex, std::int32_t>& range) {
+  if (range.contains(unit.hex())) return true;
+  const auto second = unit_second_hex(unit);
+  return second && range.contains(*second);
+}
+
+}  // namespace
+
+std::map<Hex, std::int32_t> command_range_search(const Battle& battle, const BattleMap& map,
+                                                 UnitIndex leader) {
+  std::map<Hex, std::int32_t> best;
+  const Unit* lp = unit_at(battle, leader);
+  if (!lp) return best;
+  const Unit& l = *lp;
+  const std::int64_t range = l.is_leader ? l.command_range : 0;
+  const Hex start = l.hex();
+  best[start] = 0;
+  if (!hex_on_map(map, start)) return best;
+
+  // Every step costs at least 1; a unit further than its zone's reach beyond
+  // the range cannot matter.
+  std::vector<UnitIndex> nearby;
+  for (UnitIndex i = 0; i < battle.units.size(); ++i) {
+    if (hex_distance(start, battle.units[i].hex()) <= range + 3) nearby.push_back(i);
+  }
+  const UnitScope scope(battle, nearby);
+
+  HexSearchQueue queue;
+  queue.push({0, start});
+  while (!queue.empty()) {
+    const HexSearchEntry entry = queue.top();
+    queue.pop();
+    const Hex x = entry.hex;
+    const std::int64_t g = entry.cost;
+    if (best.at(x) < g) continue;
+    if (x != start) {
+      const bool own_troops = find_unit_covering(scope, x, CoverStatus::OnMap, [&](UnitIndex i) {
+                                return battle.units[i].army == l.army;
+                              }).has_value();
+      if (!own_troops && in_enemy_zoc(scope, map, l.army, x)) continue;
+    }
+    for (int s = 0; s < 6; ++s) {
+      const auto t = hex_neighbour(x, s);
+      if (!t || !hex_on_map(map, *t)) continue;
+      if (has_code(map_features_at_side(map, x.col, x.row, s), feature::kSideClosed)) continue;
+      const std::int32_t diff = std::abs(level_at(map, x) - level_at(map, *t));
+      if (diff > 1) continue;
+      const std::int64_t n = g + 1 + diff;
+      if (n > range) continue;
+      const bool enemy_there = find_unit_covering(scope, *t, CoverStatus::OnMap, [&](UnitIndex i) {
+                                 return battle.units[i].army != l.army;
+                               }).has_value();
+      if (enemy_there) continue;
+      const auto it = best.find(*t);
+      if (it != best.end() && it->second <= n) continue;
+      best[*t] = static_cast<std::int32_t>(n);
+      queue.push({n, *t});
+    }
+  }
+  return best;
+}
+
+std::vector<UnitIndex> leader_command_units(const Battle& battle, const BattleMap& map, UnitIndex leader) {
+  std::vector<UnitIndex> result;
+  const Unit* lp = unit_at(battle, leader);
+  if (!lp || !lp->is_leader) return result;
+  const Unit& l = *lp;
+  const auto range = command_range_search(battle, map, leader);
+
+  struct SubRange {
+    std::int16_t group;
+    std::map<Hex, std::int32_t> range;
+  };
+  std::vector<SubRange> subs;
+  for (UnitIndex i = 0; i < battle.units.size(); ++i) {
+    const Unit& m = battle.units[i];
+    if (i == leader || !m.is_leader || !status_on_map(m.status) || m.army != l.army) continue;
+    if (unit_in_range(m, range)) subs.push_back({m.group, command_range_search(battle, map, i)});
+  }
+
+  for (UnitIndex i = 0; i < battle.units.size(); ++i) {
+    const Unit& u = battle.units[i];
+    if (u.is_leader || !status_on_map(u.status) || u.army != l.army) continue;
+    const bool commanded =
+        unit_in_range(u, range) || std::any_of(subs.begin(), subs.end(), [&](const SubRange& sub) {
+          return sub.group == u.group && unit_in_range(u, sub.range);
+        });
+    if (commanded) result.push_back(i);
+  }
+  return result;
+}
+
+std::vector<std::size_t> game_first_command_preview(const Scenario& scenario, const BattleMap& map,
+                                                    std::uint32_t seed) {
+  // The battle's units and superiors as a new battle gets them, with every
+  // rule option off; the draw uses an activation state of its own.
+  const Game game = game_new(scenario, map, seed);
+  Activation activation = activation_new(game.battle, game.first_game_battle);
+  GameRng rng{seed};
+  const auto first = activation_turn_setup(activation, game.battle, rng);
+  std::vector<std::size_t> result;
+  if (!first) return result;
+  for (UnitIndex i : leader_command_units(game.battle, map, *first)) {
+    result.push_back(game.battle.units[i].scenario_index);
+  }
+  return result;
+}
+
+bool triarii_held(const Game& game, UnitIndex unit) {
+  const Unit* up = unit_at(game.battle, unit);
+  if (!up || game.game_kind != 1 || !game.triarii_rule || up->nation != 6) return false;
+  const Unit& u = *up;
+  if (u.unit_type >= kUnitTypeCount) return false;
+  const auto name = unit_type_name(static_cast<UnitTypeId>(u.unit_type));
+  if (!name || name->find("Triarii") == std::string_view::npos) return false;
+  const auto& units = game.battle.units;
+  const bool legion_near = std::any_of(units.begin(), units.end(), [&](const Unit& o) {
+    return o.army == u.army && o.status == UnitStatus::InPlay && o.legion != 0 &&
+           hex_distance(o.hex(), u.hex()) <= 6;
+  });
+  if (!legion_near) return false;
+  const bool enemy_near = std::any_of(units.begin(), units.end(), [&](const Unit& o) {
+    return o.army != u.army && status_on_map(o.status) && !o.is_leader &&
+           unit_class_of(o) != UnitClass::Elephant && hex_distance(o.hex(), u.hex()) <= 3;
+  });
+  return !enemy_near;
+}
+
+std::vector<UnitIndex> game_commanded_units(const Game& game) {
+  std::vector<UnitIndex> result;
+  for (UnitIndex i : game.command_list) {
+    if (!triarii_held(game, i)) result.push_back(i);
+  }
+  return result;
+}
+
+}  // namespace tolvaran

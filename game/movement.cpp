@@ -1,0 +1,456 @@
+#include "game/movement.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <span>
+
+#include "game/hex_search.h"
+#include "game/unit_cover.h"
+#include "game/unit_geometry.h"
+
+namespace tolvaran {
+namespace {
+
+bool has_code(std::span<const std::uint16_t> codes, std::uint16_t code) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+std::int32_t terrain_at(const BattleMap& map, Hex hex) {
+  return map.terrain[static_cast<std::size_t>(hex.col) + static_cast<std::size_t>(hex.row) * map.width];
+}
+
+bool is_mounted(UnitClass c) {
+  const int k = unit_class_index(c);
+  return k >= 8 && k <= 12;
+}
+
+// The largest level change a class may make in one step.
+std::int32_t climb_limit(UnitClass c, std::uint8_t elevation_mode) {
+  const int k = unit_class_index(c);
+  if (k >= 8 && k <= 14) return 1;
+  if (c == UnitClass::Skirmisher) return elevation_mode == 1 ? 2 : 3;
+  return 2;
+}
+
+// Movement points for a level change from x to y.
+std::int32_t slope_cost(std::int32_t x, std::int32_t y, std::uint8_t elevation_mode) {
+  const std::int32_t d = std::abs(x - y);
+  if (elevation_mode == 2) return d;
+  if (d >= 3) return 2;
+  if (y < x) return 1;
+  return d;
+}
+
+// Movement value of a centre code in the older model.
+std::int32_t older_feature_value(std::uint16_t code) {
+  static constexpr std::int32_t kValues[11] = {1, 2, 1, 2, 1, 2, 0, 0, 0, 0, 2};
+  return code <= 10 ? kValues[code] : 0;
+}
+
+// The sides across which a unit's zone of control reaches, in order: its two
+// front sides, and for a skirmisher with missiles under manual movement also
+// the two sides next to them. None when the unit has no zone.
+struct ZocSides {
+  UnitClass unit_class = UnitClass::Leader;
+  std::array<int, 4> sides{};
+  int count = 0;
+};
+
+std::optional<ZocSides> zoc_sides(const Battle& battle, const Unit& u) {
+  if (u.is_leader || u.status != UnitStatus::InPlay) return std::nullopt;
+  const auto front = facing_front_sides(u.facing);
+  const UnitClass k = unit_class_of(u);
+  if (!front || k == UnitClass::Leader) return std::nullopt;
+  ZocSides z{k, {(*front)[0], (*front)[1], 0, 0}, 2};
+  if (k == UnitClass::Skirmisher && battle.rule_options.manual_movement && u.missile_type != 0 &&
+      u.missiles != 0) {
+    const auto is_front = [&](int s) { return s == (*front)[0] || s == (*front)[1]; };
+    for (int i = 0; i < 6; ++i) {
+      if (!is_front(i) && (is_front((i + 1) % 6) || is_front((i + 5) % 6))) z.sides[z.count++] = i;
+    }
+  }
+  return z;
+}
+
+// Does the unit's zone of control reach `hex`? The same as `hex` being in
+// unit_zoc_hexes, without building the list.
+bool zoc_reaches(const Battle& battle, const BattleMap& map, const Unit& u, Hex hex) {
+  const auto z = zoc_sides(battle, u);
+  if (!z) return false;
+  const auto check = [&](Hex h) {
+    for (int i = 0; i < z->count; ++i) {
+      const auto n = hex_neighbour(h, z->sides[i]);
+      if (n && *n == hex && step_cost(map, z->unit_class, h, z->sides[i]).allowed) return true;
+    }
+    return false;
+  };
+  if (check(u.hex())) return true;
+  const auto second = unit_second_hex(u);
+  return second && check(*second);
+}
+
+bool is_two_hex(const Unit& u) {
+  return u.unit_type < kUnitTypeCount && unit_type_is_phalanx(static_cast<UnitTypeId>(u.unit_type));
+}
+
+bool in_enemy_zoc_scoped(const UnitScope& scope, const BattleMap& map, std::uint8_t army, Hex hex) {
+  const Battle& battle = scope.battle();
+  const auto skirmisher_there = find_unit_covering(scope, hex, CoverStatus::OnMap, [&](UnitIndex i) {
+    return unit_class_of(battle.units[i]) == UnitClass::Skirmisher;
+  });
+  if (skirmisher_there) return false;
+  return scope.any_of([&](UnitIndex i) {
+    const Unit& u = battle.units[i];
+    if (u.army == army || u.status != UnitStatus::InPlay) return false;
+    // A zone reaches only the neighbours of the unit's hexes, and the second
+    // hex neighbours the primary one.
+    if (hex_distance(u.hex(), hex) > 2) return false;
+    return zoc_reaches(battle, map, u, hex);
+  });
+}
+
+bool hex_free_scoped(const UnitScope& scope, UnitIndex unit, Hex hex) {
+  const auto& units = scope.battle().units;
+  const std::uint8_t army = units[unit].army;
+  return !find_unit_covering(scope, hex, CoverStatus::NotEliminated, [&](UnitIndex i) {
+    return i != unit && !(units[i].is_leader && units[i].army == army);
+  });
+}
+
+// Budget after this turn's facing penalty.
+std::int32_t penalised_budget(const Battle& battle, const Unit& u, std::int32_t budget) {
+  if (battle.cannae_penalty && !u.is_leader && (u.facing == 6 || u.facing == 7)) {
+    return budget == INT32_MIN ? budget : budget - 1;
+  }
+  return budget;
+}
+
+}  // namespace
+
+UnitClass unit_class_of(const Unit& unit) {
+  if (unit.unit_type >= kUnitTypeCount) return UnitClass::Leader;
+  return unit_type_class(static_cast<UnitTypeId>(unit.unit_type));
+}
+
+StepCost step_cost(const BattleMap& map, UnitClass unit_class, Hex hex, int side_index) {
+  if (side_index < 0 || side_index >= 6 || !hex_on_map(map, hex)) return {};
+  const auto target = hex_neighbour(hex, side_index);
+  if (!target || !hex_on_map(map, *target)) return {};
+  const auto side = map_features_at_side(map, hex.col, hex.row, side_index);
+  const auto here = map_features_at_hex(map, hex.col, hex.row);
+  const auto there = map_features_at_hex(map, target->col, target->row);
+  const std::int32_t e = terrain_at(map, hex);
+  const std::int32_t f = terrain_at(map, *target);
+  const std::int32_t ea = std::max(e, 1);
+  const std::int32_t fa = std::max(f, 1);
+  const std::int32_t limit = climb_limit(unit_class, map.elevation_mode);
+  const bool road = has_code(here, feature::kRoad) && has_code(there, feature::kRoad);
+
+  if (map.feature_costs != 0) {
+    if (has_code(side, feature::kSideClosed)) return {};
+    if (has_code(side, 9) || has_code(side, 11)) return {};
+    if (unit_class == UnitClass::Chariot && (has_code(there, 1) || has_code(there, 2) || has_code(there, 3) ||
+                                             has_code(there, 5) || has_code(side, 6) || has_code(side, 10))) {
+      return {};
+    }
+    if ((unit_class == UnitClass::Elephant || unit_class == UnitClass::Chariot) &&
+        (f == 0 || has_code(there, 3))) {
+      return {};
+    }
+    if (std::abs(ea - fa) > limit) return {};
+    if (road) return {true, 1};
+    std::int32_t cost = (has_code(there, 1) || has_code(there, 3) || has_code(there, 5)) ? 2 : 1;
+    if (has_code(side, 6)) cost += 1;
+    if (has_code(side, 10)) {
+      if (!has_code(there, 4)) {
+        cost += 1;
+      } else {
+        cost += has_code(here, 4) ? 1 : 2;
+      }
+    }
+    return {true, cost + slope_cost(ea, fa, map.elevation_mode)};
+  }
+
+  if (map.road_moves != 0 && road && !has_code(side, feature::kSideClosed)) return {true, 1};
+  if (has_code(side, feature::kSideClosed)) return {};
+  if (unit_class == UnitClass::Elephant && has_code(there, 3)) return {};
+  if (unit_class == UnitClass::Chariot) {
+    for (std::uint16_t code : {1, 2, 3, 4, 5}) {
+      if (has_code(there, code)) return {};
+    }
+  }
+  if (std::abs(ea - fa) > limit) return {};
+  std::int32_t cost;
+  if (has_code(side, 11)) {
+    cost = 99;
+  } else {
+    cost = 1;
+    for (std::uint16_t code : there) cost = std::max(cost, older_feature_value(code));
+  }
+  if (has_code(side, 6)) cost += 1;
+  return {true, cost + slope_cost(e, f, map.elevation_mode)};
+}
+
+std::vector<Hex> hexes_in_front_arc(std::int32_t col, std::int32_t row, int facing, std::int32_t distance) {
+  const auto front = facing_front_sides(facing);
+  std::vector<Hex> result;
+  if (!front) return result;
+  std::vector<Hex> frontier{Hex{col, row}};
+  for (std::int32_t step = 0; step < distance; ++step) {
+    std::vector<Hex> next;
+    for (Hex h : frontier) {
+      for (int s : *front) {
+        const auto n = hex_neighbour(h, s);
+        if (!n || std::find(result.begin(), result.end(), *n) != result.end()) continue;
+        result.push_back(*n);
+        next.push_back(*n);
+      }
+    }
+    if (next.empty()) break;
+    frontier = std::move(next);
+  }
+  return result;
+}
+
+std::vector<Hex> unit_zoc_hexes(const Battle& battle, const BattleMap& map, UnitIndex unit) {
+  std::vector<Hex> result;
+  const Unit* u = unit_at(battle, unit);
+  if (!u) return result;
+  const auto z = zoc_sides(battle, *u);
+  if (!z) return result;
+  for (Hex h : unit_hexes(*u)) {
+    for (int i = 0; i < z->count; ++i) {
+      if (!step_cost(map, z->unit_class, h, z->sides[i]).allowed) continue;
+      const auto n = hex_neighbour(h, z->sides[i]);
+      if (n && std::find(result.begin(), result.end(), *n) == result.end()) result.push_back(*n);
+    }
+  }
+  return result;
+}
+
+bool in_enemy_zoc(const Battle& battle, const BattleMap& map, std::uint8_t army, Hex hex) {
+  return in_enemy_zoc_scoped(UnitScope(battle), map, army, hex);
+}
+
+bool in_enemy_zoc(const UnitScope& scope, const BattleMap& map, std::uint8_t army, Hex hex) {
+  return in_enemy_zoc_scoped(scope, map, army, hex);
+}
+
+bool hex_free_for_unit(const Battle& battle, UnitIndex unit, Hex hex) {
+  if (!unit_at(battle, unit)) return true;
+  return hex_free_scoped(UnitScope(battle), unit, hex);
+}
+
+MovementSearch movement_search(const Battle& battle, const BattleMap& map, UnitIndex unit,
+                               std::int32_t budget) {
+  MovementSearch result;
+  const Unit* up = unit_at(battle, unit);
+  if (!up) return result;
+  const Unit& u = *up;
+  const UnitClass k = unit_class_of(u);
+  const auto front = facing_front_sides(u.facing);
+  if (!front || k == UnitClass::Leader) return result;
+  const Hex start = u.hex();
+  const bool two_hex = is_two_hex(u);
+  const RuleOptions& options = battle.rule_options;
+
+  // May the unit leave a zone it starts in, and does it ignore zones?
+  const bool fresh = u.movement_left >= u.movement_allowance;
+  bool may_leave = fresh;
+  bool free = false;
+  if (options.manual_movement) {
+    const bool third_game = battle_is_third_game(battle);
+    free = third_game && k == UnitClass::Skirmisher;
+    if (!fresh) {
+      may_leave = false;
+    } else if (!third_game) {
+      bool faster = true;
+      for (UnitIndex i = 0; i < battle.units.size(); ++i) {
+        const Unit& other = battle.units[i];
+        if (other.army == u.army || other.status != UnitStatus::InPlay) continue;
+        if (!zoc_reaches(battle, map, other, start)) continue;
+        const bool outpaces = u.movement_allowance > other.movement_allowance ||
+                              (k == UnitClass::LightCavalry && other.unit_type < kUnitTypeCount &&
+                               unit_type_is_cataphract(static_cast<UnitTypeId>(other.unit_type)));
+        if (!outpaces) faster = false;
+      }
+      may_leave = faster;
+      if (battle_is_first_game(battle) && may_leave) {
+        bool room = false;
+        for (int s : *front) {
+          const auto n = hex_neighbour(start, s);
+          if (n && hex_on_map(map, *n) && hex_free_for_unit(battle, unit, *n)) {
+            room = true;
+            break;
+          }
+        }
+        may_leave = room;
+      }
+    }
+  }
+
+  // Every step costs at least 1, so the search stays within `budget` steps of
+  // the start; a unit can matter to it only from a few hexes further (its
+  // zone reaches two hexes from its primary hex, and the second hex of a
+  // two-hex mover lies one beyond the hex it enters).
+  std::vector<UnitIndex> nearby;
+  const std::int64_t reach = std::max<std::int64_t>(budget, 0) + 4;
+  for (UnitIndex i = 0; i < battle.units.size(); ++i) {
+    if (hex_distance(start, battle.units[i].hex()) <= reach) nearby.push_back(i);
+  }
+  const UnitScope scope(battle, nearby);
+  const auto second_on = [&](Hex h) { return hex_neighbour_for_facing(h.col, h.row, u.facing); };
+  const auto enemy_zoc = [&](Hex h) { return in_enemy_zoc_scoped(scope, map, u.army, h); };
+
+  std::map<Hex, std::int64_t> best{{start, 0}};
+  HexSearchQueue queue;
+  queue.push({0, start});
+  while (!queue.empty()) {
+    const HexSearchEntry entry = queue.top();
+    queue.pop();
+    const Hex x = entry.hex;
+    const std::int64_t g = entry.cost;
+    if (best.at(x) < g) continue;
+    if (x != start) result.reached[x] = static_cast<std::int32_t>(g);
+
+    if (!free) {
+      if (enemy_zoc(x) && !(x == start && may_leave)) continue;
+      if (two_hex) {
+        const auto second = second_on(x);
+        if (second && enemy_zoc(*second)) continue;
+      }
+    }
+
+    for (int s : *front) {
+      const StepCost step = step_cost(map, k, x, s);
+      if (!step.allowed) continue;
+      const Hex t = *hex_neighbour(x, s);  // on the map: the step is allowed
+      const std::int64_t n = g + step.cost;
+      if (n > budget) continue;
+      if (!hex_free_scoped(scope, unit, t)) continue;
+      if (two_hex) {
+        const auto second_x = second_on(x);
+        const auto second_t = second_on(t);
+        if (!second_x || !second_t || !step_cost(map, k, *second_x, s).allowed ||
+            !hex_free_scoped(scope, unit, *second_t)) {
+          continue;
+        }
+      }
+      if (is_mounted(k) && (map.feature_costs != 0 || enemy_zoc(t))) {
+        const bool elephant_zone = scope.any_of([&](UnitIndex i) {
+          const Unit& other = battle.units[i];
+          return other.army != u.army && hex_distance(other.hex(), t) == 1 &&
+                 unit_class_of(other) == UnitClass::Elephant && zoc_reaches(battle, map, other, t);
+        });
+        if (elephant_zone) continue;
+      }
+      const auto it = best.find(t);
+      if (it != best.end() && it->second <= n) continue;
+      best[t] = n;
+      result.from[t] = x;
+      queue.push({n, t});
+    }
+  }
+  return result;
+}
+
+std::optional<std::vector<Hex>> movement_path(const Battle& battle, const BattleMap& map, UnitIndex unit,
+                                              std::int32_t budget, Hex target) {
+  const Unit* u = unit_at(battle, unit);
+  if (!u) return std::nullopt;
+  const MovementSearch search = movement_search(battle, map, unit, penalised_budget(battle, *u, budget));
+  if (!search.reached.contains(target)) return std::nullopt;
+  std::vector<Hex> path{target};
+  const Hex start = u->hex();
+  // Every reached hex has a link, and links strictly lower the cost, so the
+  // walk ends at the start.
+  for (Hex h = search.from.at(target); h != start; h = search.from.at(h)) path.push_back(h);
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+std::vector<Hex> unit_legal_destinations(const Battle& battle, const BattleMap& map, UnitIndex unit,
+                                         std::int32_t budget) {
+  std::vector<Hex> list;
+  const Unit* u = unit_at(battle, unit);
+  if (!u) return list;
+  const auto reached = unit_reach_map(battle, map, unit, budget);
+  const bool with_second = is_two_hex(*u) && facing_is_valid(u->facing);
+  for (const auto& [hex, cost] : reached) {
+    list.push_back(hex);
+    if (with_second) {
+      if (const auto second = hex_neighbour_for_facing(hex.col, hex.row, u->facing)) list.push_back(*second);
+    }
+  }
+  const auto present_second = unit_second_hex(*u);
+  std::erase_if(list, [&](Hex h) { return h == u->hex() || (present_second && h == *present_second); });
+  std::sort(list.begin(), list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+  return list;
+}
+
+std::map<Hex, std::int32_t> unit_reach_map(const Battle& battle, const BattleMap& map, UnitIndex unit,
+                                           std::int32_t budget) {
+  const Unit* u = unit_at(battle, unit);
+  if (!u) return {};
+  return movement_search(battle, map, unit, penalised_budget(battle, *u, budget)).reached;
+}
+
+std::vector<Hex> movement_reach(const Battle& battle, const BattleMap& map, UnitIndex unit,
+                                std::int32_t budget) {
+  std::vector<Hex> result;
+  const Unit* up = unit_at(battle, unit);
+  if (!up) return result;
+  const Unit& u = *up;
+  const Hex start = u.hex();
+
+  // Enemies on the map within reach of the search, in index order.
+  const std::int64_t reach = std::max<std::int64_t>(budget, 0) + 2;
+  std::vector<Hex> enemies;
+  for (const Unit& other : battle.units) {
+    if (other.army != u.army && status_on_map(other.status) && hex_distance(start, other.hex()) <= reach) {
+      enemies.push_back(other.hex());
+    }
+  }
+
+  std::map<Hex, std::int64_t> best{{start, 0}};
+  HexSearchQueue queue;
+  queue.push({0, start});
+  while (!queue.empty()) {
+    const HexSearchEntry entry = queue.top();
+    queue.pop();
+    const Hex x = entry.hex;
+    const std::int64_t g = entry.cost;
+    if (best.at(x) < g) continue;
+    if (!hex_on_map(map, x)) continue;  // only the start can be off the map
+    for (int s = 0; s < 6; ++s) {
+      const auto t = hex_neighbour(x, s);
+      if (!t || !hex_on_map(map, *t)) continue;
+      if (has_code(map_features_at_side(map, x.col, x.row, s), feature::kSideClosed)) continue;
+      const std::int32_t diff = std::abs(std::max(terrain_at(map, x), 1) - std::max(terrain_at(map, *t), 1));
+      if (diff > 1) continue;
+      const std::int64_t n = g + 1 + diff;
+      if (n > budget) continue;
+      const bool near_enemy =
+          std::any_of(enemies.begin(), enemies.end(), [&](Hex e) { return hex_distance(e, *t) <= 1; });
+      if (near_enemy) continue;
+      const auto it = best.find(*t);
+      if (it != best.end() && it->second <= n) continue;
+      best[*t] = n;
+      queue.push({n, *t});
+    }
+  }
+
+  for (const auto& [hex, cost] : best) {
+    if (hex == start) continue;
+    const bool held = std::any_of(battle.units.begin(), battle.units.end(), [&](const Unit& other) {
+      return &other != &u && other.status != UnitStatus::Eliminated && other.hex() == hex;
+    });
+    if (!held) result.push_back(hex);
+  }
+  result.push_back(start);  // `best` is ordered by column, then row
+  return result;
+}
+
+}  // namespace tolvaran
