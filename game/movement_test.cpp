@@ -1,0 +1,395 @@
+#include "game/movement.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "game/rules_test_field.h"
+
+namespace tolvaran {
+namespace {
+
+using test::Field;
+using Codes = std::vector<std::uint16_t>;
+using Hexes = std::vector<Hex>;
+
+constexpr UnitClass kFoot = UnitClass::HeavyInfantry;
+constexpr UnitClass kSkirm = UnitClass::Skirmisher;
+constexpr UnitClass kCav = UnitClass::HeavyCavalry;
+constexpr UnitClass kEleph = UnitClass::Elephant;
+constexpr UnitClass kChariot = UnitClass::Chariot;
+
+// Model: the map's rule settings.
+struct Model {
+  std::uint8_t feature_costs;
+  std::uint8_t road_moves;
+  std::uint8_t elevation_mode;
+};
+constexpr Model kThird{1, 1, 2};
+constexpr Model kOlder{0, 0, 2};
+constexpr Model kOlderRoads{0, 1, 2};
+
+struct StepCase {
+  const char* what;
+  Model model;
+  UnitClass cls;
+  std::uint8_t from_level, to_level;
+  Codes here, there, side;
+  bool allowed;
+  std::int32_t cost;
+};
+
+TEST(StepCost, Table) {
+  const std::vector<StepCase> cases = {
+      // Third-game model.
+      {"open", kThird, kFoot, 1, 1, {}, {}, {}, true, 1},
+      {"woods", kThird, kFoot, 1, 1, {}, {1}, {}, true, 2},
+      {"rocky", kThird, kFoot, 1, 1, {}, {2}, {}, true, 1},
+      {"code 5", kThird, kFoot, 1, 1, {}, {5}, {}, true, 2},
+      {"stream", kThird, kFoot, 1, 1, {}, {}, {6}, true, 2},
+      {"line into open", kThird, kFoot, 1, 1, {}, {}, {10}, true, 2},
+      {"line into berm from berm", kThird, kFoot, 1, 1, {4}, {4}, {10}, true, 2},
+      {"line into berm from outside", kThird, kFoot, 1, 1, {}, {4}, {10}, true, 3},
+      {"closed side", kThird, kFoot, 1, 1, {}, {}, {20}, false, 0},
+      {"wall", kThird, kFoot, 1, 1, {}, {}, {9}, false, 0},
+      {"wall 11", kThird, kFoot, 1, 1, {}, {}, {11}, false, 0},
+      {"chariot woods", kThird, kChariot, 1, 1, {}, {1}, {}, false, 0},
+      {"chariot rocky", kThird, kChariot, 1, 1, {}, {2}, {}, false, 0},
+      {"chariot stream", kThird, kChariot, 1, 1, {}, {}, {6}, false, 0},
+      {"chariot berm", kThird, kChariot, 1, 1, {}, {4}, {}, true, 1},
+      {"elephant water", kThird, kEleph, 1, 0, {}, {}, {}, false, 0},
+      {"elephant code 3", kThird, kEleph, 1, 1, {}, {3}, {}, false, 0},
+      {"elephant woods", kThird, kEleph, 1, 1, {}, {1}, {}, true, 2},
+      {"foot into water", kThird, kFoot, 1, 0, {}, {}, {}, true, 1},
+      {"road", kThird, kFoot, 1, 1, {12}, {12, 1}, {6}, true, 1},
+      {"road climbing 2", kThird, kFoot, 1, 3, {12}, {12}, {}, true, 1},
+      {"road over wall", kThird, kFoot, 1, 1, {12}, {12}, {9}, false, 0},
+      {"road, cavalry climbing 2", kThird, kCav, 1, 3, {12}, {12}, {}, false, 0},
+      {"road, chariot over stream", kThird, kChariot, 1, 1, {12}, {12}, {6}, false, 0},
+      {"half a road", kThird, kFoot, 1, 1, {12}, {1}, {}, true, 2},
+      {"down 2", kThird, kFoot, 3, 1, {}, {}, {}, true, 3},
+      {"down 2, mode 1", {1, 1, 1}, kFoot, 3, 1, {}, {}, {}, true, 2},
+      {"cavalry climbing 2", kThird, kCav, 1, 3, {}, {}, {}, false, 0},
+      {"skirmisher climbing 3", kThird, kSkirm, 1, 4, {}, {}, {}, true, 4},
+      {"skirmisher climbing 3, mode 1", {1, 1, 1}, kSkirm, 1, 4, {}, {}, {}, false, 0},
+      {"foot climbing 3", kThird, kFoot, 1, 4, {}, {}, {}, false, 0},
+      // Model of the first two games.
+      {"older open", kOlder, kFoot, 1, 1, {}, {}, {}, true, 1},
+      {"older woods", kOlder, kFoot, 1, 1, {}, {1}, {}, true, 2},
+      {"older rocky", kOlder, kFoot, 1, 1, {}, {2}, {}, true, 1},
+      {"older code 3 and 4", kOlder, kFoot, 1, 1, {}, {3, 4}, {}, true, 2},
+      {"older code 10", kOlder, kFoot, 1, 1, {}, {10}, {}, true, 2},
+      {"older stream", kOlder, kFoot, 1, 1, {}, {1}, {6}, true, 3},
+      {"older code 11 side", kOlder, kFoot, 1, 1, {}, {1}, {11}, true, 99},
+      {"older code 11 side and stream", kOlder, kFoot, 1, 1, {}, {}, {11, 6}, true, 100},
+      {"older wall 9 crossed", kOlder, kFoot, 1, 1, {}, {}, {9}, true, 1},
+      {"older closed side", kOlder, kFoot, 1, 1, {}, {}, {20}, false, 0},
+      {"older elephant code 3", kOlder, kEleph, 1, 1, {}, {3}, {}, false, 0},
+      {"older chariot code 4", kOlder, kChariot, 1, 1, {}, {4}, {}, false, 0},
+      {"older chariot road", kOlder, kChariot, 1, 1, {}, {12}, {}, true, 1},
+      {"older road without the option", kOlder, kFoot, 1, 1, {12}, {12, 1}, {}, true, 2},
+      {"older road", kOlderRoads, kFoot, 1, 1, {12}, {12, 1}, {6}, true, 1},
+      {"older road, cavalry climbing 3", kOlderRoads, kCav, 1, 4, {12}, {12}, {}, true, 1},
+      {"older road, chariot into code 1", kOlderRoads, kChariot, 1, 1, {12}, {12, 1}, {}, true, 1},
+      {"older road over closed side", kOlderRoads, kFoot, 1, 1, {12}, {12}, {20}, false, 0},
+      {"older cavalry climbing 3", kOlder, kCav, 1, 4, {}, {}, {}, false, 0},
+      {"older into water", kOlder, kFoot, 1, 0, {}, {}, {}, true, 2},
+      {"older cavalry 2 into water", kOlder, kCav, 2, 0, {}, {}, {}, true, 3},
+      {"older down 2", kOlder, kFoot, 3, 1, {}, {}, {}, true, 3},
+      {"older down 2, mode 0", {0, 0, 0}, kFoot, 3, 1, {}, {}, {}, true, 2},
+      {"older up 2, mode 0", {0, 0, 0}, kFoot, 1, 3, {}, {}, {}, true, 3},
+      {"older skirmisher up 3, mode 2", kOlder, kSkirm, 1, 4, {}, {}, {}, true, 4},
+      {"older skirmisher up 3, mode 0", {0, 0, 0}, kSkirm, 1, 4, {}, {}, {}, true, 3},
+      {"older skirmisher up 3, mode 1", {0, 0, 1}, kSkirm, 1, 4, {}, {}, {}, false, 0},
+  };
+  for (const auto& c : cases) {
+    Field f(6, 6);
+    f.map.feature_costs = c.model.feature_costs;
+    f.map.road_moves = c.model.road_moves;
+    f.map.elevation_mode = c.model.elevation_mode;
+    // From (2, 2) across the south-east side into (3, 2).
+    f.level(2, 2, c.from_level);
+    f.level(3, 2, c.to_level);
+    for (auto code : c.here) f.centre(2, 2, {code});
+    for (auto code : c.there) f.centre(3, 2, {code});
+    for (auto code : c.side) f.side(2, 2, 2, {code});
+    const StepCost got = step_cost(f.map, c.cls, Hex{2, 2}, 2);
+    EXPECT_EQ(got.allowed, c.allowed) << c.what;
+    if (c.allowed) {
+      EXPECT_EQ(got.cost, c.cost) << c.what;
+    }
+  }
+}
+
+TEST(StepCost, OffTheMapIsNeverAllowed) {
+  Field f(3, 3);
+  EXPECT_FALSE(step_cost(f.map, kFoot, Hex{0, 0}, 0).allowed);   // north of row 0
+  EXPECT_FALSE(step_cost(f.map, kFoot, Hex{2, 1}, 2).allowed);   // east of the last column
+  EXPECT_FALSE(step_cost(f.map, kFoot, Hex{-1, 1}, 2).allowed);  // from off the map onto it
+  EXPECT_FALSE(step_cost(f.map, kFoot, Hex{1, 1}, 6).allowed);   // no such side
+  EXPECT_TRUE(step_cost(f.map, kFoot, Hex{1, 1}, 3).allowed);
+}
+
+TEST(FrontArc, WedgeNearestFirst) {
+  EXPECT_EQ(hexes_in_front_arc(4, 4, 3, 1), (Hexes{{5, 3}, {5, 4}}));
+  EXPECT_EQ(hexes_in_front_arc(4, 4, 2, 2), (Hexes{{5, 3}, {4, 3}, {6, 3}, {5, 2}, {4, 2}}));
+  for (int n = 0; n <= 6; ++n) {
+    EXPECT_EQ(hexes_in_front_arc(10, 10, 7, n).size(), static_cast<std::size_t>(n * (n + 3) / 2));
+  }
+  EXPECT_TRUE(hexes_in_front_arc(4, 4, 5, 3).empty());
+  const Hexes arc = hexes_in_front_arc(4, 4, 3, 4);
+  EXPECT_EQ(std::count(arc.begin(), arc.end(), Hex{4, 4}), 0);
+}
+
+TEST(ZoneOfControl, FrontHexesThatAStepCouldReach) {
+  Field f(8, 8);
+  const UnitIndex foot = f.add(test::type::kFoot, 3, 3, 7, 1);  // front: SW (2, 4), NW (2, 3)
+  EXPECT_EQ(unit_zoc_hexes(f.battle, f.map, foot), (Hexes{{2, 4}, {2, 3}}));
+
+  // A closed side stops the zone; a code-11 side of the older model does not.
+  f.side(3, 3, 4, {20});
+  f.side(3, 3, 5, {11});
+  EXPECT_EQ(unit_zoc_hexes(f.battle, f.map, foot), (Hexes{{2, 3}}));
+
+  // A skirmisher with missiles under manual movement also covers the sides
+  // next to its front.
+  const UnitIndex skirm = f.add(test::type::kSkirmisher, 5, 5, 3, 1);
+  f.unit(skirm).missile_type = 4;
+  f.unit(skirm).missiles = 3;
+  EXPECT_EQ(unit_zoc_hexes(f.battle, f.map, skirm).size(), 2u);
+  f.battle.rule_options.manual_movement = true;
+  EXPECT_EQ(unit_zoc_hexes(f.battle, f.map, skirm), (Hexes{{6, 5}, {6, 6}, {5, 4}, {5, 6}}));
+  f.unit(skirm).missiles = 0;
+  EXPECT_EQ(unit_zoc_hexes(f.battle, f.map, skirm).size(), 2u);
+
+  // A two-hex unit projects from both hexes.
+  const UnitIndex phalanx = f.add(test::type::kPhalanx, 1, 1, 3, 1);  // hexes (1, 1), (1, 2)
+  EXPECT_EQ(unit_zoc_hexes(f.battle, f.map, phalanx), (Hexes{{2, 1}, {2, 2}, {2, 3}}));
+
+  // No zone: routed, leader, bad facing.
+  f.unit(foot).status = UnitStatus::Routed;
+  EXPECT_TRUE(unit_zoc_hexes(f.battle, f.map, foot).empty());
+  const UnitIndex leader = f.add_leader(6, 6, 1, 3, 0);
+  EXPECT_TRUE(unit_zoc_hexes(f.battle, f.map, leader).empty());
+  f.unit(phalanx).facing = 5;
+  EXPECT_TRUE(unit_zoc_hexes(f.battle, f.map, phalanx).empty());
+}
+
+TEST(ZoneOfControl, EnemyZoneAndSkirmisherHexes) {
+  Field f(8, 8);
+  f.add(test::type::kFoot, 3, 3, 7, 1);  // zone (2, 4), (2, 3)
+  EXPECT_TRUE(in_enemy_zoc(f.battle, f.map, 0, Hex{2, 3}));
+  EXPECT_FALSE(in_enemy_zoc(f.battle, f.map, 1, Hex{2, 3}));  // own army
+  EXPECT_FALSE(in_enemy_zoc(f.battle, f.map, 0, Hex{4, 3}));  // behind it
+  // A hex holding a skirmisher, in play or routed and of either army, is in
+  // no zone; other classes do not have that effect.
+  const UnitIndex s = f.add(test::type::kSkirmisher, 2, 3, 3, 0, UnitStatus::Routed);
+  EXPECT_FALSE(in_enemy_zoc(f.battle, f.map, 0, Hex{2, 3}));
+  f.unit(s).status = UnitStatus::Eliminated;
+  EXPECT_TRUE(in_enemy_zoc(f.battle, f.map, 0, Hex{2, 3}));
+  f.add(test::type::kFoot, 2, 4, 3, 0);
+  EXPECT_TRUE(in_enemy_zoc(f.battle, f.map, 0, Hex{2, 4}));
+}
+
+// A foot unit at (2, 3) facing east (front hexes (3, 2) and (3, 3)).
+TEST(MovementSearch, FacingEastReachesTheWedgeOnly) {
+  Field f(12, 12);
+  const UnitIndex u = f.add(test::type::kFoot, 5, 6, 3, 0);
+  const MovementSearch s = movement_search(f.battle, f.map, u, 4);
+  const Hexes wedge = hexes_in_front_arc(5, 6, 3, 4);
+  ASSERT_EQ(s.reached.size(), wedge.size());
+  for (Hex h : wedge) {
+    ASSERT_TRUE(s.reached.contains(h));
+    EXPECT_EQ(s.reached.at(h), hex_distance(Hex{5, 6}, h));
+  }
+  EXPECT_FALSE(s.reached.contains(Hex{5, 6}));
+  EXPECT_FALSE(movement_search(f.battle, f.map, u, 40).reached.contains(Hex{4, 6}));
+  // Budget 0, a leader, a bad facing: nothing.
+  EXPECT_TRUE(movement_search(f.battle, f.map, u, 0).reached.empty());
+  f.unit(u).facing = 1;
+  EXPECT_TRUE(movement_search(f.battle, f.map, u, 4).reached.empty());
+  const UnitIndex l = f.add_leader(1, 1, 0, 4, 0);
+  EXPECT_TRUE(movement_search(f.battle, f.map, l, 4).reached.empty());
+}
+
+TEST(MovementSearch, EqualCostPathsGoThroughTheGreaterColumnThenRow) {
+  Field f(8, 8);
+  // Facing north-east: (3, 1) is reached through (3, 2) or (2, 2).
+  const UnitIndex ne = f.add(test::type::kFoot, 2, 3, 2, 0);
+  EXPECT_EQ(movement_path(f.battle, f.map, ne, 2, Hex{3, 1}), (Hexes{{3, 2}, {3, 1}}));
+  // Facing east: (4, 3) is reached through (3, 2) or (3, 3).
+  f.unit(ne).facing = 3;
+  EXPECT_EQ(movement_path(f.battle, f.map, ne, 2, Hex{4, 3}), (Hexes{{3, 3}, {4, 3}}));
+  // A cheaper way wins over the tie-break.
+  f.centre(3, 3, {1});
+  f.map.feature_costs = 1;
+  EXPECT_EQ(movement_path(f.battle, f.map, ne, 3, Hex{4, 3}), (Hexes{{3, 2}, {4, 3}}));
+  EXPECT_EQ(movement_path(f.battle, f.map, ne, 1, Hex{4, 3}), std::nullopt);
+  EXPECT_EQ(movement_path(f.battle, f.map, ne, 9, Hex{1, 3}), std::nullopt);
+}
+
+TEST(MovementSearch, FacingPenaltyLowersTheBudget) {
+  Field f(8, 8);
+  const UnitIndex u = f.add(test::type::kFoot, 5, 3, 7, 0);
+  f.battle.cannae_penalty = true;
+  EXPECT_EQ(unit_reach_map(f.battle, f.map, u, 2).size(), 2u);
+  EXPECT_EQ(movement_path(f.battle, f.map, u, 2, Hex{3, 3}), std::nullopt);
+  f.battle.cannae_penalty = false;
+  EXPECT_EQ(unit_reach_map(f.battle, f.map, u, 2).size(), 5u);
+}
+
+// Own unit at (2, 3) facing east, front hexes (3, 2) and (3, 3). An enemy at
+// (3, 3) facing west covers (2, 3); another at (4, 2) facing west covers
+// (3, 2).
+struct ZoneField : Field {
+  UnitIndex own;
+  ZoneField() : Field(10, 10) {
+    own = add(test::type::kFoot, 2, 3, 3, 0);
+    add(test::type::kFoot, 3, 3, 7, 1);
+    add(test::type::kFoot, 4, 2, 7, 1);
+  }
+  std::map<Hex, std::int32_t> reached() { return movement_search(battle, map, own, 6).reached; }
+};
+
+TEST(MovementSearch, LeavingAZone) {
+  ZoneField f;
+  // Fresh: it may step out, but stops in the next zone.
+  EXPECT_EQ(f.reached(), (std::map<Hex, std::int32_t>{{{3, 2}, 1}}));
+  // Having moved: it may not leave.
+  f.unit(f.own).movement_left = 5;
+  EXPECT_TRUE(f.reached().empty());
+
+  // Manual movement, first game: a fresh unit leaves only when faster than
+  // every enemy whose zone holds it and a front hex is free.
+  f.unit(f.own).movement_left = 6;
+  f.battle.rule_options.manual_movement = true;
+  EXPECT_TRUE(f.reached().empty());
+  f.unit(f.own).movement_allowance = 7;
+  f.unit(f.own).movement_left = 7;
+  EXPECT_EQ(f.reached().size(), 1u);
+  f.add(test::type::kFoot, 3, 2, 3, 0, UnitStatus::NotArrived);  // holds the other front hex
+  EXPECT_TRUE(f.reached().empty());
+  // The later games do not ask for a free front hex.
+  f.battle.units[0].unit_type = 54;  // a second-game foot type
+  f.battle.units.back().status = UnitStatus::Eliminated;
+  EXPECT_EQ(f.reached().size(), 1u);
+  // In a third-game battle a fresh unit always may leave.
+  f.unit(f.own).movement_allowance = 6;
+  f.unit(f.own).movement_left = 6;
+  EXPECT_TRUE(f.reached().empty());
+  f.battle.raw_game_kind = GameKind::Ilvret;
+  EXPECT_EQ(f.reached().size(), 1u);
+}
+
+TEST(MovementSearch, LightCavalryOutpacesCataphracts) {
+  ZoneField f;
+  f.battle.rule_options.manual_movement = true;
+  f.unit(f.own).unit_type = test::type::kLightHorse;
+  EXPECT_TRUE(f.reached().empty());
+  f.unit(1).unit_type = test::type::kCataphract;
+  EXPECT_EQ(f.reached().size(), 1u);
+}
+
+TEST(MovementSearch, SkirmisherHexIsInNoZone) {
+  ZoneField f;
+  f.unit(f.own).unit_type = test::type::kSkirmisher;
+  f.unit(f.own).movement_left = 1;
+  // Its own hex is in no zone, so it may move off it; (3, 2) still stops it.
+  EXPECT_EQ(f.reached(), (std::map<Hex, std::int32_t>{{{3, 2}, 1}}));
+  // In a third-game battle under manual movement it ignores zones.
+  f.battle.rule_options.manual_movement = true;
+  f.battle.raw_game_kind = GameKind::Editor;
+  EXPECT_GT(f.reached().size(), 1u);
+}
+
+TEST(MovementSearch, PhalanxWithItsSecondHexInAZoneCannotMove) {
+  Field f(10, 10);
+  const UnitIndex p = f.add(test::type::kPhalanx, 2, 3, 3, 0);  // second hex (2, 4)
+  EXPECT_EQ(movement_search(f.battle, f.map, p, 2).reached.size(), 5u);
+  f.add(test::type::kFoot, 3, 4, 7, 1);  // zone (2, 5), (2, 4)
+  EXPECT_TRUE(movement_search(f.battle, f.map, p, 6).reached.empty());
+}
+
+TEST(MovementSearch, PhalanxNeedsRoomForBothHexes) {
+  Field f(10, 10);
+  const UnitIndex p = f.add(test::type::kPhalanx, 2, 3, 3, 0);  // second hex (2, 4)
+  // Into (3, 2) the second hex goes to (3, 3); into (3, 3) it goes to (3, 4).
+  f.add(test::type::kFoot, 3, 4, 3, 0);
+  const Hexes dest = unit_legal_destinations(f.battle, f.map, p, 1);
+  EXPECT_EQ(dest, (Hexes{{3, 2}, {3, 3}}));
+  // The second hex may not cross a closed side either.
+  f.side(2, 4, 1, {20});
+  EXPECT_TRUE(unit_legal_destinations(f.battle, f.map, p, 1).empty());
+}
+
+TEST(MovementSearch, WhatBlocksAHex) {
+  Field f(10, 10);
+  const UnitIndex u = f.add(test::type::kFoot, 2, 3, 3, 0);
+  const UnitIndex other = f.add(test::type::kFoot, 3, 3, 3, 0);
+  EXPECT_FALSE(movement_search(f.battle, f.map, u, 1).reached.contains(Hex{3, 3}));
+  f.unit(other).status = UnitStatus::Eliminated;
+  EXPECT_TRUE(movement_search(f.battle, f.map, u, 1).reached.contains(Hex{3, 3}));
+  f.unit(other).status = UnitStatus::NotArrived;
+  EXPECT_FALSE(movement_search(f.battle, f.map, u, 1).reached.contains(Hex{3, 3}));
+  // An own leader does not block; an enemy leader does.
+  f.unit(other).status = UnitStatus::Eliminated;
+  const UnitIndex leader = f.add_leader(3, 3, 0, 3, 0);
+  EXPECT_TRUE(hex_free_for_unit(f.battle, u, Hex{3, 3}));
+  EXPECT_TRUE(movement_search(f.battle, f.map, u, 1).reached.contains(Hex{3, 3}));
+  f.unit(leader).army = 1;
+  EXPECT_FALSE(hex_free_for_unit(f.battle, u, Hex{3, 3}));
+  EXPECT_FALSE(movement_search(f.battle, f.map, u, 1).reached.contains(Hex{3, 3}));
+}
+
+TEST(MovementSearch, HorsesKeepOutOfAnElephantZone) {
+  Field f(10, 10);
+  const UnitIndex cav = f.add(test::type::kCavalry, 2, 3, 3, 0);
+  f.add(test::type::kElephant, 4, 4, 7, 1);  // zone (3, 4), (3, 3)
+  const auto search = [&] { return movement_search(f.battle, f.map, cav, 4); };
+  EXPECT_FALSE(search().reached.contains(Hex{3, 3}));
+  EXPECT_TRUE(search().reached.contains(Hex{3, 2}));
+  f.unit(cav).unit_type = test::type::kFoot;
+  EXPECT_TRUE(search().reached.contains(Hex{3, 3}));
+  // Reached, but nothing is entered from it.
+  for (const auto& [to, from] : search().from) EXPECT_NE(from, (Hex{3, 3}));
+}
+
+TEST(Destinations, EmptyWithoutAStepAndSortedOtherwise) {
+  Field f(10, 10);
+  const UnitIndex u = f.add(test::type::kFoot, 9, 3, 3, 0);  // facing off the map
+  EXPECT_TRUE(unit_legal_destinations(f.battle, f.map, u, 6).empty());
+  f.unit(u).col = 7;
+  const Hexes d = unit_legal_destinations(f.battle, f.map, u, 6);
+  EXPECT_TRUE(std::is_sorted(d.begin(), d.end()));
+  EXPECT_EQ(d.size(), 5u);
+  EXPECT_EQ(unit_reach_map(f.battle, f.map, u, 6).size(), 5u);
+}
+
+TEST(LeaderReach, AllDirectionsNeverNextToAnEnemy) {
+  Field f(10, 10);
+  const UnitIndex l = f.add_leader(4, 4, 0, 3, 0);
+  const Hexes around = movement_reach(f.battle, f.map, l, 1);
+  EXPECT_EQ(around, (Hexes{{3, 3}, {3, 4}, {4, 3}, {4, 5}, {5, 3}, {5, 4}, {4, 4}}));
+  // A hex held by an own unit not eliminated is passed through, not ended on.
+  f.add_leader(4, 3, 0, 3, 1);
+  const Hexes two = movement_reach(f.battle, f.map, l, 2);
+  EXPECT_EQ(std::count(two.begin(), two.end(), Hex{4, 3}), 0);
+  EXPECT_EQ(std::count(two.begin(), two.end(), Hex{4, 2}), 1);
+  EXPECT_EQ(two.back(), (Hex{4, 4}));
+  // Climbing 2 levels is not possible, and climbing 1 costs 2.
+  f.level(4, 5, 3);
+  f.level(3, 4, 2);
+  const Hexes one = movement_reach(f.battle, f.map, l, 1);
+  EXPECT_EQ(std::count(one.begin(), one.end(), Hex{4, 5}), 0);
+  EXPECT_EQ(std::count(one.begin(), one.end(), Hex{3, 4}), 0);
+  // Hemmed in by enemies: only its own hex.
+  f.add(test::type::kFoot, 4, 6, 3, 1, UnitStatus::Routed);
+  f.add(test::type::kFoot, 4, 2, 3, 1);
+  f.add(test::type::kFoot, 2, 4, 3, 1);
+  f.add(test::type::kFoot, 6, 4, 3, 1);
+  EXPECT_EQ(movement_reach(f.battle, f.map, l, 3), (Hexes{{4, 4}}));
+}
+
+}  // namespace
+}  // namespace tolvaran
