@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testkit/format_error_print.h"
 #include "testkit/scenario_builder.h"
 
 namespace tolvaran {
