@@ -45,7 +45,8 @@ class ByteWriter {
     out_[at + 1] = static_cast<std::uint8_t>(v >> 8);
   }
   void put_u32(std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out_[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      out_[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
   }
 
   std::size_t size() const { return out_.size(); }

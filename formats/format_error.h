@@ -48,14 +48,14 @@ inline tl::unexpected<FormatError> fail_invalid(std::uint64_t offset, std::strin
 // returns its error from the enclosing function.
 //   TOLVARAN_TRY(auto width, reader.u8());
 #define TOLVARAN_TRY(decl, expr) TOLVARAN_TRY_IMPL(decl, expr, TOLVARAN_CONCAT(tolvaran_try_, __LINE__))
-#define TOLVARAN_TRY_IMPL(decl, expr, tmp)               \
-  auto tmp = (expr);                                     \
+#define TOLVARAN_TRY_IMPL(decl, expr, tmp)                 \
+  auto tmp = (expr);                                       \
   if (!tmp) return tl::unexpected(std::move(tmp.error())); \
   decl = std::move(*tmp)
 
 // Evaluates an expected<void, E> expression and returns its error, if any.
-#define TOLVARAN_CHECK(expr)                                                   \
-  do {                                                                         \
-    auto tolvaran_check_ = (expr);                                             \
+#define TOLVARAN_CHECK(expr)                                                         \
+  do {                                                                               \
+    auto tolvaran_check_ = (expr);                                                   \
     if (!tolvaran_check_) return tl::unexpected(std::move(tolvaran_check_.error())); \
   } while (0)

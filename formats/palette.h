@@ -14,8 +14,8 @@ namespace tolvaran {
 // A game palette: 256 colours and its colour remap tables (the first is the
 // shadow table: a shadowed pixel of index i takes remaps[0][i]).
 struct Palette {
-  std::string name;                       // the 15-byte name, zero bytes kept
-  std::array<std::uint8_t, 768> rgb{};    // red, green, blue per index
+  std::string name;                     // the 15-byte name, zero bytes kept
+  std::array<std::uint8_t, 768> rgb{};  // red, green, blue per index
   std::vector<std::array<std::uint8_t, 256>> remaps;
 
   bool operator==(const Palette&) const = default;

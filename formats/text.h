@@ -22,7 +22,8 @@ std::string cp1252_to_string(std::span<const std::uint8_t> bytes);
 // code point; with a limit, at most that many characters are taken. A byte
 // that is not part of a valid UTF-8 sequence counts as one character of its
 // own value.
-std::vector<std::uint8_t> string_to_latin1(std::string_view text, std::optional<std::size_t> limit = std::nullopt);
+std::vector<std::uint8_t> string_to_latin1(std::string_view text,
+                                           std::optional<std::size_t> limit = std::nullopt);
 
 // Appends the UTF-8 form of one code point (U+0000..U+10FFFF).
 void append_utf8(std::string& out, char32_t cp);
