@@ -49,24 +49,16 @@ void for_each_row(Canvas& dst, const Canvas& src, const Clip& clip, RowOp op) {
   }
 }
 
-// Copies the non-zero bytes of s over d. Eight bytes at a time: a mask of the
-// non-zero source bytes keeps the destination where the source is 0.
-void transparent_row(std::uint8_t* d, const std::uint8_t* s, std::uint64_t n) {
-  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  std::uint64_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t sw, dw;
-    std::memcpy(&sw, s + i, 8);
-    std::memcpy(&dw, d + i, 8);
-    // High bit of each byte set exactly when that source byte is non-zero.
-    const std::uint64_t nonzero_high = (((sw & kLow7) + kLow7) | sw) & kHigh;
-    const std::uint64_t nonzero_mask = (nonzero_high >> 7) * 0xff;
-    dw = (dw & ~nonzero_mask) | sw;
-    std::memcpy(d + i, &dw, 8);
-  }
-  for (; i < n; ++i) {
-    if (s[i] != 0) d[i] = s[i];
+// Copies the non-zero bytes of s over d. Written as a select so that the
+// compiler turns it into vector compares and blends.
+// On x86-64 a wider variant is chosen at load time where the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void transparent_row(std::uint8_t* __restrict d, const std::uint8_t* __restrict s, std::uint64_t n) {
+  for (std::uint64_t i = 0; i < n; ++i) {
+    const std::uint8_t v = s[i];
+    d[i] = v != 0 ? v : d[i];
   }
 }
 
