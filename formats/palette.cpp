@@ -45,8 +45,9 @@ GameKind detect_game_folder(const std::filesystem::path& folder) {
     }
     names.push_back(std::move(name));
   }
-  const std::pair<const char*, GameKind> files[] = {
-      {"GAME.PAL", GameKind::Talvorian}, {"VORSANTH.PAL", GameKind::Vorsanth}, {"ILVRET.PAL", GameKind::Ilvret}};
+  const std::pair<const char*, GameKind> files[] = {{"GAME.PAL", GameKind::Talvorian},
+                                                    {"VORSANTH.PAL", GameKind::Vorsanth},
+                                                    {"ILVRET.PAL", GameKind::Ilvret}};
   for (const auto& [file, kind] : files) {
     if (std::find(names.begin(), names.end(), file) != names.end()) return kind;
   }

@@ -56,8 +56,9 @@ TEST(PaletteRead, Errors) {
 class DetectFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tolvaran_detect_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ =
+        std::filesystem::temp_directory_path() /
+        ("tolvaran_detect_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
@@ -76,9 +77,7 @@ TEST_F(DetectFolder, NamesInAnyCase) {
   EXPECT_EQ(detect_game_folder(dir_), GameKind::Talvorian);
 }
 
-TEST_F(DetectFolder, MissingFolderIsNone) {
-  EXPECT_EQ(detect_game_folder(dir_ / "nope"), GameKind::None);
-}
+TEST_F(DetectFolder, MissingFolderIsNone) { EXPECT_EQ(detect_game_folder(dir_ / "nope"), GameKind::None); }
 
 }  // namespace
 }  // namespace tolvaran

@@ -30,7 +30,9 @@ TEST(Text, StringToLatin1TakesLowBitsAndHonoursTheLimit) {
   // Characters, not bytes, are limited.
   EXPECT_EQ(string_to_latin1("\xC3\xA9\xC3\xA9\xC3\xA9", 2), (V{0xE9, 0xE9}));
   // A stray byte stands for itself; a truncated sequence too.
-  EXPECT_EQ(string_to_latin1("\xFF" "a\xC3"), (V{0xFF, 'a', 0xC3}));
+  EXPECT_EQ(string_to_latin1("\xFF"
+                             "a\xC3"),
+            (V{0xFF, 'a', 0xC3}));
 }
 
 TEST(Text, Latin1RoundTripsEveryByte) {
