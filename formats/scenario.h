@@ -171,8 +171,8 @@ struct Scenario {
 // editor scenario file (version 2).
 FormatResult<Scenario> scenario_read(Bytes data);
 
-// Reads the games' layout as game `kind` (Talvorian or Vorsanth); `variant`
-// drops the second game's leader flag byte.
+// Reads the games' layout as game `kind`: Talvorian, or any other kind as
+// Vorsanth; `variant` drops the second game's leader flag byte.
 FormatResult<Scenario> scenario_read_game_layout(Bytes data, GameKind kind, bool variant);
 
 // One side header; the rout level is one byte unless `wide_rout_level`.

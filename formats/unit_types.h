@@ -49,9 +49,13 @@ constexpr std::uint8_t unit_class_index(UnitClass c) { return static_cast<std::u
 // so a change is made in one place; each marker is a part of the row text it
 // stands for.
 struct NamedLeaderTexts {
-  std::string_view talvorian_enemy_king;  // row 7; a record's name equals it
-  std::string_view talvorian_second_macedonian;  // forced first at ISSUS; no row of its own
-  std::string_view vorsanth_roman;        // row 46
+  // Row 7: a first-game record whose name equals it is this leader, and the
+  // first game's victory rules look for it in the names of fallen leaders.
+  std::string_view talvorian_enemy_king;
+  // The first game's second named Macedonian leader (no row of its own): the
+  // leader forced to act first on the first turn at ISSUS.
+  std::string_view talvorian_second_macedonian;
+  std::string_view vorsanth_roman;  // row 46
   std::string_view vorsanth_roman_marker;
   std::string_view vorsanth_persian;  // row 47
   std::string_view vorsanth_persian_marker;

@@ -98,7 +98,11 @@ TEST(HexGrid, LineWalks) {
       {{3, 3}, {0, 0}, {{3, 3}, {2, 3}, {2, 2}, {1, 1}, {1, 0}, {0, 0}}},
       {{0, 3}, {0, 0}, {{0, 3}, {0, 2}, {0, 1}, {0, 0}}},
   };
-  for (const auto& c : cases) EXPECT_EQ(hex_line(10, 10, c.from, c.to), c.want);
+  const BattleMap map = map_new("m", 10, 10);
+  for (const auto& c : cases) {
+    EXPECT_EQ(hex_line(10, 10, c.from, c.to), c.want);
+    EXPECT_EQ(hex_line(map, c.from, c.to), c.want);
+  }
 }
 
 TEST(HexGrid, LineEndsAtTheTargetAndStaysAdjacentOnTheMap) {

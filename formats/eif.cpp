@@ -1,0 +1,177 @@
+#include "formats/eif.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "formats/text.h"
+
+namespace tolvaran {
+
+namespace {
+
+constexpr std::uint64_t kNameSize = 128;
+
+// A 128-byte name field: the bytes up to the first zero, or all of them.
+FormatResult<std::string> read_name(ByteReader& r) {
+  TOLVARAN_TRY(Bytes field, r.bytes(kNameSize));
+  auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
+  return latin1_to_string(field.first(static_cast<std::size_t>(end - field.begin())));
+}
+
+FormatResult<EifCel> read_cel(ByteReader& r) {
+  EifCel cel;
+  TOLVARAN_TRY(cel.name, read_name(r));
+  TOLVARAN_TRY(cel.width, r.u16());
+  TOLVARAN_TRY(cel.height, r.u16());
+  TOLVARAN_TRY(cel.anchor_x, r.u16());
+  TOLVARAN_TRY(cel.anchor_y, r.u16());
+  TOLVARAN_TRY(cel.kind, r.u16());
+  TOLVARAN_TRY(std::uint32_t size, r.u32());
+  TOLVARAN_CHECK(r.skip(4));
+  TOLVARAN_CHECK(r.skip(4));
+  TOLVARAN_TRY(Bytes data, r.bytes(size));
+  cel.data.assign(data.begin(), data.end());
+  return cel;
+}
+
+FormatResult<EifGroup> read_group(ByteReader& r) {
+  EifGroup group;
+  TOLVARAN_TRY(group.name, read_name(r));
+  TOLVARAN_TRY(std::uint16_t count, r.u16());
+  TOLVARAN_CHECK(r.skip(4));
+  TOLVARAN_CHECK(r.skip(4));
+  // The cel list grows as cels parse: the count alone never sizes it.
+  for (std::uint16_t i = 0; i < count; ++i) {
+    TOLVARAN_TRY(EifCel cel, read_cel(r));
+    group.cels.push_back(std::move(cel));
+  }
+  return group;
+}
+
+FormatResult<void> check_area(std::uint64_t width, std::uint64_t height) {
+  if (width * height > kEifMaxCelPixels)
+    return fail_invalid(0, fmt::format("cel {}x{} too large", width, height));
+  return {};
+}
+
+// Walks run-length rows, calling sink.literal(row, x, bytes) and
+// sink.mark(row, x, count, value) for each drawing operation. The same walk
+// validates (with a sink that does nothing) and then draws, so both passes
+// fail the same way.
+template <class Sink>
+FormatResult<void> walk_rle(Bytes data, std::uint64_t width, std::uint64_t height, Sink& sink) {
+  ByteReader r(data);
+  for (std::uint64_t row = 0; row < height; ++row) {
+    const std::uint64_t start = r.pos();
+    TOLVARAN_TRY(std::uint16_t length, r.u16());
+    const std::uint64_t end = start + length;
+    std::uint64_t x = 0;
+    while (r.pos() < end) {
+      const std::uint64_t at = r.pos();
+      TOLVARAN_TRY(std::uint16_t word, r.u16());
+      const unsigned op = word >> 12;
+      const std::uint64_t count = word & 0xfffu;
+      if (x + count > width) return fail_invalid(at, fmt::format("row {} overflows width {}", row, width));
+      switch (op) {
+        case 1: break;
+        case 2: {
+          TOLVARAN_TRY(Bytes bytes, r.bytes(count));
+          sink.literal(row, x, bytes);
+          break;
+        }
+        case 3:
+        case 4: sink.mark(row, x, count, static_cast<std::uint8_t>(op)); break;
+        default: return fail_invalid(at, fmt::format("unknown RLE op {}", op));
+      }
+      x += count;
+    }
+    if (r.pos() != end) return fail_invalid(r.pos(), fmt::format("row {} overruns its length", row));
+  }
+  return {};
+}
+
+struct CheckOnly {
+  void literal(std::uint64_t, std::uint64_t, Bytes) {}
+  void mark(std::uint64_t, std::uint64_t, std::uint64_t, std::uint8_t) {}
+};
+
+struct DrawInto {
+  DecodedCel& cel;
+  void literal(std::uint64_t row, std::uint64_t x, Bytes bytes) {
+    if (bytes.empty()) return;
+    std::memcpy(cel.pixels.data() + row * cel.width + x, bytes.data(), bytes.size());
+  }
+  void mark(std::uint64_t row, std::uint64_t x, std::uint64_t count, std::uint8_t value) {
+    if (count == 0) return;
+    std::memset(cel.effect.data() + row * cel.width + x, value, count);
+  }
+};
+
+FormatResult<DecodedCel> decode_raw(const EifCel& cel) {
+  const std::uint64_t width = cel.width;
+  const std::uint64_t height = cel.height;
+  const std::uint64_t stride = (width + 3) & ~std::uint64_t{3};
+  const std::uint64_t size = cel.data.size();
+  if (size < stride * height) {
+    return fail_invalid(
+        0, fmt::format("raw cel {}x{} needs {} bytes, has {}", width, height, stride * height, size));
+  }
+  TOLVARAN_CHECK(check_area(width, height));
+  DecodedCel out;
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(width * height);
+  out.effect.assign(width * height, 0);
+  if (width == 0) return out;
+  for (std::uint64_t row = 0; row < height; ++row) {
+    std::memcpy(out.pixels.data() + row * width, cel.data.data() + row * stride, width);
+  }
+  return out;
+}
+
+}  // namespace
+
+FormatResult<EifLibrary> eif_read(Bytes data) {
+  ByteReader r(data);
+  EifLibrary lib;
+  TOLVARAN_TRY(lib.title, read_name(r));
+  TOLVARAN_TRY(lib.header_word_1, r.u16());
+  TOLVARAN_TRY(lib.header_word_2, r.u16());
+  while (!r.at_end()) {
+    TOLVARAN_TRY(EifGroup group, read_group(r));
+    lib.groups.push_back(std::move(group));
+  }
+  return lib;
+}
+
+FormatResult<DecodedCel> eif_decode_rle(Bytes data, std::uint16_t width, std::uint16_t height) {
+  DecodedCel out;
+  out.width = width;
+  out.height = height;
+  if (height == 0) return out;
+  // Prove the rows before sizing anything from the header.
+  CheckOnly check;
+  TOLVARAN_CHECK(walk_rle(data, width, height, check));
+  TOLVARAN_CHECK(check_area(width, height));
+  out.pixels.assign(out.width * out.height, 0);
+  out.effect.assign(out.width * out.height, 0);
+  DrawInto draw{out};
+  TOLVARAN_CHECK(walk_rle(data, width, height, draw));
+  return out;
+}
+
+FormatResult<DecodedCel> eif_decode_cel(const EifCel& cel) {
+  switch (cel.kind) {
+    case 1:
+    case 2:
+    case 3:
+    case 5: return decode_raw(cel);
+    case 4:
+    case 6: return eif_decode_rle(cel.data, cel.width, cel.height);
+    default: return fail_invalid(0, fmt::format("unknown cel kind {}", cel.kind));
+  }
+}
+
+}  // namespace tolvaran

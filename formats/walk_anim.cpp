@@ -1,0 +1,100 @@
+#include "formats/walk_anim.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "formats/text.h"
+
+namespace tolvaran {
+
+namespace {
+
+constexpr std::uint64_t kNameSize = 128;
+
+FormatResult<std::string> read_name(ByteReader& r) {
+  TOLVARAN_TRY(Bytes field, r.bytes(kNameSize));
+  auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
+  return latin1_to_string(field.first(static_cast<std::size_t>(end - field.begin())));
+}
+
+FormatResult<WalkAnimRecord> read_record(ByteReader& r) {
+  WalkAnimRecord rec;
+  for (auto& v : rec.values) {
+    // Two 16-bit halves, low first: each half is checked on its own.
+    TOLVARAN_TRY(std::uint16_t low, r.u16());
+    TOLVARAN_TRY(std::uint16_t high, r.u16());
+    v = static_cast<std::int32_t>(static_cast<std::uint32_t>(low) | (static_cast<std::uint32_t>(high) << 16));
+  }
+  TOLVARAN_TRY(rec.tail_1, r.u16());
+  TOLVARAN_TRY(rec.tail_2, r.u16());
+  return rec;
+}
+
+FormatResult<WalkAnimBlock> read_block(ByteReader& r) {
+  WalkAnimBlock block;
+  TOLVARAN_TRY(block.name, read_name(r));
+  for (auto& rec : block.records) {
+    TOLVARAN_TRY(rec, read_record(r));
+  }
+  return block;
+}
+
+}  // namespace
+
+FormatResult<WalkAnimLibrary> walk_anim_read(Bytes data, std::uint64_t max_blocks) {
+  ByteReader r(data, kNameSize);  // the title is not read
+  TOLVARAN_TRY(std::int16_t group_count, r.i16());
+  TOLVARAN_CHECK(r.skip(2));
+  WalkAnimLibrary lib;
+  std::uint64_t blocks_read = 0;
+  for (std::int32_t g = 0; g < group_count; ++g) {
+    WalkAnimGroup group;
+    TOLVARAN_TRY(group.name, read_name(r));
+    const std::uint64_t count_at = r.pos();
+    TOLVARAN_TRY(std::int16_t block_count, r.i16());
+    TOLVARAN_CHECK(r.skip(4));
+    TOLVARAN_TRY(std::uint32_t next, r.u32());
+    // Groups may be read again through offsets that point back; bound the
+    // total work so such a file cannot loop for long.
+    const std::uint64_t blocks = block_count > 0 ? static_cast<std::uint64_t>(block_count) : 0;
+    if (blocks_read + blocks > max_blocks) {
+      return fail_invalid(count_at, fmt::format("walk animation has more than {} blocks", max_blocks));
+    }
+    blocks_read += blocks;
+    for (std::uint64_t k = 0; k < blocks; ++k) {
+      TOLVARAN_TRY(WalkAnimBlock block, read_block(r));
+      group.blocks.push_back(std::move(block));
+    }
+    lib.groups.push_back(std::move(group));
+    if (next != 0) r.seek(next);
+  }
+  return lib;
+}
+
+const WalkAnimGroup* walk_anim_group(const WalkAnimLibrary& library, std::string_view name) {
+  for (const auto& g : library.groups) {
+    if (g.name == name) return &g;
+  }
+  return nullptr;
+}
+
+std::optional<std::int32_t> walk_anim_pick(const WalkAnimGroup& group, int record, int slot, int variant) {
+  if (group.blocks.empty() || record < 1 || slot < 1 || slot > 10 || variant < 0 || variant > 2)
+    return std::nullopt;
+  const auto r = static_cast<std::size_t>(record - 1);
+  const auto base = static_cast<std::size_t>((slot - 1) * 18 + variant * 6);
+  std::optional<std::int32_t> best;
+  for (const auto& block : group.blocks) {
+    if (r >= block.records.size()) continue;
+    const auto& v = block.records[r].values;
+    const std::int64_t sum = std::int64_t{v[base + 3]} + v[base + 4] + v[base + 5];
+    const auto s = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    if (s > 0 && (!best || s > *best)) best = s;
+  }
+  return best;
+}
+
+}  // namespace tolvaran

@@ -1,0 +1,144 @@
+#include "render/canvas.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <fmt/format.h>
+
+namespace tolvaran {
+namespace {
+
+// Which source rows and columns land inside the destination, and where.
+struct Clip {
+  std::uint64_t src_row = 0, src_col = 0;  // first source pixel drawn
+  std::uint64_t dst_row = 0, dst_col = 0;  // where it lands
+  std::uint64_t rows = 0, cols = 0;
+};
+
+// Source columns [first, end) of every source row, column c landing at
+// destination column x + c and row r at y + r. All sums are 64-bit: the
+// sizes of consistent canvases are far below 2^62.
+bool clip_window(const Canvas& dst, const Canvas& src, std::int64_t x, std::int64_t y, std::uint64_t first,
+                 std::uint64_t end, Clip& out) {
+  if (!canvas_is_consistent(dst) || !canvas_is_consistent(src)) return false;
+  if (src.width == 0 || src.height == 0 || dst.width == 0 || dst.height == 0) return false;
+  end = std::min(end, src.width);
+  if (first >= end) return false;
+  const auto dw = static_cast<std::int64_t>(dst.width);
+  const auto dh = static_cast<std::int64_t>(dst.height);
+  const std::int64_t c0 = std::max(static_cast<std::int64_t>(first), -x);
+  const std::int64_t c1 = std::min(static_cast<std::int64_t>(end), dw - x);
+  const std::int64_t r0 = std::max<std::int64_t>(0, -y);
+  const std::int64_t r1 = std::min(static_cast<std::int64_t>(src.height), dh - y);
+  if (c0 >= c1 || r0 >= r1) return false;
+  out.src_row = static_cast<std::uint64_t>(r0);
+  out.src_col = static_cast<std::uint64_t>(c0);
+  out.dst_row = static_cast<std::uint64_t>(y + r0);
+  out.dst_col = static_cast<std::uint64_t>(x + c0);
+  out.rows = static_cast<std::uint64_t>(r1 - r0);
+  out.cols = static_cast<std::uint64_t>(c1 - c0);
+  return true;
+}
+
+template <class RowOp>
+void for_each_row(Canvas& dst, const Canvas& src, const Clip& clip, RowOp op) {
+  for (std::uint64_t r = 0; r < clip.rows; ++r) {
+    std::uint8_t* d = dst.pixels.data() + (clip.dst_row + r) * dst.width + clip.dst_col;
+    const std::uint8_t* s = src.pixels.data() + (clip.src_row + r) * src.width + clip.src_col;
+    op(d, s, clip.cols);
+  }
+}
+
+// Copies the non-zero bytes of s over d. Written as a select so that the
+// compiler turns it into vector compares and blends.
+// On x86-64 a wider variant is chosen at load time where the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void transparent_row(std::uint8_t* __restrict d, const std::uint8_t* __restrict s, std::uint64_t n) {
+  for (std::uint64_t i = 0; i < n; ++i) {
+    const std::uint8_t v = s[i];
+    d[i] = v != 0 ? v : d[i];
+  }
+}
+
+}  // namespace
+
+RenderResult<Canvas> canvas_new(std::uint64_t width, std::uint64_t height, std::uint8_t fill) {
+  Canvas c;
+  if (width == 0 || height == 0) {
+    c.width = width;
+    c.height = height;
+    return c;
+  }
+  std::uint64_t count = 0;
+  if (__builtin_mul_overflow(width, height, &count) || count > kMaxCanvasPixels) {
+    return tl::unexpected(RenderError{fmt::format("canvas of {} x {} pixels exceeds the limit of {} pixels",
+                                                  width, height, kMaxCanvasPixels)});
+  }
+  c.pixels.assign(count, fill);
+  c.width = width;
+  c.height = height;
+  return c;
+}
+
+bool canvas_is_consistent(const Canvas& canvas) {
+  std::uint64_t count = 0;
+  if (__builtin_mul_overflow(canvas.width, canvas.height, &count)) return false;
+  return count == canvas.pixels.size();
+}
+
+void canvas_blit(Canvas& destination, const Canvas& source, std::int32_t x, std::int32_t y) {
+  Clip clip;
+  if (!clip_window(destination, source, x, y, 0, source.width, clip)) return;
+  for_each_row(destination, source, clip, transparent_row);
+}
+
+void canvas_blit_shadow(Canvas& destination, const Canvas& source, std::int32_t x, std::int32_t y,
+                        const ShadowTable& shadow) {
+  Clip clip;
+  if (!clip_window(destination, source, x, y, 0, source.width, clip)) return;
+  for_each_row(destination, source, clip, [&shadow](std::uint8_t* d, const std::uint8_t* s, std::uint64_t n) {
+    for (std::uint64_t i = 0; i < n; ++i) {
+      const std::uint8_t v = s[i];
+      if (v == 255) {
+        d[i] = shadow[d[i]];
+      } else if (v != 0) {
+        d[i] = v;
+      }
+    }
+  });
+}
+
+void canvas_blit_columns(Canvas& destination, const Canvas& source, std::int32_t x, std::int32_t y,
+                         std::uint64_t first_column, std::uint64_t end_column) {
+  Clip clip;
+  if (!clip_window(destination, source, x, y, first_column, end_column, clip)) return;
+  for_each_row(destination, source, clip, transparent_row);
+}
+
+void canvas_fill_tiled(Canvas& destination, const Canvas& tile, std::int32_t origin_x,
+                       std::int32_t origin_y) {
+  if (!canvas_is_consistent(destination) || !canvas_is_consistent(tile)) return;
+  if (destination.width == 0 || destination.height == 0 || tile.width == 0 || tile.height == 0) return;
+  const auto tw = static_cast<std::int64_t>(tile.width);
+  const auto th = static_cast<std::int64_t>(tile.height);
+  // Tile column of destination column 0; the mathematical (non-negative) remainder.
+  const auto mod = [](std::int64_t a, std::int64_t m) { return ((a % m) + m) % m; };
+  const auto col0 = static_cast<std::uint64_t>(mod(-static_cast<std::int64_t>(origin_x), tw));
+  for (std::uint64_t py = 0; py < destination.height; ++py) {
+    const auto ty = static_cast<std::uint64_t>(mod(static_cast<std::int64_t>(py) - origin_y, th));
+    const std::uint8_t* trow = tile.pixels.data() + ty * tile.width;
+    std::uint8_t* d = destination.pixels.data() + py * destination.width;
+    std::uint64_t px = 0;
+    std::uint64_t tx = col0;
+    while (px < destination.width) {
+      const std::uint64_t n = std::min(tile.width - tx, destination.width - px);
+      std::memcpy(d + px, trow + tx, n);
+      px += n;
+      tx = 0;
+    }
+  }
+}
+
+}  // namespace tolvaran

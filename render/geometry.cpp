@@ -1,0 +1,196 @@
+#include "render/geometry.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "render/canvas.h"
+
+namespace tolvaran {
+namespace {
+
+constexpr std::array<ZoomConstants, 3> kZoom = {{
+    {130, 65, 48, 64, 32, 38, 212, 12, 1, 4225, 288},
+    {66, 33, 24, 32, 16, 19, 106, 6, 2, 1089, 144},
+    {34, 17, 12, 16, 8, 9, 53, 3, 4, 289, 72},
+}};
+
+// View positions beyond this cannot lie on a picture; keeping p and q below
+// it keeps every product below in 64 bits.
+constexpr std::uint64_t kMaxViewCoordinate = std::uint64_t{1} << 32;
+
+struct WidePoint {
+  std::int64_t x;
+  std::int64_t y;
+};
+
+// Centre (or anchor, with `drop` = A2) of a hex known to lie on the map, in
+// 64-bit arithmetic. `view_hex` has p and q below kMaxViewCoordinate.
+WidePoint cell_point(const ZoomConstants& z, const BattlefieldView& view, ViewHex v, std::uint8_t height,
+                     std::int32_t drop) {
+  const auto p = static_cast<std::int64_t>(v.p);
+  const auto q = static_cast<std::int64_t>(v.q);
+  const std::int64_t shift = view_column_is_even(view, v.p) ? z.half_width : 0;
+  return {q * z.cell_width + z.half_width + shift,
+          p * z.column_step + z.top_margin + drop - std::int64_t{height} * z.rise};
+}
+
+// The checked entry of both projections: the hex's view position and height.
+struct Located {
+  ViewHex v;
+  std::uint8_t height;
+};
+
+std::optional<Located> locate(std::span<const std::uint8_t> terrain, const BattlefieldView& view,
+                              std::uint64_t col, std::uint64_t row) {
+  auto v = map_to_view(view, col, row);
+  if (!v || v->p >= kMaxViewCoordinate || v->q >= kMaxViewCoordinate) return std::nullopt;
+  // col < width and row < height here; width <= 2^32 is implied by p's bound.
+  std::uint64_t index = 0;
+  if (__builtin_mul_overflow(row, view.map_width, &index) || __builtin_add_overflow(index, col, &index) ||
+      index >= terrain.size()) {
+    return std::nullopt;
+  }
+  return Located{*v, terrain[index]};
+}
+
+std::optional<PixelPoint> narrow(WidePoint w) {
+  constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+  if (w.x < lo || w.x > hi || w.y < lo || w.y > hi) return std::nullopt;
+  return PixelPoint{static_cast<std::int32_t>(w.x), static_cast<std::int32_t>(w.y)};
+}
+
+}  // namespace
+
+const ZoomConstants& zoom_constants(std::uint8_t zoom) { return kZoom[std::min<std::uint8_t>(zoom, 2)]; }
+
+std::optional<ViewHex> map_to_view(const BattlefieldView& view, std::uint64_t col, std::uint64_t row) {
+  if (col >= view.map_width || row >= view.map_height) return std::nullopt;
+  if (view.turned) return ViewHex{view.map_width - 1 - col, row + (col & 1)};
+  return ViewHex{col, view.map_height - 1 - row};
+}
+
+std::optional<MapHex> view_to_map(const BattlefieldView& view, std::uint64_t p, std::uint64_t q) {
+  if (p >= view.map_width) return std::nullopt;
+  if (view.turned) {
+    const std::uint64_t col = view.map_width - 1 - p;
+    const std::uint64_t odd = col & 1;
+    if (q < odd || q - odd >= view.map_height) return std::nullopt;
+    return MapHex{col, q - odd};
+  }
+  if (q >= view.map_height) return std::nullopt;
+  return MapHex{p, view.map_height - 1 - q};
+}
+
+bool view_column_is_even(const BattlefieldView& view, std::uint64_t p) {
+  // The map column shown is p (normal view) or W - 1 - p (turned view).
+  const std::uint64_t col = view.turned ? (view.map_width - 1 - p) : p;
+  return (col & 1) == 0;
+}
+
+std::optional<PixelPoint> hex_to_pixel(std::span<const std::uint8_t> terrain, const BattlefieldView& view,
+                                       std::uint64_t col, std::uint64_t row) {
+  const auto at = locate(terrain, view, col, row);
+  if (!at) return std::nullopt;
+  const ZoomConstants& z = zoom_constants(view.zoom);
+  return narrow(cell_point(z, view, at->v, at->height, z.centre_drop));
+}
+
+std::optional<PixelPoint> hex_to_screen(std::span<const std::uint8_t> terrain, const BattlefieldView& view,
+                                        std::uint64_t col, std::uint64_t row, std::int32_t dx,
+                                        std::int32_t dy) {
+  const auto at = locate(terrain, view, col, row);
+  if (!at) return std::nullopt;
+  const ZoomConstants& z = zoom_constants(view.zoom);
+  WidePoint w = cell_point(z, view, at->v, at->height, z.anchor_drop);
+  // Integer division truncates toward zero: -7 / 2 is -3.
+  w.x += std::int64_t{dx} / z.scale_divisor;
+  w.y += std::int64_t{dy} / z.scale_divisor;
+  return narrow(w);
+}
+
+std::optional<MapHex> pixel_to_hex(std::span<const std::uint8_t> terrain, const BattlefieldView& view,
+                                   std::int32_t px, std::int32_t py) {
+  if (view.map_width == 0 || view.map_height == 0) return std::nullopt;
+  std::uint64_t cells = 0;
+  if (__builtin_mul_overflow(view.map_width, view.map_height, &cells) || cells > terrain.size()) {
+    return std::nullopt;
+  }
+  const ZoomConstants& z = zoom_constants(view.zoom);
+  // Differences are clamped so their squares cannot overflow; a clamped
+  // distance is far beyond any hit radius.
+  constexpr std::int64_t kClamp = std::int64_t{1} << 30;
+  std::optional<MapHex> best;
+  std::int64_t best_distance = 0;
+  for (std::uint64_t col = 0; col < view.map_width; ++col) {
+    for (std::uint64_t row = 0; row < view.map_height; ++row) {
+      const auto at = locate(terrain, view, col, row);
+      if (!at) continue;
+      const WidePoint c = cell_point(z, view, at->v, at->height, z.centre_drop);
+      const std::int64_t dx = std::clamp(c.x - px, -kClamp, kClamp);
+      const std::int64_t dy = std::clamp(c.y - py, -kClamp, kClamp);
+      const std::int64_t d = dx * dx + dy * dy;
+      if (!best || d < best_distance) {
+        best = MapHex{col, row};
+        best_distance = d;
+      }
+    }
+  }
+  if (best && best_distance <= z.hit_radius_sq) return best;
+  return std::nullopt;
+}
+
+std::optional<ViewHex> hex_neighbour_bounded(const BattlefieldView& view, std::uint64_t p, std::uint64_t q,
+                                             std::uint8_t direction) {
+  const bool even = view_column_is_even(view, p);
+  // Steps (dp, dq) by code, for even and odd columns.
+  std::int64_t dp = 0, dq = 0;
+  switch (direction) {
+    case 2: dp = -1, dq = even ? 1 : 0; break;
+    case 3: dp = 0, dq = 1; break;
+    case 4: dp = 1, dq = even ? 1 : 0; break;
+    case 6: dp = 1, dq = even ? 0 : -1; break;
+    case 7: dp = 0, dq = -1; break;
+    case 8: dp = -1, dq = even ? 0 : -1; break;
+    default: return std::nullopt;
+  }
+  if ((dp < 0 && p == 0) || (dq < 0 && q == 0)) return std::nullopt;
+  const std::uint64_t np = p + static_cast<std::uint64_t>(dp);
+  const std::uint64_t nq = q + static_cast<std::uint64_t>(dq);
+  if (np >= view.map_width || nq >= view.map_height) return std::nullopt;
+  return ViewHex{np, nq};
+}
+
+std::uint8_t rotate_hex_direction(std::uint8_t direction, std::int32_t n) {
+  static constexpr std::array<std::uint8_t, 6> kRing = {2, 3, 4, 6, 7, 8};
+  std::int64_t pos = 0;
+  for (std::int64_t i = 0; i < 6; ++i) {
+    if (kRing[static_cast<std::size_t>(i)] == direction) pos = i;
+  }
+  const std::int64_t k = ((pos + n) % 6 + 6) % 6;
+  return kRing[static_cast<std::size_t>(k)];
+}
+
+RenderResult<ImageSize> battlefield_image_size(const BattlefieldView& view) {
+  if (view.map_width == 0 || view.map_height == 0) return ImageSize{};
+  const ZoomConstants& z = zoom_constants(view.zoom);
+  std::uint64_t width = 0, height = 0, pixels = 0;
+  const bool overflow =
+      __builtin_mul_overflow(view.map_height + 1, static_cast<std::uint64_t>(z.cell_width), &width) ||
+      view.map_height + 1 == 0 ||
+      __builtin_add_overflow(width, static_cast<std::uint64_t>(z.half_width), &width) ||
+      __builtin_mul_overflow(view.map_width - 1, static_cast<std::uint64_t>(z.column_step), &height) ||
+      __builtin_add_overflow(height, static_cast<std::uint64_t>(z.bottom_margin), &height) ||
+      __builtin_mul_overflow(width, height, &pixels);
+  if (overflow || pixels > kMaxCanvasPixels) {
+    return tl::unexpected(
+        RenderError{fmt::format("battlefield image of a {} x {} map at zoom {} is too large", view.map_width,
+                                view.map_height, view.zoom)});
+  }
+  return ImageSize{width, height};
+}
+
+}  // namespace tolvaran
