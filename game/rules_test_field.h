@@ -1,13 +1,15 @@
 #pragma once
 
-// A small hand-built battlefield for rules tests: a blank map and units placed
-// on it with the fields the movement and command rules read.
+// A small hand-built battlefield for rules tests that change units and
+// terrain between questions: a blank map and units from the test kit, kept
+// as a bare battle and map.
 
 #include <cstdint>
 #include <initializer_list>
 
 #include "formats/map.h"
 #include "game/game.h"
+#include "testkit/game/battle_builder.h"
 
 namespace tolvaran::test {
 
@@ -32,25 +34,16 @@ struct Field {
 
   UnitIndex add(std::size_t unit_type, std::int32_t col, std::int32_t row, std::uint8_t facing,
                 std::uint8_t army, UnitStatus status = UnitStatus::InPlay) {
-    Unit u;
-    u.unit_type = unit_type;
-    u.col = col;
-    u.row = row;
-    u.facing = facing;
-    u.army = army;
-    u.nation = army;
+    Unit u = testkit::make_unit(unit_type, Hex{col, row}, facing, army);
     u.status = status;
-    u.movement_allowance = 6;
-    u.movement_left = 6;
-    u.troop_quality = 6;
     battle.units.push_back(u);
     return battle.units.size() - 1;
   }
 
   UnitIndex add_leader(std::int32_t col, std::int32_t row, std::uint8_t army, std::uint16_t range,
                        std::int16_t group) {
-    const UnitIndex i = add(type::kLeader, col, row, 3, army);
-    battle.units[i].is_leader = true;
+    battle.units.push_back(testkit::make_leader(type::kLeader, Hex{col, row}, 3, army, 1));
+    const UnitIndex i = battle.units.size() - 1;
     battle.units[i].command_range = range;
     battle.units[i].group = group;
     return i;
