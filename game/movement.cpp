@@ -442,7 +442,8 @@ std::vector<Hex> movement_reach(const Battle& battle, const BattleMap& map, Unit
     }
   }
 
-  for (const auto& [hex, cost] : best) {
+  for (const auto& entry : best) {
+    const Hex hex = entry.first;
     if (hex == start) continue;
     const bool held = std::any_of(battle.units.begin(), battle.units.end(), [&](const Unit& other) {
       return &other != &u && other.status != UnitStatus::Eliminated && other.hex() == hex;
