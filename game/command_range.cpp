@@ -45,10 +45,7 @@ std::map<Hex, std::int32_t> command_range_search(const Battle& battle, const Bat
 
   // Every step costs at least 1; a unit further than its zone's reach beyond
   // the range cannot matter.
-  std::vector<UnitIndex> nearby;
-  for (UnitIndex i = 0; i < battle.units.size(); ++i) {
-    if (hex_distance(start, battle.units[i].hex()) <= range + 3) nearby.push_back(i);
-  }
+  const std::vector<UnitIndex> nearby = units_within(battle, start, range + 3);
   const UnitScope scope(battle, nearby);
 
   HexSearchQueue queue;

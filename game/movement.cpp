@@ -294,11 +294,7 @@ MovementSearch movement_search(const Battle& battle, const BattleMap& map, UnitI
   // the start; a unit can matter to it only from a few hexes further (its
   // zone reaches two hexes from its primary hex, and the second hex of a
   // two-hex mover lies one beyond the hex it enters).
-  std::vector<UnitIndex> nearby;
-  const std::int64_t reach = std::max<std::int64_t>(budget, 0) + 4;
-  for (UnitIndex i = 0; i < battle.units.size(); ++i) {
-    if (hex_distance(start, battle.units[i].hex()) <= reach) nearby.push_back(i);
-  }
+  const std::vector<UnitIndex> nearby = units_within(battle, start, std::max<std::int64_t>(budget, 0) + 4);
   const UnitScope scope(battle, nearby);
   const auto second_on = [&](Hex h) { return hex_neighbour_for_facing(h.col, h.row, u.facing); };
   const auto enemy_zoc = [&](Hex h) { return in_enemy_zoc_scoped(scope, map, u.army, h); };

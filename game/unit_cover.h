@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "game/game.h"
 #include "game/hex_grid.h"
@@ -43,6 +44,16 @@ inline bool unit_covers_hex(const Unit& unit, Hex hex) {
   if (dc < -1 || dc > 1 || dr < -1 || dr > 1) return false;
   const auto second = unit_second_hex(unit);
   return second && *second == hex;
+}
+
+// Indexes of the units whose primary hex lies within `reach` of `hex`, in
+// index order: the subset a bounded search needs to look at.
+inline std::vector<UnitIndex> units_within(const Battle& battle, Hex hex, std::int64_t reach) {
+  std::vector<UnitIndex> out;
+  for (UnitIndex i = 0; i < battle.units.size(); ++i) {
+    if (hex_distance(hex, battle.units[i].hex()) <= reach) out.push_back(i);
+  }
+  return out;
 }
 
 // The units a scan looks at, always in index order: every unit of the battle,
