@@ -147,6 +147,16 @@ std::string utf16le_to_string(Bytes units) {
   return decode_utf16(units.size() / 2, [&](std::size_t i) { return load_u16(units, 2 * i); });
 }
 
+std::optional<Utf16zText> pe_utf16z_read(Bytes data, std::uint64_t offset) {
+  for (std::uint64_t at = offset; fits(data, at, 2); at += 2) {
+    if (load_u16(data, static_cast<std::size_t>(at)) == 0) {
+      auto units = data.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(at - offset));
+      return Utf16zText{utf16le_to_string(units), at + 2};
+    }
+  }
+  return std::nullopt;
+}
+
 FormatResult<std::vector<ResourceDirEntry>> pe_resource_dir_entries(Bytes exe, std::uint64_t dir) {
   TOLVARAN_TRY(std::uint16_t named, u16_at(exe, dir + 12));
   TOLVARAN_TRY(std::uint16_t ids, u16_at(exe, dir + 14));

@@ -76,6 +76,14 @@ FormatResult<ResourceName> pe_resource_name(Bytes exe, std::uint64_t base, std::
 // an unpaired surrogate becomes U+FFFD.
 std::string utf16le_to_string(Bytes units);
 
+// Zero-terminated UTF-16 text at `offset`: the text and the offset after its
+// terminator, or nothing when no terminator lies inside the data.
+struct Utf16zText {
+  std::string text;
+  std::uint64_t next = 0;
+};
+std::optional<Utf16zText> pe_utf16z_read(Bytes data, std::uint64_t offset);
+
 // The text of string-table entry `id`: entry id % 16 of block id / 16 + 1.
 // Nothing when the block is missing or malformed up to the entry; a count of
 // 0 gives empty text.

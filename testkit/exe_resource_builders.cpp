@@ -103,7 +103,7 @@ ByteVec CursorBuilder::build() const {
   w.u32(40).i32(width).i32(stored_height.value_or(2 * height)).u16(1).u16(bit_count);
   w.u32(0).u32(0).u32(0).u32(0).u32(colours_used).u32(0);
   for (const auto& c : colours) w.u8(c[2]).u8(c[1]).u8(c[0]).u8(0);
-  if (width > 0 && height > 0) {
+  if (masks && width > 0 && height > 0) {
     auto w_px = static_cast<std::size_t>(width);
     auto mask = [&](const std::vector<std::uint8_t>& bits, std::uint8_t fallback) {
       for (std::int32_t row = height - 1; row >= 0; --row) {

@@ -77,6 +77,7 @@ struct CursorBuilder {
   // Per pixel, rows from the top: the colour bit and the transparency bit.
   std::vector<std::uint8_t> xor_bits;  // default all 0
   std::vector<std::uint8_t> and_bits;  // default all 1
+  bool masks = true;                   // false writes the header and colours only
   std::size_t drop_tail = 0;           // bytes cut from the end
 
   void set(std::int32_t x, std::int32_t y, bool xor_bit, bool and_bit);
