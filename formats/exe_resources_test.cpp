@@ -1,5 +1,9 @@
 #include "formats/exe_resources.h"
 
+#include "formats/cursor_resource.h"
+#include "formats/dialog_template.h"
+#include "formats/menu_resource.h"
+
 #include <gtest/gtest.h>
 
 #include "testkit/exe_resource_builders.h"
@@ -252,6 +256,43 @@ TEST(PeString, ThroughAnExecutable) {
   auto res = pe_read_resources(b.build());
   ASSERT_TRUE(res) << res.error().text();
   EXPECT_EQ(pe_string(*res, 1), "Window title");
+}
+
+TEST(PeReadResources, LookUpsOnAGameExecutable) {
+  testkit::DialogBuilder dialog;
+  dialog.title = u"Message";
+  dialog.items.push_back(testkit::DialogItemSpec{});
+  testkit::MenuBuilder menu;
+  menu.items = {{u"&Game", 0, {{u"E&xit", 102, {}, 0}}, 0}};
+  testkit::CursorBuilder cursor;
+  cursor.hotspot_y = 5;
+
+  PeBuilder b;
+  b.add(std::uint16_t{12}, u"ARROW", testkit::cursor_group(3));
+  b.add(std::uint16_t{5}, u"MESSAGEBOX", dialog.build());
+  b.add(std::uint16_t{4}, u"CHILDMENU", menu.build());
+  b.add(std::uint16_t{1}, std::uint16_t{3}, cursor.build());
+  b.add(std::uint16_t{6}, std::uint16_t{1}, string_table_block({{}, u"Talvorian"}));
+  b.text_at(b.image_base + PeBuilder::kDataAddress + 0x10, "Battle of the Ford");
+  const ByteVec exe = b.build();
+  auto res = pe_read_resources(exe);
+  ASSERT_TRUE(res) << res.error().text();
+
+  EXPECT_EQ(pe_string(*res, 1), "Talvorian");
+  EXPECT_EQ(pe_string_at_address(exe, b.image_base + PeBuilder::kDataAddress + 0x10), "Battle of the Ford");
+  auto dlg = pe_dialog_template(*res, "MESSAGEBOX");
+  ASSERT_TRUE(dlg);
+  EXPECT_EQ(dlg->title, "Message");
+  ASSERT_EQ(dlg->items.size(), 1u);
+  EXPECT_EQ(dlg->items[0].title, "OK");
+  auto items = pe_menu(*res, "CHILDMENU");
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->size(), 1u);
+  EXPECT_EQ((*items)[0].children, (std::vector<MenuItem>{{"E&xit", {}, 102}}));
+  auto arrow = pe_cursor(*res, "Arrow");
+  ASSERT_TRUE(arrow);
+  EXPECT_EQ(arrow->hotspot_y, 5);
+  EXPECT_EQ(arrow->width, 32u);
 }
 
 TEST(PeStringAtAddress, TextInTheDataSection) {
