@@ -9,7 +9,7 @@ namespace {
 
 using testkit::ByteVec;
 using testkit::DialogBuilder;
-using testkit::DialogItemSpec;
+using testkit::DialogItemFields;
 
 DialogBuilder load_save_dialog() {
   DialogBuilder b;
@@ -17,12 +17,12 @@ DialogBuilder load_save_dialog() {
   b.cx = 300, b.cy = 180;
   b.class_name = u"GameDlg";
   b.title = u"Load a battle";
-  b.items.push_back(DialogItemSpec{0x50010000, 10, 20, 50, 14, 1, std::uint16_t{0x80}, u"&OK", {}});
+  b.items.push_back(DialogItemFields{0x50010000, 10, 20, 50, 14, 1, std::uint16_t{0x80}, u"&OK", {}});
   b.items.push_back(
-      DialogItemSpec{0x50000000, -4, 40, 120, 80, 1001, u"Button", std::uint16_t{3}, {9, 9, 9}});
-  b.items.push_back(DialogItemSpec{0x50000002, 130, 40, 30, 12, 0xFFFF, std::uint16_t{0x82}, u"", {}});
+      DialogItemFields{0x50000000, -4, 40, 120, 80, 1001, u"Button", std::uint16_t{3}, {9, 9, 9}});
+  b.items.push_back(DialogItemFields{0x50000002, 130, 40, 30, 12, 0xFFFF, std::uint16_t{0x82}, u"", {}});
   b.items.push_back(
-      DialogItemSpec{0x50800000, 0, 150, 200, 12, 1002, std::uint16_t{0x81}, u"caf\u00E9", {1, 2}});
+      DialogItemFields{0x50800000, 0, 150, 200, 12, 1002, std::uint16_t{0x81}, u"caf\u00E9", {1, 2}});
   return b;
 }
 

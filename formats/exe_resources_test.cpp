@@ -261,7 +261,7 @@ TEST(PeString, ThroughAnExecutable) {
 TEST(PeReadResources, LookUpsOnAGameExecutable) {
   testkit::DialogBuilder dialog;
   dialog.title = u"Message";
-  dialog.items.push_back(testkit::DialogItemSpec{});
+  dialog.items.push_back(testkit::DialogItemFields{});
   testkit::MenuBuilder menu;
   menu.items = {{u"&Game", 0, {{u"E&xit", 102, {}, 0}}, 0}};
   testkit::CursorBuilder cursor;

@@ -9,7 +9,7 @@ namespace {
 
 using testkit::ByteVec;
 using testkit::MenuBuilder;
-using testkit::MenuItemSpec;
+using testkit::MenuEntry;
 
 MenuBuilder child_menu() {
   MenuBuilder b;
@@ -53,8 +53,8 @@ TEST(Menu, MissingEndOrTruncationGivesNoMenu) {
 
 TEST(Menu, NestingIsBounded) {
   auto nested = [](int levels) {
-    MenuItemSpec item{u"leaf", 7, {}, 0};
-    for (int i = 1; i < levels; ++i) item = MenuItemSpec{u"sub", 0, {item}, 0};
+    MenuEntry item{u"leaf", 7, {}, 0};
+    for (int i = 1; i < levels; ++i) item = MenuEntry{u"sub", 0, {item}, 0};
     MenuBuilder b;
     b.items = {item};
     return b.build();

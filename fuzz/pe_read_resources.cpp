@@ -38,7 +38,7 @@ std::vector<std::uint8_t> sample_executable() {
   using namespace tolvaran::testkit;
   DialogBuilder dialog;
   dialog.style = 0x40;
-  dialog.items.push_back(DialogItemSpec{});
+  dialog.items.push_back(DialogItemFields{});
   MenuBuilder menu;
   menu.items = {{u"&Game", 0, {{u"E&xit", 102, {}, 0}}, 0}, {u"&Help", 5, {}, 0}};
   CursorBuilder cursor;

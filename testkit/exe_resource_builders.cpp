@@ -10,7 +10,7 @@ void units(ByteWriter& w, const std::u16string& text) {
   for (char16_t u : text) w.u16(u);
 }
 
-void sz_or_ord(ByteWriter& w, const SzOrOrdSpec& field) {
+void sz_or_ord(ByteWriter& w, const SzOrOrdField& field) {
   if (const auto* ord = std::get_if<std::uint16_t>(&field)) {
     w.u16(0xFFFF).u16(*ord);
   } else {
@@ -21,7 +21,7 @@ void sz_or_ord(ByteWriter& w, const SzOrOrdSpec& field) {
 
 void align4(ByteWriter& w) { w.fill((4 - w.size() % 4) % 4); }
 
-void menu_level(ByteWriter& w, const std::vector<MenuItemSpec>& items, bool end_level) {
+void menu_level(ByteWriter& w, const std::vector<MenuEntry>& items, bool end_level) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     const auto& item = items[i];
     std::uint16_t flags = item.extra_flags;

@@ -18,14 +18,14 @@ ByteVec string_table_block(const std::vector<std::u16string>& strings);
 
 // A dialog resource field: an ordinal (stored 0xFFFF then the number) or
 // zero-terminated UTF-16 text (empty text is a single 0 unit).
-using SzOrOrdSpec = std::variant<std::uint16_t, std::u16string>;
+using SzOrOrdField = std::variant<std::uint16_t, std::u16string>;
 
-struct DialogItemSpec {
+struct DialogItemFields {
   std::uint32_t style = 0x50000000;
   std::int16_t x = 0, y = 0, cx = 40, cy = 12;
   std::uint16_t id = 1;
-  SzOrOrdSpec class_name = std::uint16_t{0x80};
-  SzOrOrdSpec title = u"OK";
+  SzOrOrdField class_name = std::uint16_t{0x80};
+  SzOrOrdField title = u"OK";
   ByteVec creation_data;
 };
 
@@ -33,12 +33,12 @@ struct DialogItemSpec {
 struct DialogBuilder {
   std::uint32_t style = 0;  // 0x40 adds the font fields
   std::int16_t x = 0, y = 0, cx = 200, cy = 100;
-  SzOrOrdSpec menu = u"";
-  SzOrOrdSpec class_name = u"";
-  SzOrOrdSpec title = u"Dialog";
+  SzOrOrdField menu = u"";
+  SzOrOrdField class_name = u"";
+  SzOrOrdField title = u"Dialog";
   std::uint16_t font_size = 8;
-  SzOrOrdSpec font = u"MS Sans Serif";
-  std::vector<DialogItemSpec> items;
+  SzOrOrdField font = u"MS Sans Serif";
+  std::vector<DialogItemFields> items;
   std::optional<std::uint16_t> item_count;  // default items.size()
 
   ByteVec build() const;
@@ -46,15 +46,15 @@ struct DialogBuilder {
 
 // A menu item; the builder sets the drop-down flag 0x10 for an item with
 // children and the end flag 0x80 on the last item of each level.
-struct MenuItemSpec {
+struct MenuEntry {
   std::u16string text;
   std::uint16_t id = 0;
-  std::vector<MenuItemSpec> children;
+  std::vector<MenuEntry> children;
   std::uint16_t extra_flags = 0;
 };
 
 struct MenuBuilder {
-  std::vector<MenuItemSpec> items;
+  std::vector<MenuEntry> items;
   std::uint16_t header_size = 0;  // bytes skipped after the 4-byte header
   bool end_top_level = true;      // false leaves the end flag off the last top-level item
 

@@ -40,7 +40,7 @@ void order_named_first(std::vector<Node>& nodes) {
 
 PeBuilder& PeBuilder::add(PeName type, PeName name, ByteVec bytes, std::uint16_t language) {
   resources.push_back(
-      PeResourceSpec{std::move(type), std::move(name), language, std::move(bytes), std::nullopt});
+      PeResourceEntry{std::move(type), std::move(name), language, std::move(bytes), std::nullopt});
   return *this;
 }
 

@@ -14,7 +14,7 @@ namespace tolvaran::testkit {
 // units (which may hold unpaired surrogates).
 using PeName = std::variant<std::uint16_t, std::u16string>;
 
-struct PeResourceSpec {
+struct PeResourceEntry {
   PeName type;
   PeName name;
   std::uint16_t language = 0x409;
@@ -42,7 +42,7 @@ struct PeBuilder {
   static constexpr std::uint32_t kHeadersSize = 0x400;   // file offset of the data section
 
   std::uint32_t image_base = 0x400000;
-  std::vector<PeResourceSpec> resources;
+  std::vector<PeResourceEntry> resources;
   std::vector<PeDataBytes> data;
   // Without a resource section, the resource directory's address is 0 and no
   // section holds it.
