@@ -9,7 +9,6 @@ namespace tolvaran {
 
 namespace {
 constexpr std::uint64_t kNameSize = 15;
-constexpr std::uint64_t kColoursEnd = kNameSize + 256 * 4;
 }  // namespace
 
 FormatResult<Palette> palette_read(Bytes data) {
