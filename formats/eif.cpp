@@ -62,32 +62,39 @@ FormatResult<void> check_area(std::uint64_t width, std::uint64_t height) {
 // fail the same way.
 template <class Sink>
 FormatResult<void> walk_rle(Bytes data, std::uint64_t width, std::uint64_t height, Sink& sink) {
-  ByteReader r(data);
+  // Decoding is the hot path of art loading, so this walk reads the words
+  // itself; every read is still checked against the end of the data.
+  const std::uint8_t* d = data.data();
+  const std::uint64_t n = data.size();
+  std::uint64_t pos = 0;
+  auto word_at = [d](std::uint64_t at) { return static_cast<std::uint16_t>(d[at] | (d[at + 1] << 8)); };
   for (std::uint64_t row = 0; row < height; ++row) {
-    const std::uint64_t start = r.pos();
-    TOLVARAN_TRY(std::uint16_t length, r.u16());
-    const std::uint64_t end = start + length;
+    if (n - pos < 2) return fail_eof(pos, 2);
+    const std::uint64_t end = pos + word_at(pos);
+    pos += 2;
     std::uint64_t x = 0;
-    while (r.pos() < end) {
-      const std::uint64_t at = r.pos();
-      TOLVARAN_TRY(std::uint16_t word, r.u16());
+    while (pos < end) {
+      const std::uint64_t at = pos;
+      if (n - pos < 2) return fail_eof(pos, 2);
+      const std::uint16_t word = word_at(pos);
+      pos += 2;
       const unsigned op = word >> 12;
       const std::uint64_t count = word & 0xfffu;
       if (x + count > width) return fail_invalid(at, fmt::format("row {} overflows width {}", row, width));
       switch (op) {
         case 1: break;
-        case 2: {
-          TOLVARAN_TRY(Bytes bytes, r.bytes(count));
-          sink.literal(row, x, bytes);
+        case 2:
+          if (n - pos < count) return fail_eof(pos, count);
+          sink.literal(row, x, Bytes(d + pos, static_cast<std::size_t>(count)));
+          pos += count;
           break;
-        }
         case 3:
         case 4: sink.mark(row, x, count, static_cast<std::uint8_t>(op)); break;
         default: return fail_invalid(at, fmt::format("unknown RLE op {}", op));
       }
       x += count;
     }
-    if (r.pos() != end) return fail_invalid(r.pos(), fmt::format("row {} overruns its length", row));
+    if (pos != end) return fail_invalid(pos, fmt::format("row {} overruns its length", row));
   }
   return {};
 }
@@ -151,12 +158,19 @@ FormatResult<DecodedCel> eif_decode_rle(Bytes data, std::uint16_t width, std::ui
   out.width = width;
   out.height = height;
   if (height == 0) return out;
-  // Prove the rows before sizing anything from the header.
-  CheckOnly check;
-  TOLVARAN_CHECK(walk_rle(data, width, height, check));
-  TOLVARAN_CHECK(check_area(width, height));
-  out.pixels.assign(out.width * out.height, 0);
-  out.effect.assign(out.width * out.height, 0);
+  const std::uint64_t area = out.width * out.height;
+  // A plane no bigger than a small multiple of the cel's own data is proven
+  // by that data: draw while walking. Anything bigger is sized from the
+  // header alone, so its rows are walked first and nothing is allocated for
+  // a cel whose rows fail.
+  const bool proven_by_data = area <= kEifMaxCelPixels && area <= 64 * std::uint64_t{data.size()} + 65536;
+  if (!proven_by_data) {
+    CheckOnly check;
+    TOLVARAN_CHECK(walk_rle(data, width, height, check));
+    TOLVARAN_CHECK(check_area(width, height));
+  }
+  out.pixels.assign(area, 0);
+  out.effect.assign(area, 0);
   DrawInto draw{out};
   TOLVARAN_CHECK(walk_rle(data, width, height, draw));
   return out;
