@@ -38,6 +38,12 @@ class ByteWriter {
     out_.insert(out_.end(), s.begin(), s.end());
     return *this;
   }
+  // A fixed-size field: the characters cut to `size` bytes, zero-padded.
+  ByteWriter& fixed(std::string_view s, std::size_t size) {
+    s = s.substr(0, size);
+    raw(s);
+    return fill(size - s.size());
+  }
   ByteWriter& fill(std::size_t n, std::uint8_t v = 0) {
     out_.insert(out_.end(), n, v);
     return *this;

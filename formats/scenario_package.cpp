@@ -32,9 +32,8 @@ FormatResult<ScenarioPackage> scenario_package_read(Bytes data) {
   for (std::uint32_t i = 0; i <= count_minus_one; ++i) {
     TOLVARAN_TRY(std::uint8_t length, r.u8());
     TOLVARAN_TRY(Bytes name, r.bytes(length));
-    auto zero = std::find(name.begin(), name.end(), std::uint8_t{0});
     PackageEntryHeader header;
-    header.name = latin1_to_string(name.first(static_cast<std::size_t>(zero - name.begin())));
+    header.name = latin1_to_string_until_zero(name);
     TOLVARAN_TRY(header.size, r.u32());
     headers.push_back(std::move(header));
   }

@@ -1,5 +1,7 @@
 #include "formats/text.h"
 
+#include <algorithm>
+
 namespace tolvaran {
 
 void append_utf8(std::string& out, char32_t cp) {
@@ -25,6 +27,11 @@ std::string latin1_to_string(std::span<const std::uint8_t> bytes) {
   out.reserve(bytes.size());
   for (std::uint8_t b : bytes) append_utf8(out, b);
   return out;
+}
+
+std::string latin1_to_string_until_zero(std::span<const std::uint8_t> bytes) {
+  auto zero = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
+  return latin1_to_string(bytes.first(static_cast<std::size_t>(zero - bytes.begin())));
 }
 
 std::string cp1252_to_string(std::span<const std::uint8_t> bytes) {

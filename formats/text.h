@@ -14,6 +14,10 @@ namespace tolvaran {
 // point. Zero bytes are kept.
 std::string latin1_to_string(std::span<const std::uint8_t> bytes);
 
+// latin1_to_string of the bytes up to the first zero byte (all of them when
+// there is none): the stored fixed-size, zero-terminated names.
+std::string latin1_to_string_until_zero(std::span<const std::uint8_t> bytes);
+
 // As latin1_to_string, but 0x85 is an ellipsis, 0x91/0x92 "'", 0x93/0x94 '"'
 // and 0x96/0x97 "-" (the help files' typographic punctuation).
 std::string cp1252_to_string(std::span<const std::uint8_t> bytes);

@@ -17,6 +17,12 @@ TEST(Text, Latin1KeepsZeroAndMapsHighBytes) {
   EXPECT_EQ(utf8_length(s), 3u);
 }
 
+TEST(Text, Latin1UntilZeroCutsAtTheFirstZero) {
+  EXPECT_EQ(latin1_to_string_until_zero(V{0x41, 0xE9, 0x00, 0x42}), "A\xC3\xA9");
+  EXPECT_EQ(latin1_to_string_until_zero(V{0x41, 0x42}), "AB");
+  EXPECT_EQ(latin1_to_string_until_zero(V{0x00, 0x42}), "");
+}
+
 TEST(Text, Cp1252MapsOnlyThePunctuation) {
   EXPECT_EQ(cp1252_to_string(V{0x93, 0x48, 0x94, 0x85}), "\"H\"\xE2\x80\xA6");
   EXPECT_EQ(cp1252_to_string(V{0x91, 0x92, 0x96, 0x97}), "''--");

@@ -15,8 +15,7 @@ constexpr std::uint64_t kNameSize = 128;
 
 FormatResult<std::string> read_name(ByteReader& r) {
   TOLVARAN_TRY(Bytes field, r.bytes(kNameSize));
-  auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
-  return latin1_to_string(field.first(static_cast<std::size_t>(end - field.begin())));
+  return latin1_to_string_until_zero(field);
 }
 
 FormatResult<WalkAnimRecord> read_record(ByteReader& r) {

@@ -2,15 +2,6 @@
 
 namespace tolvaran::testkit {
 
-namespace {
-
-void write_name(ByteWriter& w, const std::string& name) {
-  std::string n = name.substr(0, 128);
-  w.raw(n).fill(128 - n.size());
-}
-
-}  // namespace
-
 RleWriter& RleWriter::row() {
   close_row();
   row_start_ = w_.size();
@@ -107,14 +98,14 @@ EifBuilder& EifBuilder::rle_cel(std::string name, std::uint16_t width, std::uint
 
 ByteVec EifBuilder::build() const {
   ByteWriter w;
-  write_name(w, title);
+  w.fixed(title, 128);
   w.u16(header_word_1).u16(header_word_2);
   for (const auto& g : groups) {
-    write_name(w, g.name);
+    w.fixed(g.name, 128);
     w.u16(static_cast<std::uint16_t>(g.count < 0 ? g.cels.size() : static_cast<std::size_t>(g.count)));
     w.u32(0x11111111).u32(0x22222222);
     for (const auto& c : g.cels) {
-      write_name(w, c.name);
+      w.fixed(c.name, 128);
       w.u16(c.width).u16(c.height).u16(c.anchor_x).u16(c.anchor_y).u16(c.kind);
       w.u32(static_cast<std::uint32_t>(c.size < 0 ? c.data.size() : static_cast<std::size_t>(c.size)));
       w.u32(0x33333333).u32(0x44444444);

@@ -25,8 +25,7 @@ PaletteBuilder& PaletteBuilder::remap(std::array<std::uint8_t, 256> table) {
 
 ByteVec PaletteBuilder::build() const {
   ByteWriter w;
-  std::string n = name.substr(0, 15);
-  w.raw(n).fill(15 - n.size());
+  w.fixed(name, 15);
   for (int i = 0; i < 256; ++i) w.u8(rgb[3 * i + 2]).u8(rgb[3 * i + 1]).u8(rgb[3 * i]).u8(0);
   for (const auto& t : remaps) w.bytes(t);
   return w.take();

@@ -2,15 +2,6 @@
 
 namespace tolvaran::testkit {
 
-namespace {
-
-void write_name(ByteWriter& w, const std::string& name) {
-  std::string n = name.substr(0, 128);
-  w.raw(n).fill(128 - n.size());
-}
-
-}  // namespace
-
 WalkAnimBuilder::Block& WalkAnimBuilder::Block::walk(int record, int slot, int variant, std::int32_t v3,
                                                      std::int32_t v4, std::int32_t v5) {
   auto& v = values.at(static_cast<std::size_t>(record - 1));
@@ -34,14 +25,14 @@ std::uint32_t WalkAnimBuilder::group_offset(std::size_t i) const {
 
 ByteVec WalkAnimBuilder::build() const {
   ByteWriter w;
-  write_name(w, title);
+  w.fixed(title, 128);
   w.i16(group_count.value_or(static_cast<std::int16_t>(groups.size()))).u16(0x5151);
   for (const auto& g : groups) {
-    write_name(w, g.name);
+    w.fixed(g.name, 128);
     w.i16(g.block_count.value_or(static_cast<std::int16_t>(g.blocks.size())));
     w.u32(0x61616161).u32(g.next);
     for (const auto& b : g.blocks) {
-      write_name(w, b.name);
+      w.fixed(b.name, 128);
       for (std::size_t r = 0; r < 8; ++r) {
         for (std::int32_t v : b.values[r]) w.i32(v);
         w.u16(b.tails[r][0]).u16(b.tails[r][1]);
