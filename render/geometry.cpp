@@ -143,6 +143,32 @@ std::optional<MapHex> pixel_to_hex(std::span<const std::uint8_t> terrain, const 
   return std::nullopt;
 }
 
+namespace {
+
+bool map_matches_view(const BattleMap& map, const BattlefieldView& view) {
+  return map.width == view.map_width && map.height == view.map_height;
+}
+
+}  // namespace
+
+std::optional<PixelPoint> hex_to_pixel(const BattleMap& map, const BattlefieldView& view, std::uint64_t col,
+                                       std::uint64_t row) {
+  if (!map_matches_view(map, view)) return std::nullopt;
+  return hex_to_pixel(std::span<const std::uint8_t>(map.terrain), view, col, row);
+}
+
+std::optional<PixelPoint> hex_to_screen(const BattleMap& map, const BattlefieldView& view, std::uint64_t col,
+                                        std::uint64_t row, std::int32_t dx, std::int32_t dy) {
+  if (!map_matches_view(map, view)) return std::nullopt;
+  return hex_to_screen(std::span<const std::uint8_t>(map.terrain), view, col, row, dx, dy);
+}
+
+std::optional<MapHex> pixel_to_hex(const BattleMap& map, const BattlefieldView& view, std::int32_t px,
+                                   std::int32_t py) {
+  if (!map_matches_view(map, view)) return std::nullopt;
+  return pixel_to_hex(std::span<const std::uint8_t>(map.terrain), view, px, py);
+}
+
 std::optional<ViewHex> hex_neighbour_bounded(const BattlefieldView& view, std::uint64_t p, std::uint64_t q,
                                              std::uint8_t direction) {
   const bool even = view_column_is_even(view, p);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "formats/map.h"
 #include "render/render_error.h"
 
 namespace tolvaran {
@@ -88,6 +89,16 @@ std::optional<PixelPoint> hex_to_screen(std::span<const std::uint8_t> terrain, c
 // inside); none otherwise.
 std::optional<MapHex> pixel_to_hex(std::span<const std::uint8_t> terrain, const BattlefieldView& view,
                                    std::int32_t px, std::int32_t py);
+
+// The projections above on a battle map: its terrain gives the heights. A
+// map whose size is not the view's is refused (none), so that the heights
+// read are those of the hexes the view places.
+std::optional<PixelPoint> hex_to_pixel(const BattleMap& map, const BattlefieldView& view, std::uint64_t col,
+                                       std::uint64_t row);
+std::optional<PixelPoint> hex_to_screen(const BattleMap& map, const BattlefieldView& view, std::uint64_t col,
+                                        std::uint64_t row, std::int32_t dx, std::int32_t dy);
+std::optional<MapHex> pixel_to_hex(const BattleMap& map, const BattlefieldView& view, std::int32_t px,
+                                   std::int32_t py);
 
 // The neighbour of a view position in a screen direction code: 2 up-right,
 // 3 right, 4 down-right, 6 down-left, 7 left, 8 up-left. None for any other

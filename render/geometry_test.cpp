@@ -90,6 +90,34 @@ TEST(HexToPixel, HexesOffTheMapAreRefused) {
   EXPECT_EQ(hex_to_pixel(one, view_of(~0ull, ~0ull, 0, false), 0, 0), std::nullopt);
 }
 
+TEST(HexToPixel, BattleMapGivesItsTerrainAndMustMatchTheView) {
+  BattleMap map = map_new("Field", 9, 6);  // terrain 1 everywhere
+  map.terrain[2 * 9 + 4] = 3;              // hex (4, 2)
+  for (bool turned : {false, true}) {
+    const auto view = view_of(9, 6, 1, turned);
+    SCOPED_TRACE(turned);
+    for (std::uint64_t col = 0; col < 9; ++col)
+      for (std::uint64_t row = 0; row < 6; ++row) {
+        const auto centre = hex_to_pixel(map, view, col, row);
+        ASSERT_EQ(centre, hex_to_pixel(map.terrain, view, col, row));
+        ASSERT_EQ(hex_to_screen(map, view, col, row, -7, 5),
+                  hex_to_screen(map.terrain, view, col, row, -7, 5));
+        ASSERT_EQ(pixel_to_hex(map, view, centre->x, centre->y), (MapHex{col, row}));
+      }
+    // Heights come from the map: one level lifts a hex R pixels.
+    const auto flat_view = hex_to_pixel(flat(9, 6), view, 4, 2);
+    EXPECT_EQ(hex_to_pixel(map, view, 4, 2), (PixelPoint{flat_view->x, flat_view->y - 3 * 6}));
+    EXPECT_EQ(hex_to_pixel(map, view, 9, 0), std::nullopt);
+  }
+  // A view of another map's size reads no heights from this one.
+  const PixelPoint c = *hex_to_pixel(map, view_of(9, 6, 0, false), 0, 0);
+  for (const auto& other : {view_of(10, 6, 0, false), view_of(9, 5, 0, false), view_of(8, 6, 0, true)}) {
+    EXPECT_EQ(hex_to_pixel(map, other, 0, 0), std::nullopt);
+    EXPECT_EQ(hex_to_screen(map, other, 0, 0, 0, 0), std::nullopt);
+    EXPECT_EQ(pixel_to_hex(map, other, c.x, c.y), std::nullopt);
+  }
+}
+
 TEST(PixelToHex, HitRadiusBoundaryAtEachZoom) {
   const auto terrain = flat(10, 10);
   for (std::uint8_t zoom : {0, 1, 2}) {

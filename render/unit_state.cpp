@@ -24,4 +24,11 @@ std::optional<UnitSpriteState> unit_sprite_state_from_scenario(const ScenarioMap
   return state;
 }
 
+std::optional<UnitSpriteState> unit_sprite_state_from_scenario(const BattleMap& map,
+                                                               const ScenarioUnit& record,
+                                                               std::uint64_t unit_index) {
+  return unit_sprite_state_from_scenario(ScenarioMapExtent{map.width, map.height, map.hex_number_base},
+                                         record, unit_index);
+}
+
 }  // namespace tolvaran

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "formats/map.h"
 #include "formats/scenario.h"
 
 namespace tolvaran {
@@ -52,6 +53,11 @@ struct ScenarioMapExtent {
 // A standing unit built from a scenario record, for previews. None when its
 // hex number lies below the base or off the map, or its type is unknown.
 std::optional<UnitSpriteState> unit_sprite_state_from_scenario(const ScenarioMapExtent& map,
+                                                               const ScenarioUnit& record,
+                                                               std::uint64_t unit_index);
+
+// The same on a battle map: its width, height and hex-number base.
+std::optional<UnitSpriteState> unit_sprite_state_from_scenario(const BattleMap& map,
                                                                const ScenarioUnit& record,
                                                                std::uint64_t unit_index);
 

@@ -50,6 +50,13 @@ TEST(UnitSpriteStateFromScenario, HexNumbersAndTypes) {
     }
   }
 
+  // A battle map gives its size and hex numbering.
+  BattleMap battle_map = map_new("Field", 3, 12);
+  battle_map.hex_number_base = 500;
+  EXPECT_EQ(unit_sprite_state_from_scenario(battle_map, record_on(711), 0)->row, 11u);
+  EXPECT_EQ(unit_sprite_state_from_scenario(battle_map, record_on(811), 0), std::nullopt);  // column 3
+  EXPECT_EQ(unit_sprite_state_from_scenario(battle_map, record_on(499), 0), std::nullopt);
+
   // A record whose type the catalogue does not know.
   ScenarioUnit unknown = record_on(1005);
   unknown.kind = 1;
