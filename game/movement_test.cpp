@@ -355,6 +355,32 @@ TEST(MovementSearch, HorsesKeepOutOfAnElephantZone) {
   for (const auto& [to, from] : search().from) EXPECT_NE(from, (Hex{3, 3}));
 }
 
+// The search looks only at the units near its start. With a budget that no
+// step can exceed it looks at every unit, and since the budget only cuts off
+// costlier entries, its hexes of cost up to B (and how they were entered) are
+// those of the search with budget B.
+TEST(MovementSearch, NearbyUnitsDecideAsTheWholeBattleDoes) {
+  int compared = 0;
+  for (std::uint32_t seed = 0; seed < 60; ++seed) {
+    const Field f = test::random_field(seed);
+    for (UnitIndex u = 0; u < f.battle.units.size(); ++u) {
+      const MovementSearch whole = movement_search(f.battle, f.map, u, INT32_MAX);
+      for (std::int32_t budget = 0; budget <= 5; ++budget) {
+        MovementSearch expected;
+        for (const auto& [hex, cost] : whole.reached) {
+          if (cost > budget) continue;
+          expected.reached[hex] = cost;
+          expected.from[hex] = whole.from.at(hex);
+        }
+        ASSERT_EQ(movement_search(f.battle, f.map, u, budget), expected)
+            << "seed " << seed << " unit " << u << " budget " << budget;
+        compared += expected.reached.empty() ? 0 : 1;
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000);
+}
+
 TEST(Destinations, EmptyWithoutAStepAndSortedOtherwise) {
   Field f(10, 10);
   const UnitIndex u = f.add(test::type::kFoot, 9, 3, 3, 0);  // facing off the map
