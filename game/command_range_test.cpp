@@ -54,6 +54,33 @@ TEST(CommandRange, EnemyZonesStopTheCommandUnlessOwnTroopsHoldTheHex) {
   EXPECT_EQ(range.at(Hex{5, 6}), 2);
 }
 
+// The search looks only at the units near the leader. With the greatest
+// range it looks at every unit, and since the range only cuts off costlier
+// entries, its hexes of cost up to R are those of the search with range R.
+TEST(CommandRange, NearbyUnitsDecideAsTheWholeBattleDoes) {
+  int compared = 0;
+  for (std::uint32_t seed = 0; seed < 80; ++seed) {
+    Field f = test::random_field(seed);
+    for (UnitIndex l = 0; l < f.battle.units.size(); ++l) {
+      if (!f.unit(l).is_leader) continue;
+      const std::uint16_t range = f.unit(l).command_range;
+      f.unit(l).command_range = 0xFFFF;
+      const auto whole = command_range_search(f.battle, f.map, l);
+      for (std::uint16_t r = 0; r <= 5; ++r) {
+        f.unit(l).command_range = r;
+        std::map<Hex, std::int32_t> expected;
+        for (const auto& [hex, cost] : whole) {
+          if (cost <= r) expected[hex] = cost;
+        }
+        ASSERT_EQ(command_range_search(f.battle, f.map, l), expected) << "seed " << seed << " leader " << l;
+        compared += expected.size() > 1 ? 1 : 0;
+      }
+      f.unit(l).command_range = range;
+    }
+  }
+  EXPECT_GT(compared, 100);
+}
+
 TEST(CommandUnits, OwnRangeAndSubordinateGroups) {
   Field f(20, 12);
   const UnitIndex chief = f.add_leader(5, 5, 0, 3, 1);

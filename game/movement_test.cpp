@@ -58,6 +58,13 @@ TEST(StepCost, Table) {
       {"chariot rocky", kThird, kChariot, 1, 1, {}, {2}, {}, false, 0},
       {"chariot stream", kThird, kChariot, 1, 1, {}, {}, {6}, false, 0},
       {"chariot berm", kThird, kChariot, 1, 1, {}, {4}, {}, true, 1},
+      {"chariot code 3", kThird, kChariot, 1, 1, {}, {3}, {}, false, 0},
+      {"chariot code 5", kThird, kChariot, 1, 1, {}, {5}, {}, false, 0},
+      {"chariot over a line", kThird, kChariot, 1, 1, {}, {}, {10}, false, 0},
+      {"chariot into water", kThird, kChariot, 1, 0, {}, {}, {}, false, 0},
+      {"code 3", kThird, kFoot, 1, 1, {}, {3}, {}, true, 2},
+      {"berm without a line", kThird, kFoot, 1, 1, {}, {4}, {}, true, 1},
+      {"elephant climbing 2", kThird, kEleph, 1, 3, {}, {}, {}, false, 0},
       {"elephant water", kThird, kEleph, 1, 0, {}, {}, {}, false, 0},
       {"elephant code 3", kThird, kEleph, 1, 1, {}, {3}, {}, false, 0},
       {"elephant woods", kThird, kEleph, 1, 1, {}, {1}, {}, true, 2},
@@ -80,6 +87,11 @@ TEST(StepCost, Table) {
       {"older rocky", kOlder, kFoot, 1, 1, {}, {2}, {}, true, 1},
       {"older code 3 and 4", kOlder, kFoot, 1, 1, {}, {3, 4}, {}, true, 2},
       {"older code 10", kOlder, kFoot, 1, 1, {}, {10}, {}, true, 2},
+      {"older code 5", kOlder, kFoot, 1, 1, {}, {5}, {}, true, 2},
+      {"older codes 6 to 9 and 11 in a centre", kOlder, kFoot, 1, 1, {}, {6, 7, 8, 9, 11}, {}, true, 1},
+      {"older elephant woods", kOlder, kEleph, 1, 1, {}, {1}, {}, true, 2},
+      {"older elephant into water", kOlder, kEleph, 1, 0, {}, {}, {}, true, 2},
+      {"older chariot climbing 2", kOlder, kChariot, 1, 3, {}, {}, {}, false, 0},
       {"older stream", kOlder, kFoot, 1, 1, {}, {1}, {6}, true, 3},
       {"older code 11 side", kOlder, kFoot, 1, 1, {}, {1}, {11}, true, 99},
       {"older code 11 side and stream", kOlder, kFoot, 1, 1, {}, {}, {11, 6}, true, 100},
@@ -353,6 +365,32 @@ TEST(MovementSearch, HorsesKeepOutOfAnElephantZone) {
   EXPECT_TRUE(search().reached.contains(Hex{3, 3}));
   // Reached, but nothing is entered from it.
   for (const auto& [to, from] : search().from) EXPECT_NE(from, (Hex{3, 3}));
+}
+
+// The search looks only at the units near its start. With a budget that no
+// step can exceed it looks at every unit, and since the budget only cuts off
+// costlier entries, its hexes of cost up to B (and how they were entered) are
+// those of the search with budget B.
+TEST(MovementSearch, NearbyUnitsDecideAsTheWholeBattleDoes) {
+  int compared = 0;
+  for (std::uint32_t seed = 0; seed < 60; ++seed) {
+    const Field f = test::random_field(seed);
+    for (UnitIndex u = 0; u < f.battle.units.size(); ++u) {
+      const MovementSearch whole = movement_search(f.battle, f.map, u, INT32_MAX);
+      for (std::int32_t budget = 0; budget <= 5; ++budget) {
+        MovementSearch expected;
+        for (const auto& [hex, cost] : whole.reached) {
+          if (cost > budget) continue;
+          expected.reached[hex] = cost;
+          expected.from[hex] = whole.from.at(hex);
+        }
+        ASSERT_EQ(movement_search(f.battle, f.map, u, budget), expected)
+            << "seed " << seed << " unit " << u << " budget " << budget;
+        compared += expected.reached.empty() ? 0 : 1;
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000);
 }
 
 TEST(Destinations, EmptyWithoutAStepAndSortedOtherwise) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "game/rules_test_field.h"
@@ -81,6 +82,104 @@ TEST(StepCohesionHits, Table) {
     const UnitIndex u = f.add(c.unit_type, 2, 2, 3, 0);
     EXPECT_EQ(step_cohesion_hits(f.battle, f.map, u, Hex{2, 2}, Hex{3, 2}), c.hits) << c.what;
   }
+}
+
+// Every entry of the hit tables, for each group; 99 stands for an entry that
+// adds nothing.
+TEST(StepCohesionHits, EveryTableEntry) {
+  constexpr std::uint32_t kNone = 99;
+  using Row = std::array<std::uint32_t, 5>;  // foot, skirmisher, mounted, elephant, chariot
+  constexpr std::array<std::size_t, 5> kGroupTypes = {type::kFoot, type::kSkirmisher, type::kCavalry,
+                                                      type::kElephant, type::kChariot};
+  enum class Where { Centre, Side };
+  struct FeatureRow {
+    std::uint8_t feature_costs;
+    Where where;
+    std::uint16_t code;
+    Row hits;
+  };
+  const std::vector<FeatureRow> features = {
+      {0, Where::Centre, 0, {0, 0, 0, 0, 0}},
+      {0, Where::Centre, 1, {1, 0, 1, 1, kNone}},
+      {0, Where::Centre, 2, {1, 0, 2, 1, kNone}},
+      {0, Where::Centre, 3, {1, 1, 1, kNone, kNone}},
+      {0, Where::Centre, 4, {1, 1, 1, 0, kNone}},
+      {0, Where::Centre, 5, {1, 1, 2, kNone, kNone}},
+      {0, Where::Side, 6, {1, 1, 1, 0, kNone}},
+      {0, Where::Side, 8, {2, 1, 2, 1, kNone}},
+      {0, Where::Side, 9, {1, 0, 1, 0, kNone}},
+      {0, Where::Centre, 10, {1, 1, 1, kNone, kNone}},
+      {0, Where::Side, 11, {kNone, kNone, kNone, kNone, kNone}},
+      {0, Where::Side, 10, {0, 0, 0, 0, 0}},
+      {1, Where::Centre, 1, {1, 1, 1, 0, kNone}},
+      {1, Where::Centre, 2, {1, 0, 1, 0, kNone}},
+      {1, Where::Centre, 3, {1, 1, 1, kNone, kNone}},
+      {1, Where::Centre, 5, {1, 1, 1, kNone, kNone}},
+      {1, Where::Centre, 4, {0, 0, 0, 0, 0}},
+      {1, Where::Centre, 10, {0, 0, 0, 0, 0}},
+      {1, Where::Side, 10, {1, 1, 1, 1, kNone}},
+      {1, Where::Side, 6, {1, 1, 1, 1, kNone}},
+      {1, Where::Side, 8, {0, 0, 0, 0, 0}},
+      {1, Where::Side, 9, {0, 0, 0, 0, 0}},
+  };
+  struct LevelRow {
+    std::uint8_t from_level, to_level;
+    Row hits;
+  };
+  const std::vector<LevelRow> levels = {
+      {2, 3, {1, 1, 1, 0, 1}},
+      {3, 2, {1, 0, 0, 0, 1}},
+      {1, 3, {2, 2, kNone, kNone, kNone}},
+      {0, 3, {2, 2, kNone, kNone, kNone}},  // water counts as level 1
+      {3, 1, {2, 1, kNone, kNone, kNone}},
+      {5, 8, {kNone, 3, kNone, kNone, kNone}},
+      {4, 1, {kNone, 3, kNone, kNone, kNone}},
+      {1, 5, {0, 0, 0, 0, 0}},
+      {8, 1, {0, 0, 0, 0, 0}},
+      {1, 0, {0, 0, 0, 0, 0}},
+  };
+  const auto worth = [&](std::uint32_t v) { return v == kNone ? 0u : v; };
+  for (std::size_t g = 0; g < kGroupTypes.size(); ++g) {
+    for (const FeatureRow& row : features) {
+      Field f(6, 6);
+      f.map.feature_costs = row.feature_costs;
+      if (row.where == Where::Centre) {
+        f.centre(3, 2, {row.code});
+      } else {
+        f.side(2, 2, 2, {row.code});
+      }
+      const UnitIndex u = f.add(kGroupTypes[g], 2, 2, 3, 0);
+      EXPECT_EQ(step_cohesion_hits(f.battle, f.map, u, Hex{2, 2}, Hex{3, 2}), worth(row.hits[g]))
+          << "group " << g << " model " << int{row.feature_costs} << " code " << row.code;
+    }
+    for (std::uint8_t model : {0, 1}) {
+      for (const LevelRow& row : levels) {
+        Field f(6, 6);
+        f.map.feature_costs = model;
+        f.level(2, 2, row.from_level);
+        f.level(3, 2, row.to_level);
+        const UnitIndex u = f.add(kGroupTypes[g], 2, 2, 3, 0);
+        // The third game's water row comes on top of an entry into water.
+        const std::uint32_t water =
+            model == 1 && row.to_level == 0 ? worth(Row{1, 1, 1, kNone, kNone}[g]) : 0;
+        EXPECT_EQ(step_cohesion_hits(f.battle, f.map, u, Hex{2, 2}, Hex{3, 2}), worth(row.hits[g]) + water)
+            << "group " << g << " model " << int{model} << " levels " << int{row.from_level} << " to "
+            << int{row.to_level};
+      }
+    }
+  }
+}
+
+TEST(StepCohesionHits, GroupsOfTheClasses) {
+  for (int k = 0; k <= 15; ++k) {
+    const StepHitGroup expected = k == 7              ? StepHitGroup::Skirmisher
+                                  : k >= 8 && k <= 12 ? StepHitGroup::Mounted
+                                  : k == 13           ? StepHitGroup::Elephant
+                                  : k == 14           ? StepHitGroup::Chariot
+                                                      : StepHitGroup::Foot;
+    EXPECT_EQ(step_hit_group(static_cast<UnitClass>(k)), expected) << k;
+  }
+  EXPECT_EQ(step_hit_group(UnitClass::Leader), StepHitGroup::None);
 }
 
 TEST(StepCohesionHits, EnemyElephantsUpsetHorses) {
