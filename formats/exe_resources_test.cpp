@@ -319,6 +319,12 @@ TEST(PeStringAtAddress, TextInTheDataSection) {
   ByteVec cut(exe.begin(), exe.begin() + PeBuilder::kHeadersSize + 3);
   EXPECT_EQ(pe_string_at_address(cut, first), std::nullopt);
   EXPECT_EQ(pe_string_at_address(ByteVec(63, 0), first), std::nullopt);
+  // Section entries that run past the end of the file are skipped, where the
+  // resource reader fails on them.
+  ByteVec many_sections = exe;
+  many_sections[kPe + 6] = 0xFF, many_sections[kPe + 7] = 0xFF;
+  EXPECT_EQ(pe_string_at_address(many_sections, first + 0x20), "Caf\u00E9");
+  EXPECT_EQ(pe_read_resources(many_sections).error().kind, FormatError::Kind::Eof);
   ByteVec far_header(64, 0);
   far_header[60] = 0x10;  // the header would lie at 16..72
   EXPECT_EQ(pe_string_at_address(far_header, 0), std::nullopt);
