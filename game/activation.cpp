@@ -124,9 +124,12 @@ void activation_drop_unfit(Activation& activation, const std::vector<Unit>& unit
     }
     const Unit& u = units[i];
     bool unfit = !status_on_map(u.status);
-    if (activation.turn == 0) {
-      if (activation.trasimen_flag && u.nation == 6) unfit = true;
-      if (activation.sabis_flag && u.nation == 9) unfit = true;
+    // On the first turn a battle's special rule holds back one nation: 9 when
+    // the SABIS flag is set (with or without the TRASIMEN flag), else 6 under
+    // the TRASIMEN flag.
+    if (activation.turn == 0 && (activation.trasimen_flag || activation.sabis_flag)) {
+      const std::uint8_t held = activation.sabis_flag ? 9 : 6;
+      if (u.nation == held) unfit = true;
     }
     if (unfit) set_finished(activation, p, true);
   }

@@ -168,6 +168,13 @@ TEST(Activation, HeldBackNationsOnTheFirstTurnAndUnfitLeaders) {
   s.activation.sabis_flag = true;
   activation_drop_unfit(s.activation, s.battle.units);
   EXPECT_EQ(s.activation.finished, (Finished{1, 0, 0}));
+  // With both flags only nation 9 is held back.
+  Game both = b.build();
+  both.battle.units[1].nation = 9;
+  both.activation.trasimen_flag = true;
+  both.activation.sabis_flag = true;
+  activation_drop_unfit(both.activation, both.battle.units);
+  EXPECT_EQ(both.activation.finished, (Finished{0, 1, 0}));
 
   // A leader index past the unit list counts as unfit.
   Game bad = b.build();

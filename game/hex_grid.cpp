@@ -190,18 +190,23 @@ std::vector<Hex> hex_line(std::uint64_t width, std::uint64_t height, Hex from, H
     out.push_back(cur);
     ++steps;
     std::array<std::int64_t, 2> score{999, 999};
-    std::array<Hex, 2> cand{};
+    std::array<std::optional<Hex>, 2> cand{};
     for (int k = 0; k < 2; ++k) {
       const auto n = hex_neighbour(cur, sides[k]);
+      cand[k] = n;
       if (!n || !on_map(*n)) continue;
-      cand[k] = *n;
       const std::int64_t cur_y = y_of(cur.col, cur.row);
       const std::int64_t dcol = std::int64_t{n->col} - cur.col;
       score[k] = abs64(2 * dcol * (target_y - cur_y) -
                        (y_of(n->col, n->row) - cur_y) * 2 * (std::int64_t{to.col} - cur.col));
     }
     if (score[0] >= 999 && score[1] >= 999) break;
-    cur = score[0] < score[1] ? cand[0] : cand[1];
+    // The chosen candidate may lie off the map (an off-map side scores 999,
+    // and a far target can score more on the map); the walk goes on from
+    // there. Only a neighbour beyond the 32-bit range ends it.
+    const std::optional<Hex> next = score[0] < score[1] ? cand[0] : cand[1];
+    if (!next) break;
+    cur = *next;
   }
   out.push_back(to);
   return out;

@@ -122,6 +122,13 @@ TEST(HexGrid, LineCutShortJumpsToTheTarget) {
   // both candidates are off the map at once.
   const Hexes off = hex_line(10, 10, {4, 0}, {4, -50});
   EXPECT_EQ(off, (Hexes{{4, 0}, {4, -50}}));
+  // On a wide map the scores grow with the distance to the target: from 999
+  // on, both candidates on the map stop the walk as well.
+  EXPECT_EQ(hex_line(260, 3, {1, 0}, {251, 0}), (Hexes{{1, 0}, {251, 0}}));
+  const Hexes long_walk = hex_line(260, 3, {1, 0}, {249, 0});
+  EXPECT_EQ(long_walk.size(), 249u);
+  for (std::size_t i = 1; i < long_walk.size(); ++i)
+    EXPECT_EQ(hex_distance(long_walk[i - 1], long_walk[i]), 1);
   // Far-off coordinates stay well defined.
   const Hexes far = hex_line(10, 10, {kMin, kMin}, {kMax, kMax});
   EXPECT_EQ(far, (Hexes{{kMin, kMin}, {kMax, kMax}}));
