@@ -13,7 +13,7 @@ struct Row {
 
 // Ids 0..44.
 constexpr std::array<std::string_view, 45> kTalvorianRows = {
-    "Talvorian",
+    kNamedLeaders.talvorian_title,
     "Greek Heavy Infantry",
     "Macedonian Javelin",
     "Macedonian Heavy Infantry",

@@ -49,6 +49,8 @@ constexpr std::uint8_t unit_class_index(UnitClass c) { return static_cast<std::u
 // so a change is made in one place; each marker is a part of the row text it
 // stands for.
 struct NamedLeaderTexts {
+  // Row 0: the first game's title leader, whom its turn and victory rules name.
+  std::string_view talvorian_title;
   // Row 7: a first-game record whose name equals it is this leader, and the
   // first game's victory rules look for it in the names of fallen leaders.
   std::string_view talvorian_enemy_king;
@@ -66,6 +68,7 @@ struct NamedLeaderTexts {
 };
 
 inline constexpr NamedLeaderTexts kNamedLeaders{
+    .talvorian_title = "Talvorian",
     .talvorian_enemy_king = "Arshaven",
     .talvorian_second_macedonian = "Kerastos",
     .vorsanth_roman = "Decimus Corvallo",

@@ -7,10 +7,6 @@
 namespace tolvaran {
 namespace {
 
-// The first game's title leader, whose name forces the first activation in
-// most of its battles.
-constexpr std::string_view kTitleLeader = "Talvorian";
-
 bool is_finished(const Activation& a, std::size_t p) { return p >= a.finished.size() || a.finished[p] != 0; }
 
 void set_finished(Activation& a, std::size_t p, bool value) {
@@ -65,7 +61,7 @@ std::optional<std::size_t> forced_first_game_leader(Activation& a, const Battle&
   const std::size_t index = *a.first_game_battle;
   if (index >= 12 || index == 0 || index == 6 || index == 11 || a.special_activations > 2)
     return std::nullopt;
-  std::string_view name = kTitleLeader;
+  std::string_view name = kNamedLeaders.talvorian_title;
   if (a.turn == 0) {
     if (index == 4) name = kNamedLeaders.talvorian_second_macedonian;
   } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/unit_types.h"
+#include "game/unit_cover.h"
 
 namespace tolvaran {
 
@@ -33,16 +34,17 @@ std::int32_t unit_missile_range(const Battle& battle, UnitIndex unit) {
 }
 
 bool other_unit_covers_hex(std::span<const Unit> units, UnitIndex except, Hex hex, UnitIndex j) {
-  if (j == except || j >= units.size() || !status_on_map(units[j].status)) return false;
-  const auto hexes = unit_hexes(units[j]);
-  return std::find(hexes.begin(), hexes.end(), hex) != hexes.end();
+  if (j == except || j >= units.size()) return false;
+  return cover_status_counts(CoverStatus::OnMap, units[j].status) && unit_covers_hex(units[j], hex);
 }
 
 bool enemy_troop_in_hexes(std::span<const Unit> units, UnitIndex reference, std::span<const Hex> hexes,
                           UnitIndex j) {
   if (reference >= units.size() || j >= units.size()) return false;
   const Unit& u = units[j];
-  if (u.army == units[reference].army || u.is_leader || !status_on_map(u.status)) return false;
+  if (u.army == units[reference].army || u.is_leader || !cover_status_counts(CoverStatus::OnMap, u.status)) {
+    return false;
+  }
   for (const Hex& h : unit_hexes(u)) {
     if (std::find(hexes.begin(), hexes.end(), h) != hexes.end()) return true;
   }

@@ -7,7 +7,6 @@
 namespace tolvaran {
 namespace {
 
-constexpr std::string_view kFirstTitleLeader = "Talvorian";
 constexpr std::string_view kSecondTitleLeader = "Vorsanth";
 
 std::uint16_t u16(std::uint32_t v) { return static_cast<std::uint16_t>(v); }
@@ -128,7 +127,7 @@ std::optional<std::uint8_t> first_game_check(const Game& g) {
   if (s.broken[t] && s.broken[o]) return s.excess[o] < s.excess[t] ? o : t;
   if (s.broken[o]) return t;
 
-  if (eliminated_leader_named(g, kFirstTitleLeader)) return o;
+  if (eliminated_leader_named(g, kNamedLeaders.talvorian_title)) return o;
   if (eliminated_leader_named(g, kNamedLeaders.talvorian_enemy_king)) return t;
   if (g.first_game_battle) {
     const std::uint16_t limit = first_game_turn(*g.first_game_battle, g.battle.rule_options.manual_victory);
