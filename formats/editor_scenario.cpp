@@ -206,10 +206,12 @@ FormatResult<Scenario> scenario_read_editor(Bytes data) {
   TOLVARAN_TRY(std::uint32_t description_len, r.u32());
   TOLVARAN_TRY(ed.description, long_string_read(r, description_len));
   TOLVARAN_TRY(sc.map_name, short_string_read(r));
-  TOLVARAN_TRY(sc.home.nation, r.u8());
-  TOLVARAN_TRY(sc.visitor.nation, r.u8());
-  TOLVARAN_TRY(sc.home.retreat_edge, r.u8());
-  TOLVARAN_TRY(sc.visitor.retreat_edge, r.u8());
+  // The two sides' nations and retreat edges are one four-byte item.
+  TOLVARAN_TRY(Bytes sides, r.bytes(4));
+  sc.home.nation = sides[0];
+  sc.visitor.nation = sides[1];
+  sc.home.retreat_edge = sides[2];
+  sc.visitor.retreat_edge = sides[3];
   TOLVARAN_TRY(sc.home.rout_level, r.u16());
   TOLVARAN_TRY(sc.visitor.rout_level, r.u16());
   TOLVARAN_TRY(std::uint8_t pair_count, r.u8());

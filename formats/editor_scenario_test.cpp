@@ -306,6 +306,14 @@ TEST(EditorScenarioRead, Errors) {
   head[desc] = 0xFF, head[desc + 1] = 0xFF, head[desc + 2] = 0xFF, head[desc + 3] = 0xFF;
   EXPECT_EQ(scenario_read(head).error(), FormatError::eof(desc + 4, 0xFFFFFFFF));
 
+  // The sides' nations and retreat edges are taken as one four-byte item.
+  head = d.build();
+  const std::size_t sides = desc + 4 + d.description.size() + 1 + d.map_name.size();
+  for (std::size_t cut = 0; cut < 4; ++cut) {
+    EXPECT_EQ(scenario_read(std::span(head.data(), sides + cut)).error(), FormatError::eof(sides, 4)) << cut;
+  }
+  EXPECT_EQ(scenario_read(std::span(head.data(), sides + 4)).error(), FormatError::eof(sides + 4, 2));
+
   // A huge unit count with few records runs out instead of allocating.
   EditorScnBuilder many;
   many.units = {editor_record(6, "Foot")};

@@ -30,6 +30,32 @@ TEST(UnitTypeCatalogue, RowsNamesAndClassBytes) {
   EXPECT_EQ(unit_type_name(98), "Persian Chariots");
   EXPECT_EQ(unit_type_name(157), "Varrenian Ballista");
   EXPECT_EQ(unit_type_entry(119)->class_byte, 13);
+  // The rows of the second and third games by catalogue class byte.
+  const std::set<UnitTypeId> by_byte[16] = {
+      {45, 46, 47, 48, 49, 50, 51, 99, 100, 101, 102, 103, 104, 105},
+      {52, 53, 54, 55, 56, 106},
+      {57, 107},
+      {58, 59, 60, 61, 62, 63, 64, 65, 118},
+      {69, 70, 71, 72, 109, 110, 111, 112, 113},
+      {66, 67, 68, 108, 114, 115, 116, 117},
+      {73, 74, 75, 76, 77, 78, 79, 126, 127, 128, 129, 130, 131, 132, 133},
+      {80, 81, 82, 134, 135, 136, 137, 138, 139},
+      {83, 84, 85, 140, 141, 142},
+      {86, 87, 90, 94, 95, 149},
+      {88, 89, 91, 92, 93, 143, 144, 145, 146},
+      {96, 97, 150},
+      {98, 151},
+      {119, 120, 121, 122, 123, 124, 125},
+      {147, 148},
+      {152, 153, 154, 155, 156, 157},
+  };
+  for (std::uint8_t b = 0; b < 16; ++b) {
+    std::set<UnitTypeId> ids;
+    for (UnitTypeId id = kFirstVorsanthType; id < kUnitTypeCount; ++id) {
+      if (unit_type_entry(id)->class_byte == b) ids.insert(id);
+    }
+    EXPECT_EQ(ids, by_byte[b]) << int(b);
+  }
   // Named leaders come from the one table of their texts.
   EXPECT_EQ(unit_type_name(7), kNamedLeaders.talvorian_enemy_king);
   EXPECT_EQ(unit_type_name(46), kNamedLeaders.vorsanth_roman);
@@ -173,6 +199,11 @@ TEST(UnitTypeOfRecord, Cases) {
       {record(T, 6, 0, "Hoplites", plain(std::nullopt, 0)), 31},
       {record(T, 19, 4, "Pikes"), 17},
       {record(T, 11, 2), std::nullopt},
+      {record(T, 18, 2, "Foot", missile(3)), 20},
+      {record(T, 18, 0, "Foot", missile(3)), 21},
+      {record(T, 18, 0, "Foot", missile(1)), std::nullopt},
+      {record(T, 5, 3, "Beasts", missile(0)), 40},
+      {record(T, 3, 4, "Horse", missile(3)), std::nullopt},
       // Second game.
       {record(V, 6, 6, "Triarii AS"), 53},
       {record(V, 6, 6, "Triarii"), 52},
@@ -193,6 +224,21 @@ TEST(UnitTypeOfRecord, Cases) {
       {record(V, 22, 6, "AS Horse"), 89},
       {record(V, 10, 8, "Javelins", missile(3)), 75},
       {record(V, 0, 9, "Vorsanth"), std::nullopt},
+      // The first test that matches decides.
+      {record(V, 3, 6, "Aetolia Taren"), 85},
+      {record(V, 3, 7, "Taren"), 95},
+      {record(V, 3, 8, "Horse", missile(2)), std::nullopt},
+      {record(V, 7, 6, "Iber Numid"), 69},
+      {record(V, 7, 6, "AS Velite"), 68},
+      {record(V, 7, 6, "Velite"), 67},
+      {record(V, 7, 2, "Thra Macedon"), 70},
+      {record(V, 7, 8, "Capp"), 72},
+      {record(V, 8, 6, "Numid Athaman"), 61},
+      {record(V, 8, 7, "Liguria"), 63},
+      {record(V, 10, 6, "Crete", missile(1)), 78},
+      {record(V, 10, 6, "Crete", missile(2)), 73},
+      {record(V, 10, 6, "Trall", missile(3)), std::nullopt},
+      {record(V, 10, 7, "Iber", missile(2)), 74},
       // Name-byte choice: "Celt" sums to 392, "Celta" to 489, "Celtb" to 490; "é"
       // adds its two UTF-8 bytes (364), so "Celté" sums to 756.
       {record(V, 8, 7, "Celt"), 60},
@@ -216,6 +262,25 @@ TEST(UnitTypeOfRecord, Cases) {
       {record(I, 23, 11, "Helvetii"), 122},
       {record(I, 23, 11, "Warband", missile(1)), std::nullopt},
       {record(I, 0, 12, "Chief"), std::nullopt},
+      {record(I, 3, 10, "Numid", missile(1)), 141},
+      {record(I, 3, 10, "Numid", missile(0)), 140},
+      {record(I, 3, 0, "Horse", missile(0)), 142},
+      {record(I, 7, 6, "Marines"), 108},
+      {record(I, 7, 9, "Marines"), 109},
+      // "Unit" sums to 416 (third text), "Tul" to 309 (first text).
+      {record(I, 7, 11, "Unit", missile(1)), 114},
+      {record(I, 7, 11, "Unit", missile(2)), 111},
+      {record(I, 7, 11, "Unit", missile(3)), 113},
+      {record(I, 7, 11, "Unit", missile(5)), 117},
+      {record(I, 23, 11, "Hel Tul"), 122},
+      {record(I, 23, 11, "Tul"), 123},
+      {record(I, 23, 11, "Unit"), 121},
+      {record(I, 23, 11, "Hel", missile(5)), 117},
+      {record(I, 10, 6, "Numid", missile(2)), 131},
+      {record(I, 1, 10, "Scorpions"), 152},
+      {record(I, 17, 10, "Bolts"), 157},
+      {record(I, 24, 11, "Riders"), 148},
+      {record(I, 22, 0, "Horse"), 143},
       // Other game kinds.
       {record(static_cast<GameKind>(4), 19, 1), std::nullopt},
       {record(GameKind::None, 19, 1), std::nullopt},
