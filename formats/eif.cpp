@@ -106,8 +106,13 @@ struct CheckOnly {
 struct DrawInto {
   DecodedCel& cel;
   void literal(std::uint64_t row, std::uint64_t x, Bytes bytes) {
-    if (bytes.empty()) return;
-    std::memcpy(cel.pixels.data() + row * cel.width + x, bytes.data(), bytes.size());
+    std::uint8_t* dst = cel.pixels.data() + row * cel.width + x;
+    // Most runs are a few pixels: a plain loop beats a library call for them.
+    if (bytes.size() <= 16) {
+      for (std::size_t i = 0; i < bytes.size(); ++i) dst[i] = bytes[i];
+      return;
+    }
+    std::memcpy(dst, bytes.data(), bytes.size());
   }
   void mark(std::uint64_t row, std::uint64_t x, std::uint64_t count, std::uint8_t value) {
     if (count == 0) return;
