@@ -50,12 +50,9 @@ std::map<Hex, std::int32_t> command_range_search(const Battle& battle, const Bat
 
   HexSearchQueue queue;
   queue.push({0, start});
-  while (!queue.empty()) {
-    const HexSearchEntry entry = queue.top();
-    queue.pop();
-    const Hex x = entry.hex;
-    const std::int64_t g = entry.cost;
-    if (best.at(x) < g) continue;
+  while (const auto entry = hex_search_next(queue, best)) {
+    const Hex x = entry->hex;
+    const std::int64_t g = entry->cost;
     if (x != start) {
       const bool own_troops = find_unit_covering(scope, x, CoverStatus::OnMap, [&](UnitIndex i) {
                                 return battle.units[i].army == l.army;

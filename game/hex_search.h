@@ -7,6 +7,7 @@
 // greatest row.
 
 #include <cstdint>
+#include <optional>
 #include <queue>
 #include <vector>
 
@@ -31,5 +32,19 @@ struct HexSearchOrder {
 };
 
 using HexSearchQueue = std::priority_queue<HexSearchEntry, std::vector<HexSearchEntry>, HexSearchOrder>;
+
+// The next entry to expand: entries are taken off the queue until one still
+// holds the best known cost of its hex (an entry goes stale when a cheaper
+// way to its hex is pushed after it). None when the queue runs dry.
+template <class BestCosts>
+std::optional<HexSearchEntry> hex_search_next(HexSearchQueue& queue, const BestCosts& best) {
+  while (!queue.empty()) {
+    const HexSearchEntry entry = queue.top();
+    queue.pop();
+    if (best.at(entry.hex) < entry.cost) continue;
+    return entry;
+  }
+  return std::nullopt;
+}
 
 }  // namespace tolvaran

@@ -302,12 +302,9 @@ MovementSearch movement_search(const Battle& battle, const BattleMap& map, UnitI
   std::map<Hex, std::int64_t> best{{start, 0}};
   HexSearchQueue queue;
   queue.push({0, start});
-  while (!queue.empty()) {
-    const HexSearchEntry entry = queue.top();
-    queue.pop();
-    const Hex x = entry.hex;
-    const std::int64_t g = entry.cost;
-    if (best.at(x) < g) continue;
+  while (const auto entry = hex_search_next(queue, best)) {
+    const Hex x = entry->hex;
+    const std::int64_t g = entry->cost;
     if (x != start) result.reached[x] = static_cast<std::int32_t>(g);
 
     if (!free) {
@@ -413,12 +410,9 @@ std::vector<Hex> movement_reach(const Battle& battle, const BattleMap& map, Unit
   std::map<Hex, std::int64_t> best{{start, 0}};
   HexSearchQueue queue;
   queue.push({0, start});
-  while (!queue.empty()) {
-    const HexSearchEntry entry = queue.top();
-    queue.pop();
-    const Hex x = entry.hex;
-    const std::int64_t g = entry.cost;
-    if (best.at(x) < g) continue;
+  while (const auto entry = hex_search_next(queue, best)) {
+    const Hex x = entry->hex;
+    const std::int64_t g = entry->cost;
     if (!hex_on_map(map, x)) continue;  // only the start can be off the map
     for (int s = 0; s < 6; ++s) {
       const auto t = hex_neighbour(x, s);
