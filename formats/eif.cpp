@@ -14,10 +14,7 @@ namespace {
 constexpr std::uint64_t kNameSize = 128;
 
 // A 128-byte name field: the bytes up to the first zero, or all of them.
-FormatResult<std::string> read_name(ByteReader& r) {
-  TOLVARAN_TRY(Bytes field, r.bytes(kNameSize));
-  return latin1_to_string_until_zero(field);
-}
+FormatResult<std::string> read_name(ByteReader& r) { return fixed_name_read(r, kNameSize); }
 
 FormatResult<EifCel> read_cel(ByteReader& r) {
   EifCel cel;

@@ -15,7 +15,7 @@ FormatResult<Palette> palette_read(Bytes data) {
   ByteReader r(data);
   Palette pal;
   TOLVARAN_TRY(Bytes name, r.bytes(kNameSize));
-  pal.name = latin1_to_string(name);
+  pal.name = latin1_to_string(name);  // zero bytes are part of this name
   for (std::size_t i = 0; i < 256; ++i) {
     TOLVARAN_TRY(Bytes e, r.bytes(4));
     pal.rgb[3 * i] = e[2];

@@ -34,6 +34,11 @@ std::string latin1_to_string_until_zero(std::span<const std::uint8_t> bytes) {
   return latin1_to_string(bytes.first(static_cast<std::size_t>(zero - bytes.begin())));
 }
 
+FormatResult<std::string> fixed_name_read(ByteReader& reader, std::uint64_t size) {
+  TOLVARAN_TRY(Bytes field, reader.bytes(size));
+  return latin1_to_string_until_zero(field);
+}
+
 std::string cp1252_to_string(std::span<const std::uint8_t> bytes) {
   std::string out;
   out.reserve(bytes.size());

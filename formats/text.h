@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/byte_reader.h"
+
 namespace tolvaran {
 
 // Stored 8-bit text to UTF-8: each byte is the character of the same code
@@ -17,6 +19,10 @@ std::string latin1_to_string(std::span<const std::uint8_t> bytes);
 // latin1_to_string of the bytes up to the first zero byte (all of them when
 // there is none): the stored fixed-size, zero-terminated names.
 std::string latin1_to_string_until_zero(std::span<const std::uint8_t> bytes);
+
+// Reads a fixed-size name field of `size` bytes as one item and keeps the
+// characters up to its first zero byte.
+FormatResult<std::string> fixed_name_read(ByteReader& reader, std::uint64_t size);
 
 // As latin1_to_string, but 0x85 is an ellipsis, 0x91/0x92 "'", 0x93/0x94 '"'
 // and 0x96/0x97 "-" (the help files' typographic punctuation).

@@ -13,10 +13,7 @@ namespace {
 
 constexpr std::uint64_t kNameSize = 128;
 
-FormatResult<std::string> read_name(ByteReader& r) {
-  TOLVARAN_TRY(Bytes field, r.bytes(kNameSize));
-  return latin1_to_string_until_zero(field);
-}
+FormatResult<std::string> read_name(ByteReader& r) { return fixed_name_read(r, kNameSize); }
 
 FormatResult<WalkAnimRecord> read_record(ByteReader& r) {
   WalkAnimRecord rec;
