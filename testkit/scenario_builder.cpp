@@ -10,6 +10,8 @@ void short_string(ByteWriter& w, const std::string& s) { w.u8(static_cast<std::u
 
 }  // namespace
 
+// The builder keeps its own copy of the kind-to-layout table instead of
+// calling the reader's, so a wrong entry in either shows up in the tests.
 std::uint8_t scn_record_layout(ScnLayout layout, std::uint8_t kind) {
   const bool first = layout == ScnLayout::Talvorian;
   switch (kind) {
