@@ -4,6 +4,7 @@
 
 #include "formats/unit_types.h"
 #include "testkit/game/battle_builder.h"
+#include "testkit/game/event_print.h"
 
 namespace tolvaran {
 namespace {

@@ -6,6 +6,7 @@
 #include "game/movement.h"
 #include "game/unit_geometry.h"
 #include "testkit/game/battle_builder.h"
+#include "testkit/game/event_print.h"
 
 namespace tolvaran {
 namespace {

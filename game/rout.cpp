@@ -275,6 +275,7 @@ RoutPath rout_move(const Battle& battle, const BattleMap& map, UnitIndex unit, s
       return result;
     }
     result.path.push_back(*accepted);
+    here = *accepted;
     ++steps;
     if (steps == target && !grown) {
       grown = true;
