@@ -5,6 +5,7 @@
 #include "formats/unit_types.h"
 #include "testkit/game/battle_builder.h"
 #include "testkit/game/event_print.h"
+#include "testkit/map_builder.h"
 
 namespace tolvaran {
 namespace {
@@ -228,7 +229,7 @@ TEST(GameVolley, WoodsHeldAndThirdGameElimination) {
   for (const bool manual : {false, true}) {
     Range r = range(1, 1);
     r.g.battle.rule_options.manual_missiles = manual;
-    r.g.map.features[*map_hex_cell(r.g.map, 4, 2)].push_back(1);
+    testkit::add_features(r.g.map, map_hex_cell(r.g.map, 4, 2), {1});
     r.g.rng = rng_before_short(5);
     EXPECT_EQ(game_volley(r.g, 0, 1), VolleyResult(manual ? 0 : 1)) << manual;
   }

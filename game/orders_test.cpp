@@ -7,6 +7,7 @@
 #include "game/unit_geometry.h"
 #include "testkit/game/battle_builder.h"
 #include "testkit/game/event_print.h"
+#include "testkit/map_builder.h"
 
 namespace tolvaran {
 namespace {
@@ -273,7 +274,7 @@ TEST(OrderStep, RoutedByReactionFireStopsThere) {
   // Archers beside the first hex of the path, facing it across a side that
   // nothing crosses: they fire at it but hold no zone over it.
   m.g.battle.units.push_back(archers({5, 3}, 8, 1));
-  m.g.map.features[*map_side_cell(m.g.map, 5, 3, 5)].push_back(20);
+  testkit::add_features(m.g.map, map_side_cell(m.g.map, 5, 3, 5), {20});
   ASSERT_FALSE(reaction_fire_check(m.g.battle, m.g.map, 0, 1));
   m.g.rng = rng_before_short(0);
   const auto report = order_step(m.g.battle, m.g.map, 0, {4, 5}, m.g.rng);
