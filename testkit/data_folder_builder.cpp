@@ -381,7 +381,7 @@ DataFolderBuilder synthetic_data_folder(const SyntheticFolderSpec& spec) {
   tile_group(background, "Blocks", 0, art_colour::kBackground, 1);
   folder.file("LANDBACK.EIF", background.build());
   if (spec.walk_animation) folder.file("WALKANIM.EIF", walk_animation_bytes());
-  for (std::uint8_t zoom = 0; zoom < 3; ++zoom) {
+  for (std::uint8_t zoom : spec.zoom_levels) {
     add_zoom_terrain(folder, spec, zoom);
     add_zoom_art(folder, spec, zoom);
   }

@@ -104,6 +104,7 @@ struct SyntheticFolderSpec {
   std::string map_file = "TEST.MAP";
   std::uint8_t map_width = 8, map_height = 6;
   std::uint16_t map_art_variant = 0;  // 2: the first game's green art
+  std::vector<std::uint8_t> zoom_levels = {0, 1, 2};  // the levels whose art is written
 };
 
 // The pixel sizes the synthetic art is drawn at for zoom level 0, 1 or 2:
