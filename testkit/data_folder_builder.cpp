@@ -203,7 +203,7 @@ ByteVec walk_animation_bytes() {
     auto& block = b.group(name).blocks.emplace_back();
     for (int record = 1; record <= 8; ++record) {
       for (int slot = 1; slot <= 10; ++slot) {
-        for (int variant = 0; variant < 3; ++variant) block.walk(record, slot, variant, 100, 100, variant ? 100 : 0);
+        for (int variant = 0; variant < 3; ++variant) block.walk(record, slot, variant, 100, 100, 10 * variant);
       }
     }
   }

@@ -136,6 +136,11 @@ EifBuilder synthetic_hex_grid_library(std::uint8_t zoom);
 // background libraries and the art the spec asks for.
 DataFolderBuilder synthetic_data_folder(const SyntheticFolderSpec& spec = {});
 
+// The synthetic WALKANIM.EIF has one block per figure class ("Phalanx",
+// "Foot", "Mounted", "Elephant", "Chariot", "Oxybeles", "Leader") whose walk
+// length is 200 on the level, 210 down and 220 up for every facing and step.
+inline constexpr std::int32_t kSyntheticWalkLength[3] = {200, 210, 220};
+
 // The synthetic map's terrain heights: 0 (water) in map column 0, then 1,
 // with a height-2 block at columns 3..4, rows 2..3 where the map has them.
 ByteVec synthetic_map_bytes(const SyntheticFolderSpec& spec);
