@@ -203,7 +203,7 @@ ByteVec walk_animation_bytes() {
     auto& block = b.group(name).blocks.emplace_back();
     for (int record = 1; record <= 8; ++record) {
       for (int slot = 1; slot <= 10; ++slot) {
-        for (int variant = 0; variant < 3; ++variant) block.walk(record, slot, variant, 100, 100, variant ? 100 : 0);
+        for (int variant = 0; variant < 3; ++variant) block.walk(record, slot, variant, 100, 100, 10 * variant);
       }
     }
   }
@@ -381,7 +381,7 @@ DataFolderBuilder synthetic_data_folder(const SyntheticFolderSpec& spec) {
   tile_group(background, "Blocks", 0, art_colour::kBackground, 1);
   folder.file("LANDBACK.EIF", background.build());
   if (spec.walk_animation) folder.file("WALKANIM.EIF", walk_animation_bytes());
-  for (std::uint8_t zoom = 0; zoom < 3; ++zoom) {
+  for (std::uint8_t zoom : spec.zoom_levels) {
     add_zoom_terrain(folder, spec, zoom);
     add_zoom_art(folder, spec, zoom);
   }

@@ -104,6 +104,7 @@ struct SyntheticFolderSpec {
   std::string map_file = "TEST.MAP";
   std::uint8_t map_width = 8, map_height = 6;
   std::uint16_t map_art_variant = 0;  // 2: the first game's green art
+  std::vector<std::uint8_t> zoom_levels = {0, 1, 2};  // the levels whose art is written
 };
 
 // The pixel sizes the synthetic art is drawn at for zoom level 0, 1 or 2:
@@ -134,6 +135,11 @@ EifBuilder synthetic_hex_grid_library(std::uint8_t zoom);
 // scenario with two units, and for every zoom level the terrain, overlay and
 // background libraries and the art the spec asks for.
 DataFolderBuilder synthetic_data_folder(const SyntheticFolderSpec& spec = {});
+
+// The synthetic WALKANIM.EIF has one block per figure class ("Phalanx",
+// "Foot", "Mounted", "Elephant", "Chariot", "Oxybeles", "Leader") whose walk
+// length is 200 on the level, 210 down and 220 up for every facing and step.
+inline constexpr std::int32_t kSyntheticWalkLength[3] = {200, 210, 220};
 
 // The synthetic map's terrain heights: 0 (water) in map column 0, then 1,
 // with a height-2 block at columns 3..4, rows 2..3 where the map has them.
