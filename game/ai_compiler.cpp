@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "formats/text.h"
 #include "game/ai_parser.h"
 
 namespace tolvaran {
@@ -24,14 +25,6 @@ constexpr Predefined kPredefined[] = {
     {"NORTHWEST", 8}, {"FALSE", 0},          {"TRUE", 1},           {"CLOCKWISE", 1},
     {"COUNTERCLOCKWISE", 2},                 {"False", 0},          {"True", 1},
 };
-
-std::string ascii_lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 }  // namespace
 

@@ -17,22 +17,6 @@ constexpr std::string_view kTooLong = "script ran too long";
 constexpr std::string_view kTooDeep = "recursion too deep";
 
 bool is_alnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
-
-std::string ascii_lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = ascii_lower(c);
-  return out;
-}
-
 // The leader's name as the editor names its Orders block: every character
 // that is not an ASCII letter or digit becomes "_".
 std::string name_underscored(std::string_view text) {
@@ -361,8 +345,10 @@ AiRun<AiFlow> Machine::exec(std::span<const AiStatement> list, AiLocals& locals)
 AiRuntime ai_runtime_new(AiPlan plan) {
   AiRuntime rt;
   rt.plan = std::move(plan);
+  std::vector<std::uint32_t> global_ids;
+  for (const std::string& name : rt.plan.global_names) global_ids.push_back(rt.plan.names.intern(name));
   sync_names(rt);
-  for (const std::string& name : rt.plan.global_names) rt.globals[rt.plan.names.intern(name)] = 0;
+  for (const std::uint32_t id : global_ids) rt.globals[id] = 0;
   return rt;
 }
 
@@ -440,7 +426,7 @@ AiRun<bool> ai_run_leader_orders(AiRuntime& runtime, std::string_view leader_nam
 
   const auto find_block = [&](std::string_view name) -> const AiOrdersBlock* {
     for (const AiOrdersBlock& b : block.orders) {
-      if (iequals(b.name, name)) return &b;
+      if (equal_ignoring_ascii_case(b.name, name)) return &b;
     }
     return nullptr;
   };

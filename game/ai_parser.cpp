@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <span>
 
+#include "formats/text.h"
+
 // Returns the error of a step that failed.
 #define AI_TRY(expr)                                                              \
   do {                                                                            \
@@ -33,16 +35,6 @@ tl::unexpected<std::string> fail(const AiParser& p, std::string_view message) {
   return tl::make_unexpected(ai_error(p, message));
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool iequals(std::string_view a, std::string_view lower) {
-  if (a.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != lower[i]) return false;
-  }
-  return true;
-}
-
 bool at_sym(const AiParser& p, std::string_view sym) {
   const AiToken* t = peek(p);
   return t && t->kind == AiTokenKind::Sym && t->text == sym;
@@ -50,7 +42,7 @@ bool at_sym(const AiParser& p, std::string_view sym) {
 
 bool ai_at_keyword(const AiParser& p, std::string_view word) {
   const AiToken* t = peek(p);
-  return t && t->kind == AiTokenKind::Id && iequals(t->text, word);
+  return t && t->kind == AiTokenKind::Id && equal_ignoring_ascii_case(t->text, word);
 }
 
 AiParse<void> ai_expect_symbol(AiParser& p, std::string_view c) {
@@ -140,7 +132,7 @@ std::optional<std::uint8_t> operator_at(const AiParser& p, int level) {
     default: ops = kLevel4; break;
   }
   for (const auto& o : ops) {
-    if (t->kind == AiTokenKind::Id ? iequals(t->text, o.text) : t->text == o.text) return o.code;
+    if (t->kind == AiTokenKind::Id ? equal_ignoring_ascii_case(t->text, o.text) : t->text == o.text) return o.code;
   }
   return std::nullopt;
 }
@@ -333,8 +325,7 @@ AiParse<AiStatement> ai_parse_statement(AiParser& p) {
   if (!t || t->kind != AiTokenKind::Id) return fail(p, "expected a statement");
   const Nest nest(p);
   if (nest.too_deep()) return fail(p, "nesting too deep");
-  std::string word;
-  for (const char c : t->text) word.push_back(ascii_lower(c));
+  const std::string word = ascii_lowered(t->text);
 
   AiStatement s;
   const auto take_expr = [&]() -> AiParse<void> {
@@ -465,7 +456,7 @@ AiParse<AiExpr> ai_parse_primary(AiParser& p) {
     if (!operand) return operand;
     return unary(AiExprKind::Negate, std::move(*operand));
   }
-  if (t->kind == AiTokenKind::Id && iequals(t->text, "not")) {
+  if (t->kind == AiTokenKind::Id && equal_ignoring_ascii_case(t->text, "not")) {
     ++p.position;
     auto operand = ai_parse_primary(p);
     if (!operand) return operand;
