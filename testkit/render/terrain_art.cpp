@@ -85,16 +85,29 @@ void set_height(BattleMap& map, std::uint64_t col, std::uint64_t row, std::uint8
   map.terrain.at(static_cast<std::size_t>(row * map.width + col)) = hex_height;
 }
 
+namespace {
+
+void append_code(BattleMap& map, std::uint64_t cell, std::span<const std::uint16_t> old, std::uint16_t code) {
+  std::vector<std::uint16_t> codes(old.begin(), old.end());
+  codes.push_back(code);
+  if (!map_set_features(map, cell, codes)) throw std::out_of_range("cell outside the feature grid");
+}
+
+}  // namespace
+
 void add_centre_code(BattleMap& map, std::uint64_t col, std::uint64_t row, std::uint16_t code) {
   const auto cell = map_hex_cell(map, static_cast<std::int64_t>(col), static_cast<std::int64_t>(row));
   if (!cell) throw std::out_of_range("hex outside the feature grid");
-  map.features[*cell].push_back(code);
+  append_code(map, *cell,
+              map_features_at_hex(map, static_cast<std::int64_t>(col), static_cast<std::int64_t>(row)), code);
 }
 
 void add_side_code(BattleMap& map, std::uint64_t col, std::uint64_t row, int side, std::uint16_t code) {
   const auto cell = map_side_cell(map, static_cast<std::int64_t>(col), static_cast<std::int64_t>(row), side);
   if (!cell) throw std::out_of_range("side outside the feature grid");
-  map.features[*cell].push_back(code);
+  append_code(map, *cell,
+              map_features_at_side(map, static_cast<std::int64_t>(col), static_cast<std::int64_t>(row), side),
+              code);
 }
 
 namespace {
