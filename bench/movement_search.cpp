@@ -12,6 +12,7 @@
 #include "formats/map.h"
 #include "game/game.h"
 #include "game/movement.h"
+#include "testkit/map_builder.h"
 
 namespace {
 
@@ -42,9 +43,10 @@ const Scene& scene() {
         const auto col = static_cast<std::int64_t>(c);
         const auto row = static_cast<std::int64_t>(r);
         const std::uint32_t roll = next(10);
-        if (roll == 0) sc.map.features[*map_hex_cell(sc.map, col, row)].push_back(1);
-        if (roll == 1) sc.map.features[*map_hex_cell(sc.map, col, row)].push_back(2);
-        if (roll == 2) sc.map.features[*map_side_cell(sc.map, col, row, 2)].push_back(6);
+        static constexpr std::uint16_t kWoods = 1, kRocky = 2, kStream = 6;
+        if (roll == 0) tolvaran::testkit::add_features(sc.map, map_hex_cell(sc.map, col, row), {kWoods});
+        if (roll == 1) tolvaran::testkit::add_features(sc.map, map_hex_cell(sc.map, col, row), {kRocky});
+        if (roll == 2) tolvaran::testkit::add_features(sc.map, map_side_cell(sc.map, col, row, 2), {kStream});
       }
     }
     static constexpr std::size_t kTypes[] = {1, 1, 3, 2, 8, 16, 17, 24, 11, 31};

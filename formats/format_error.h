@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include <tl/expected.hpp>
 
@@ -31,6 +32,19 @@ struct FormatError {
 
 template <class T>
 using FormatResult = tl::expected<T, FormatError>;
+
+// The one error of every writer that can refuse: why the value cannot be
+// written so that its reader reads it back. Writers that cannot refuse
+// return their bytes directly.
+struct WriteError {
+  std::string msg;
+  bool operator==(const WriteError&) const = default;
+};
+
+template <class T>
+using WriteResult = tl::expected<T, WriteError>;
+
+inline tl::unexpected<WriteError> fail_write(std::string msg) { return tl::unexpected(WriteError{std::move(msg)}); }
 
 inline tl::unexpected<FormatError> fail_eof(std::uint64_t offset, std::uint64_t needed = 0) {
   return tl::unexpected(FormatError::eof(offset, needed));

@@ -33,29 +33,31 @@ std::optional<std::uint64_t> grid_cell(const BattleMap& map, std::int64_t x, std
   const auto ur = static_cast<std::uint64_t>(r);
   if (uc >= map.grid_columns() || ur > 4 * map.height) return std::nullopt;
   const std::uint64_t index = ur * map.grid_columns() + uc;
-  if (index >= map.features.size()) return std::nullopt;
+  if (index + 1 >= map.feature_starts.size()) return std::nullopt;
   return index;
 }
 
+// The codes of a cell; empty outside the grid or where the starts do not
+// describe a range of the codes (a map assembled by hand).
 std::span<const std::uint16_t> cell_view(const BattleMap& map, std::optional<std::uint64_t> index) {
-  if (!index) return {};
-  return map.features[*index];
+  if (!index || map.feature_starts.empty() || *index >= map.feature_starts.size() - 1) return {};
+  const std::uint64_t begin = map.feature_starts[*index];
+  const std::uint64_t end = map.feature_starts[*index + 1];
+  if (begin > end || end > map.feature_codes.size()) return {};
+  return std::span<const std::uint16_t>(map.feature_codes).subspan(begin, end - begin);
+}
+
+// The grid's codes as the file stores them: one start per cell plus the end,
+// beginning at 0, never decreasing, ending at the last code.
+bool grid_is_whole(const BattleMap& map) {
+  const auto& starts = map.feature_starts;
+  if (starts.size() != map.grid_cells() + 1 || starts.front() != 0 || starts.back() != map.feature_codes.size()) {
+    return false;
+  }
+  return std::is_sorted(starts.begin(), starts.end());
 }
 
 }  // namespace
-
-FormatResult<std::vector<std::uint16_t>> map_feature_codes_read(ByteReader& r) {
-  TOLVARAN_TRY(std::uint16_t count, r.u16());
-  std::vector<std::uint16_t> codes;
-  if (count == 0) return codes;
-  // The count is at most 65535, so this reserve is bounded (128 KiB).
-  if (r.has(2ull * count)) codes.reserve(count);
-  for (std::uint16_t i = 0; i < count; ++i) {
-    TOLVARAN_TRY(std::uint16_t code, r.u16());
-    codes.push_back(code);
-  }
-  return codes;
-}
 
 FormatResult<BattleMap> map_read(Bytes data) {
   if (data.size() > kPrefixSize && load_u32(data, 0) == 0) data = data.subspan(kPrefixSize);
@@ -75,14 +77,44 @@ FormatResult<BattleMap> map_read(Bytes data) {
   TOLVARAN_TRY(Bytes terrain, r.bytes(map.width * map.height));
   map.terrain.assign(terrain.begin(), terrain.end());
 
-  // At most 1021 x 512 cells (width and height are single bytes); reserve
-  // only what the remaining bytes can hold, two bytes a cell at least.
-  const std::uint64_t cells = map.grid_rows() * map.grid_columns();
-  map.features.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(cells, r.remaining() / 2)));
-  for (std::uint64_t i = 0; i < cells; ++i) {
-    TOLVARAN_TRY(auto codes, map_feature_codes_read(r));
-    map.features.push_back(std::move(codes));
+  // At most 1021 x 512 cells (width and height are single bytes), each a u16
+  // count and that many u16 codes. The remaining bytes bound both lists: two
+  // bytes a cell, and the codes in what the counts leave (exactly the codes of
+  // a well-formed file, which ends with its grid).
+  const std::uint64_t cells = map.grid_cells();
+  const Bytes grid = data.subspan(static_cast<std::size_t>(r.pos()));
+  const std::uint64_t max_cells = std::min<std::uint64_t>(cells, grid.size() / 2);
+  const std::uint64_t max_codes = grid.size() > 2 * cells ? (grid.size() - 2 * cells) / 2 : 0;
+  if (max_codes > std::numeric_limits<std::uint32_t>::max()) {
+    return fail_invalid(r.pos(), "more feature codes than a map can hold");
   }
+  map.feature_starts.assign(static_cast<std::size_t>(max_cells + 1), 0);
+  map.feature_codes.assign(static_cast<std::size_t>(max_codes), 0);
+  // The hot loop of the reader: each count and each block of codes is
+  // checked against the bytes left before it is taken.
+  std::uint64_t at = 0;
+  std::uint64_t codes = 0;
+  for (std::uint64_t i = 0; i < cells; ++i) {
+    if (grid.size() - at < 2) return fail_eof(r.pos() + at, 2);
+    const std::uint64_t count = load_u16(grid, static_cast<std::size_t>(at));
+    at += 2;
+    const std::uint64_t left = grid.size() - at;
+    if (2 * count > left) return fail_eof(r.pos() + at + left / 2 * 2, 2);  // the first code that runs out
+    // Codes beyond max_codes leave too few bytes for the counts still to
+    // come, so a later read fails; they are passed over, not stored.
+    if (codes + count <= max_codes) {
+      const std::uint8_t* src = grid.data() + at;
+      std::uint16_t* dst = map.feature_codes.data() + codes;
+      for (std::uint64_t k = 0; k < count; ++k) {
+        dst[k] = static_cast<std::uint16_t>(src[2 * k] | (src[2 * k + 1] << 8));
+      }
+    }
+    at += 2 * count;
+    codes += count;
+    map.feature_starts[static_cast<std::size_t>(i + 1)] = static_cast<std::uint32_t>(codes);
+  }
+  map.feature_codes.resize(static_cast<std::size_t>(codes));
+  r.seek(r.pos() + at);
   if (!r.at_end()) return fail_invalid(r.pos(), "trailing bytes after feature grid");
   map.feature_costs = 0;
   map.road_moves = 0;
@@ -90,19 +122,20 @@ FormatResult<BattleMap> map_read(Bytes data) {
   return map;
 }
 
-tl::expected<std::vector<std::uint8_t>, MapWriteError> map_write(
-    const BattleMap& map, std::optional<std::array<std::uint8_t, 16>> identifier) {
+WriteResult<std::vector<std::uint8_t>> map_write(const BattleMap& map,
+                                                 std::optional<std::array<std::uint8_t, 16>> identifier) {
   if (map.width < 1 || map.width > 255 || map.height < 1 || map.height > 255) {
-    return tl::unexpected(MapWriteError{"map size must be 1 to 255 columns and rows"});
+    return fail_write("map size must be 1 to 255 columns and rows");
   }
   const std::vector<std::uint8_t> name = string_to_latin1(map.name);
-  if (name.size() > 0xFFFF) return tl::unexpected(MapWriteError{"map name longer than 65535 characters"});
-  if (map.terrain.size() != map.width * map.height ||
-      map.features.size() != map.grid_rows() * map.grid_columns()) {
-    return tl::unexpected(MapWriteError{"map grids do not match its size"});
+  if (name.size() > 0xFFFF) return fail_write("map name longer than 65535 characters");
+  if (map.terrain.size() != map.width * map.height || !grid_is_whole(map)) {
+    return fail_write("map grids do not match its size");
   }
-  for (const auto& cell : map.features) {
-    if (cell.size() > 0xFFFF) return tl::unexpected(MapWriteError{"more than 65535 features in one cell"});
+  for (std::size_t i = 0; i + 1 < map.feature_starts.size(); ++i) {
+    if (map.feature_starts[i + 1] - map.feature_starts[i] > 0xFFFF) {
+      return fail_write("more than 65535 features in one cell");
+    }
   }
   ByteWriter w;
   if (identifier) w.u32(0).bytes(*identifier);
@@ -110,9 +143,9 @@ tl::expected<std::vector<std::uint8_t>, MapWriteError> map_write(
   w.u8(static_cast<std::uint8_t>(map.width)).u8(static_cast<std::uint8_t>(map.height));
   w.u16(map.hex_number_base).u16(map.art_variant);
   w.bytes(map.terrain);
-  for (const auto& cell : map.features) {
-    w.u16(static_cast<std::uint16_t>(cell.size()));
-    for (std::uint16_t code : cell) w.u16(code);
+  for (std::size_t i = 0; i + 1 < map.feature_starts.size(); ++i) {
+    w.u16(static_cast<std::uint16_t>(map.feature_starts[i + 1] - map.feature_starts[i]));
+    for (std::uint32_t k = map.feature_starts[i]; k < map.feature_starts[i + 1]; ++k) w.u16(map.feature_codes[k]);
   }
   return w.take();
 }
@@ -123,7 +156,7 @@ BattleMap map_new(std::string name, std::uint64_t width, std::uint64_t height) {
   map.width = width;
   map.height = height;
   map.terrain.assign(static_cast<std::size_t>(width * height), 1);
-  map.features.resize(static_cast<std::size_t>((4 * height + 1) * (2 * width + 2)));
+  map.feature_starts.assign(static_cast<std::size_t>(map.grid_cells() + 1), 0);
   map.hex_number_base = 1000;
   map.art_variant = 0;
   map.feature_costs = 0;
@@ -149,6 +182,23 @@ std::span<const std::uint16_t> map_features_at_hex(const BattleMap& map, std::in
 std::span<const std::uint16_t> map_features_at_side(const BattleMap& map, std::int64_t x, std::int64_t y,
                                                     int side) {
   return cell_view(map, map_side_cell(map, x, y, side));
+}
+
+bool map_set_features(BattleMap& map, std::uint64_t cell, std::span<const std::uint16_t> codes) {
+  auto& starts = map.feature_starts;
+  if (starts.empty() || cell >= starts.size() - 1 || starts[cell] > starts[cell + 1] || starts[cell + 1] > map.feature_codes.size()) {
+    return false;
+  }
+  const std::uint64_t old_count = starts[cell + 1] - starts[cell];
+  if (map.feature_codes.size() - old_count + codes.size() > std::numeric_limits<std::uint32_t>::max()) return false;
+  const std::vector<std::uint16_t> kept(codes.begin(), codes.end());  // `codes` may view the map's own
+  const auto begin = map.feature_codes.begin() + starts[cell];
+  map.feature_codes.insert(map.feature_codes.erase(begin, begin + static_cast<std::ptrdiff_t>(old_count)),
+                           kept.begin(), kept.end());
+  // Unsigned arithmetic wraps, so a shrinking cell moves the later starts down.
+  const auto shift = static_cast<std::uint32_t>(kept.size() - old_count);
+  for (std::size_t i = static_cast<std::size_t>(cell) + 1; i < starts.size(); ++i) starts[i] += shift;
+  return true;
 }
 
 }  // namespace tolvaran

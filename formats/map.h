@@ -14,11 +14,19 @@ namespace tolvaran {
 // A hex battle map. Hexes are a column and a row from 0; odd columns sit half a
 // hex lower. The feature grid has (4 * height + 1) rows of (2 * width + 2)
 // cells, each a list of 16-bit feature codes; `map_features_at_hex` and
-// `map_features_at_side` are the only addressing of it.
+// `map_features_at_side` are the only addressing of it, `map_set_features`
+// the only change to it.
+//
+// The grid is stored flat so that copying a map (every copy of a battle
+// holds one) costs a few allocations, not one per cell: cell i's codes are
+// feature_codes[feature_starts[i] .. feature_starts[i + 1]). A map from
+// `map_read` or `map_new` has one start per cell plus the end, and no codes
+// beyond the last cell's.
 struct BattleMap {
   std::string name;
   std::vector<std::uint8_t> terrain;  // elevation per hex, index column + row * width
-  std::vector<std::vector<std::uint16_t>> features;
+  std::vector<std::uint16_t> feature_codes;
+  std::vector<std::uint32_t> feature_starts;
   std::uint64_t width = 0;
   std::uint64_t height = 0;
   std::uint16_t hex_number_base = 1000;
@@ -30,6 +38,7 @@ struct BattleMap {
 
   std::uint64_t grid_columns() const { return 2 * width + 2; }
   std::uint64_t grid_rows() const { return 4 * height + 1; }
+  std::uint64_t grid_cells() const { return grid_rows() * grid_columns(); }
 
   bool operator==(const BattleMap&) const = default;
 };
@@ -37,16 +46,11 @@ struct BattleMap {
 // Reads a MAP file (with or without the editor's 20-byte prefix).
 FormatResult<BattleMap> map_read(Bytes data);
 
-// Why a map cannot be written so that map_read reads it back.
-struct MapWriteError {
-  std::string msg;
-  bool operator==(const MapWriteError&) const = default;
-};
-
 // Writes a MAP file; the 20-byte prefix only when an identifier is given.
 // A map whose size is outside 1..255, whose name does not fit its 16-bit
-// length, or whose grids do not match its size is refused rather than written.
-tl::expected<std::vector<std::uint8_t>, MapWriteError> map_write(
+// length, whose grids do not match its size or which holds more than 65535
+// codes in one cell is refused rather than written.
+WriteResult<std::vector<std::uint8_t>> map_write(
     const BattleMap& map, std::optional<std::array<std::uint8_t, 16>> identifier = std::nullopt);
 
 // A blank map: terrain 1 everywhere, no features, hex-number base 1000.
@@ -65,7 +69,10 @@ std::span<const std::uint16_t> map_features_at_side(const BattleMap& map, std::i
 std::optional<std::uint64_t> map_hex_cell(const BattleMap& map, std::int64_t x, std::int64_t y);
 std::optional<std::uint64_t> map_side_cell(const BattleMap& map, std::int64_t x, std::int64_t y, int side);
 
-// The reader step for one cell: a u16 count and that many u16 codes.
-FormatResult<std::vector<std::uint16_t>> map_feature_codes_read(ByteReader& reader);
+// Replaces the codes of grid cell `cell` (from `map_hex_cell` or
+// `map_side_cell`) with `codes`; `codes` may be a view of the map's own
+// codes. False, with the map unchanged, when the cell lies outside the grid
+// or the map would hold more codes than its 32-bit starts can address.
+bool map_set_features(BattleMap& map, std::uint64_t cell, std::span<const std::uint16_t> codes);
 
 }  // namespace tolvaran

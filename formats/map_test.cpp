@@ -25,7 +25,7 @@ TEST(MapRead, ReadsEveryField) {
   EXPECT_EQ(map->hex_number_base, 2000);
   EXPECT_EQ(map->art_variant, 2);
   EXPECT_EQ(map->terrain, b.terrain);
-  EXPECT_EQ(map->features.size(), 9u * 8u);
+  EXPECT_EQ(map->feature_starts.size(), 9u * 8u + 1);
   auto centre = map_features_at_hex(*map, 0, 0);
   EXPECT_EQ(std::vector<std::uint16_t>(centre.begin(), centre.end()), (std::vector<std::uint16_t>{1, 12}));
   EXPECT_EQ(map_features_at_side(*map, 0, 0, 0).size(), 1u);
@@ -59,6 +59,10 @@ TEST(MapRead, Errors) {
   short_code.cell(0, 0, {5, 6});
   auto short_code_bytes = short_code.build();
   short_code_bytes.resize(20 + 2 + 2);  // count 2, one code
+  MapBuilder long_cell;  // 54 cells; the first holds four codes
+  long_cell.cell(0, 0, {5, 6, 7, 8});
+  auto long_cell_bytes = long_cell.build();
+  long_cell_bytes.resize(30 + 2 * 40);  // the counts of cells 1..40 only
 
   struct Case {
     const char* what;
@@ -75,6 +79,7 @@ TEST(MapRead, Errors) {
       {"terrain runs out", truncated(18), FormatError::eof(16, 4)},
       {"cell count runs out", truncated(21), FormatError::eof(20, 2)},
       {"code runs out", short_code_bytes, FormatError::eof(24, 2)},
+      {"codes leave too few bytes for the counts", long_cell_bytes, FormatError::eof(110, 2)},
       {"trailing byte", with_extra, FormatError::invalid(good.size(), "trailing bytes after feature grid")},
   };
   for (const auto& c : cases) {
@@ -133,8 +138,68 @@ TEST(MapFeatures, SharedSidesAreOneCell) {
   EXPECT_EQ(map_side_cell(map, 0, 0, 2), map_side_cell(map, 1, 0, 5));
   EXPECT_EQ(map_side_cell(map, 1, 1, 4), map_side_cell(map, 0, 2, 1));
   EXPECT_EQ(map_side_cell(map, 1, 0, 2), map_side_cell(map, 2, 1, 5));
-  map.features[*map_side_cell(map, 1, 1, 3)] = {6};
+  const std::uint16_t stream[] = {6};
+  ASSERT_TRUE(map_set_features(map, *map_side_cell(map, 1, 1, 3), stream));
   EXPECT_EQ(map_features_at_side(map, 1, 2, 0).size(), 1u);
+}
+
+std::vector<std::uint16_t> codes_of(std::span<const std::uint16_t> codes) { return {codes.begin(), codes.end()}; }
+
+// Replacing one cell's codes leaves every other cell as it was, whether the
+// cell grows, shrinks or empties, and the map still writes the file a
+// builder writes for the same cells.
+TEST(MapFeatures, SetReplacesOneCellOnly) {
+  MapBuilder b;
+  b.size(3, 2);
+  b.cell(2, 2, {1, 12}).cell(4, 4, {3}).cell(8, 7, {20});
+  BattleMap map = map_read(b.build()).value();
+  const std::uint64_t first = *map_hex_cell(map, 0, 0);  // grid row 2, column 2
+  const std::uint64_t middle = 4 * map.grid_columns() + 4;
+  const std::uint64_t last = map.grid_cells() - 1;
+
+  struct Step {
+    std::uint64_t cell;
+    std::vector<std::uint16_t> codes;
+    std::size_t row, col;
+  } steps[] = {
+      {middle, {3, 5, 10}, 4, 4},  // grows
+      {first, {}, 2, 2},           // empties
+      {middle, {10}, 4, 4},        // shrinks
+      {last, {8, 8}, 8, 7},        // the last cell
+      {0, {2}, 0, 0},              // the first cell
+  };
+  for (const auto& step : steps) {
+    ASSERT_TRUE(map_set_features(map, step.cell, step.codes));
+    b.cell(step.row, step.col, step.codes);
+    EXPECT_EQ(map_write(map).value(), b.build()) << "cell " << step.cell;
+  }
+  EXPECT_EQ(codes_of(map_features_at_hex(map, 0, 0)), std::vector<std::uint16_t>{});
+  EXPECT_EQ(codes_of(map_features_at_hex(map, 1, 0)), (std::vector<std::uint16_t>{10}));
+
+  // The new codes may be a view of the map's own.
+  ASSERT_TRUE(map_set_features(map, first, map_features_at_hex(map, 1, 0)));
+  EXPECT_EQ(codes_of(map_features_at_hex(map, 0, 0)), (std::vector<std::uint16_t>{10}));
+
+  const BattleMap before = map;
+  EXPECT_FALSE(map_set_features(map, map.grid_cells(), std::vector<std::uint16_t>{1}));
+  EXPECT_FALSE(map_set_features(map, UINT64_MAX, std::vector<std::uint16_t>{1}));
+  EXPECT_EQ(map, before);
+}
+
+// A map assembled by hand whose starts do not describe its codes answers
+// empty look-ups and is refused by the writer, never read out of bounds.
+TEST(MapFeatures, InconsistentGridIsNeverReadPastItsCodes) {
+  BattleMap map = map_new("m", 2, 2);
+  map.feature_starts[1] = 5;  // cell 0 claims five codes that do not exist
+  for (std::int64_t x = -1; x <= 2; ++x) {
+    for (std::int64_t y = -1; y <= 2; ++y) {
+      EXPECT_TRUE(map_features_at_hex(map, x, y).empty());
+      for (int s = 0; s < 6; ++s) EXPECT_TRUE(map_features_at_side(map, x, y, s).empty());
+    }
+  }
+  EXPECT_FALSE(map_set_features(map, 0, std::vector<std::uint16_t>{1}));
+  EXPECT_FALSE(map_write(map));
+  EXPECT_TRUE(map_features_at_hex(BattleMap{}, 0, 0).empty());
 }
 
 TEST(MapWrite, ReproducesAFileByteForByte) {
@@ -173,14 +238,17 @@ TEST(MapWrite, RefusesWhatCannotBeReadBack) {
   EXPECT_TRUE(map_write(map_new(std::string(65535, 'n'), 255, 255)));
   BattleMap broken = map_new("x", 2, 2);
   broken.terrain.pop_back();
-  EXPECT_FALSE(map_write(broken));
+  EXPECT_EQ(map_write(broken).error(), WriteError{"map grids do not match its size"});
+  BattleMap crowded = map_new("x", 1, 1);
+  ASSERT_TRUE(map_set_features(crowded, 0, std::vector<std::uint16_t>(65536, 1)));
+  EXPECT_EQ(map_write(crowded).error(), WriteError{"more than 65535 features in one cell"});
 }
 
 TEST(MapNew, BlankMap) {
   BattleMap map = map_new("New Map", 31, 31);
   EXPECT_EQ(map.terrain, std::vector<std::uint8_t>(961, 1));
-  EXPECT_EQ(map.features.size(), 125u * 64u);
-  for (const auto& cell : map.features) EXPECT_TRUE(cell.empty());
+  EXPECT_EQ(map.feature_starts, std::vector<std::uint32_t>(125u * 64u + 1, 0));
+  EXPECT_TRUE(map.feature_codes.empty());
   EXPECT_EQ(map.hex_number_base, 1000);
   EXPECT_EQ(map.art_variant, 0);
   EXPECT_EQ(map.elevation_mode, 2);

@@ -51,15 +51,15 @@ FormatResult<std::vector<PackageEntry>> scenario_package_entries_read(
   return entries;
 }
 
-FormatResult<std::vector<std::uint8_t>> scenario_package_write(const std::vector<PackageEntry>& entries) {
+WriteResult<std::vector<std::uint8_t>> scenario_package_write(const std::vector<PackageEntry>& entries) {
   if (entries.empty() || entries.size() > kMaxPackageEntries) {
-    return fail_invalid(kCountOffset, fmt::format("{} files", entries.size()));
+    return fail_write(fmt::format("{} files", entries.size()));
   }
   ByteWriter w;
   w.u16(kPackageVersion).u32(static_cast<std::uint32_t>(entries.size() - 1));
   for (const auto& entry : entries) {
     if (entry.data.size() > std::numeric_limits<std::uint32_t>::max()) {
-      return fail_invalid(w.size(), fmt::format("file {} is too large", entry.name));
+      return fail_write(fmt::format("file {} is too large", entry.name));
     }
     auto name = string_to_latin1(entry.name, 255);
     w.u8(static_cast<std::uint8_t>(name.size()))

@@ -46,6 +46,6 @@ FormatResult<std::vector<PackageEntry>> scenario_package_entries_read(
 // Writes a package of the entries; names are stored as 8-bit text of at most
 // 255 characters. Fewer than 1 or more than 64 entries, or an entry of 4 GiB
 // or more, is refused, so every package written can be read back.
-FormatResult<std::vector<std::uint8_t>> scenario_package_write(const std::vector<PackageEntry>& entries);
+WriteResult<std::vector<std::uint8_t>> scenario_package_write(const std::vector<PackageEntry>& entries);
 
 }  // namespace tolvaran

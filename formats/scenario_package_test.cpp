@@ -21,7 +21,7 @@ std::vector<PackageEntry> battle_files() {
 
 TEST(ScenarioPackage, WriteThenReadKeepsNamesContentsAndOrder) {
   auto bytes = scenario_package_write(battle_files());
-  ASSERT_TRUE(bytes) << bytes.error().text();
+  ASSERT_TRUE(bytes) << bytes.error().msg;
   // Header: version 1, count minus one, then the first entry's name length.
   EXPECT_EQ(ByteVec(bytes->begin(), bytes->begin() + 7), (ByteVec{1, 0, 3, 0, 0, 0, 12}));
   auto pkg = scenario_package_read(*bytes);
@@ -80,12 +80,12 @@ TEST(ScenarioPackage, EntryCountLimits) {
 TEST(ScenarioPackage, WriterRefusesWhatTheReaderWouldRefuse) {
   auto none = scenario_package_write({});
   ASSERT_FALSE(none);
-  EXPECT_EQ(none.error(), FormatError::invalid(2, "0 files"));
+  EXPECT_EQ(none.error(), WriteError{"0 files"});
 
   std::vector<PackageEntry> many(65, PackageEntry{"A", {1}});
   auto too_many = scenario_package_write(many);
   ASSERT_FALSE(too_many);
-  EXPECT_EQ(too_many.error(), FormatError::invalid(2, "65 files"));
+  EXPECT_EQ(too_many.error(), WriteError{"65 files"});
 
   many.pop_back();
   auto ok = scenario_package_write(many);

@@ -110,4 +110,72 @@ std::size_t utf8_length(std::string_view text) {
   return n;
 }
 
+bool is_unicode_white_space(char32_t cp) {
+  switch (cp) {
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000: return true;
+    default: return cp >= 0x2000 && cp <= 0x200A;
+  }
+}
+
+std::vector<std::string_view> split_unicode_words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t word_start = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto ch = decode_utf8(text, at);
+    const std::size_t len = ch ? ch->len : 1;
+    if (ch && is_unicode_white_space(ch->cp)) {
+      if (at > word_start) words.push_back(text.substr(word_start, at - word_start));
+      word_start = at + len;
+    }
+    at += len;
+  }
+  if (text.size() > word_start) words.push_back(text.substr(word_start));
+  return words;
+}
+
+std::string quote_escaped(std::string_view bytes, char quote) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() + 2);
+  out.push_back(quote);
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    switch (b) {
+      case '\t': out += "\\t"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\r': out += "\\r"; continue;
+      case 0: out += "\\0"; continue;
+      case '\\': out += "\\\\"; continue;
+      default: break;
+    }
+    if (c == quote) {
+      out.push_back('\\');
+      out.push_back(c);
+    } else if (b < 0x20 || (b >= 0x7F && b <= 0xA0) || b == 0xAD) {
+      out += "\\u{";
+      if (b >= 0x10) out.push_back(kHex[b >> 4]);
+      out.push_back(kHex[b & 0xF]);
+      out.push_back('}');
+    } else {
+      append_utf8(out, b);
+    }
+  }
+  out.push_back(quote);
+  return out;
+}
+
 }  // namespace tolvaran

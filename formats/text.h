@@ -50,4 +50,21 @@ std::optional<Utf8Char> decode_utf8(std::string_view text, std::size_t at);
 // Number of characters of UTF-8 text, counting an invalid byte as one.
 std::size_t utf8_length(std::string_view text);
 
+// Code points with the Unicode White_Space property: tab, line feed, vertical
+// tab, form feed, carriage return, space, next line, no-break space and the
+// other Unicode spaces and separators (not U+200B or U+FEFF).
+bool is_unicode_white_space(char32_t cp);
+
+// The words of UTF-8 text split at runs of Unicode white space. No word is
+// empty; leading and trailing white space give none. A byte that is not part
+// of a valid UTF-8 sequence belongs to a word, never to a blank.
+std::vector<std::string_view> split_unicode_words(std::string_view text);
+
+// Text for messages, between `quote` (' or "): tab, line feed, carriage
+// return, zero and the backslash as \t \n \r \0 \\, the quote itself as
+// \' or \"; every other byte 0x00-0x1F, 0x7F-0xA0 and 0xAD as \u{hex}
+// (lower-case hex without leading zeros); every other byte as the character
+// of that code point, UTF-8 encoded.
+std::string quote_escaped(std::string_view bytes, char quote);
+
 }  // namespace tolvaran

@@ -91,5 +91,34 @@ TEST(GameKindTest, DisplayAndKeys) {
   EXPECT_EQ(game_kind_from_key("editor"), std::nullopt);
 }
 
+TEST(Text, WordsSplitAtEveryUnicodeBlankRun) {
+  using W = std::vector<std::string_view>;
+  EXPECT_EQ(split_unicode_words(""), W{});
+  EXPECT_EQ(split_unicode_words(" \t\r\n "), W{});
+  EXPECT_EQ(split_unicode_words("\xE3\x80\x80" "a\v\f b\xC2\x85\xE2\x80\xA8" "c\xE2\x80\xAF"), (W{"a", "b", "c"}));
+  // U+200B and U+FEFF are no blanks; a stray continuation byte is a word.
+  EXPECT_EQ(split_unicode_words("a\xE2\x80\x8B" "b \xEF\xBB\xBF \x80"), (W{"a\xE2\x80\x8B" "b", "\xEF\xBB\xBF", "\x80"}));
+}
+
+TEST(Text, QuoteEscapedUsesOneFixedTable) {
+  struct Case {
+    std::string bytes;
+    char quote;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"", '"', "\"\""},
+      {"a;", '"', "\"a;\""},
+      {"\t\n\r\\", '\'', "'\\t\\n\\r\\\\'"},
+      {std::string("\0", 1), '\'', "'\\0'"},
+      {"'\"", '\'', "'\\'\"'"},
+      {"'\"", '"', "\"'\\\"\""},
+      {"\x0B\x1F\x7F\x80\xA0\xAD", '"', "\"\\u{b}\\u{1f}\\u{7f}\\u{80}\\u{a0}\\u{ad}\""},
+      // Every other byte is the character of its own code point.
+      {"\xA1\xC3\xFF~", '"', "\"\xC2\xA1\xC3\x83\xC3\xBF~\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(quote_escaped(c.bytes, c.quote), c.want) << c.want;
+}
+
 }  // namespace
 }  // namespace tolvaran

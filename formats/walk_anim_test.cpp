@@ -36,11 +36,17 @@ TEST(WalkAnimRead, GroupsBlocksAndRecords) {
   const WalkAnimGroup& g = lib->groups[0];
   EXPECT_EQ(g.name, "Foot");
   ASSERT_EQ(g.blocks.size(), 2u);
-  EXPECT_EQ(g.blocks[0].name, "counting");
-  EXPECT_EQ(g.blocks[0].records[3].values[179], 3179);
-  EXPECT_EQ(g.blocks[0].records[3].tail_1, 3);
-  EXPECT_EQ(g.blocks[0].records[3].tail_2, 0xffff);
-  const auto& last = g.blocks[1].records[7].values;
+  ASSERT_EQ(lib->blocks.size(), 3u);
+  const WalkAnimBlock* first = walk_anim_block(*lib, g, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->name, "counting");
+  EXPECT_EQ(first->records[3].values[179], 3179);
+  EXPECT_EQ(first->records[3].tail_1, 3);
+  EXPECT_EQ(first->records[3].tail_2, 0xffff);
+  ASSERT_NE(walk_anim_block(*lib, g, 1), nullptr);
+  EXPECT_EQ(walk_anim_block(*lib, g, 2), nullptr);
+  EXPECT_EQ(walk_anim_block(*lib, lib->groups[1], 0), nullptr);
+  const auto& last = walk_anim_block(*lib, g, 1)->records[7].values;
   EXPECT_EQ(last[9 * 18 + 2 * 6 + 3], -1);
   EXPECT_EQ(last[9 * 18 + 2 * 6 + 4], std::numeric_limits<std::int32_t>::min());
   EXPECT_EQ(last[9 * 18 + 2 * 6 + 5], 0x12345678);
@@ -93,6 +99,8 @@ TEST(WalkAnimRead, NextGroupOffsets) {
   EXPECT_EQ(lib->groups[2].name, "A");
   EXPECT_EQ(lib->groups[2], lib->groups[0]);
   EXPECT_EQ(lib->groups[3].name, "B");
+  EXPECT_EQ(lib->blocks.size(), 1u);  // the block read again is shared, not copied
+  EXPECT_EQ(walk_anim_pick(*lib, lib->groups[2], 1, 1, 0), 3);
 
   // Forward past C to a fourth group.
   b.groups[1].next = b.group_offset(3);
@@ -124,6 +132,40 @@ TEST(WalkAnimRead, BlockTotalIsBounded) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), FormatError::invalid(132 + 128, "walk animation has more than 12 blocks"));
   EXPECT_EQ(kWalkAnimMaxBlocks, 65536u);
+}
+
+TEST(WalkAnimRead, MemoryStaysProportionalToTheFile) {
+  // A group of 2 blocks that names itself as the next group, 32767 times:
+  // 65534 block references, but only the two blocks of the file are stored.
+  WalkAnimBuilder b;
+  auto& g = b.group("Loop");
+  g.blocks.emplace_back().walk(1, 1, 0, 4, 0, 0);
+  g.blocks.emplace_back().walk(1, 1, 0, 6, 0, 0);
+  g.next = WalkAnimBuilder::kHeaderSize;
+  b.group_count = 32767;
+  const ByteVec data = b.build();
+  auto lib = walk_anim_read(data);
+  ASSERT_TRUE(lib) << lib.error().text();
+  ASSERT_EQ(lib->groups.size(), 32767u);
+  EXPECT_EQ(lib->blocks.size(), 2u);
+  EXPECT_EQ(lib->groups.back().blocks, (std::vector<std::uint64_t>{0, 1}));
+  EXPECT_EQ(walk_anim_pick(*lib, lib->groups.back(), 1, 1, 0), 6);
+
+  // Groups that start inside a block read blocks overlapping the ones already
+  // stored: refused once the distinct blocks would need more bytes than the
+  // file has.
+  WalkAnimBuilder o;
+  auto& a = o.group("A");
+  a.blocks.resize(2);
+  a.next = WalkAnimBuilder::kHeaderSize + 2;  // two bytes into itself
+  o.group_count = 3;
+  const ByteVec shifted = o.build();
+  ASSERT_EQ(shifted.size(), 132 + 138 + 2 * WalkAnimBuilder::kBlockSize);
+  // The second reading starts 2 bytes on: its first block overlaps, and a
+  // third distinct block no longer fits in the file's bytes.
+  auto r = walk_anim_read(shifted);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), FormatError::invalid(132 + 2 + 138, "walk animation blocks overlap"));
 }
 
 TEST(WalkAnimRead, EndOfDataAtEachField) {
@@ -205,7 +247,7 @@ TEST(WalkAnimPick, Cases) {
     b.group("G").blocks = c.blocks;
     auto lib = walk_anim_read(b.build());
     ASSERT_TRUE(lib) << c.what;
-    EXPECT_EQ(walk_anim_pick(lib->groups[0], c.record, c.slot, c.variant), c.want) << c.what;
+    EXPECT_EQ(walk_anim_pick(*lib, lib->groups[0], c.record, c.slot, c.variant), c.want) << c.what;
   }
 }
 

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int record = 0; record <= 9; ++record) {
       for (int slot = 0; slot <= 11; ++slot) {
         for (int variant = -1; variant <= 3; ++variant) {
-          auto v = tolvaran::walk_anim_pick(group, record, slot, variant);
+          auto v = tolvaran::walk_anim_pick(*lib, group, record, slot, variant);
           if (v && *v <= 0) __builtin_trap();
         }
       }

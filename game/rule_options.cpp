@@ -33,27 +33,6 @@ constexpr std::array<RuleOptionInfo, 15> kTable = {{
      &RuleOptions::no_stacked_superiority},
 }};
 
-// Code points with the Unicode White_Space property.
-bool is_white_space(char32_t cp) {
-  switch (cp) {
-    case 0x09:
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x20:
-    case 0x85:
-    case 0xA0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000: return true;
-    default: return cp >= 0x2000 && cp <= 0x200A;
-  }
-}
-
 }  // namespace
 
 std::span<const RuleOptionInfo, 15> rule_option_table() { return kTable; }
@@ -74,25 +53,9 @@ bool rule_option_get(const RuleOptions& options, std::string_view key) {
 
 RuleOptions rule_options_parse(std::string_view text) {
   RuleOptions options;
-  std::size_t word_start = 0;
-  std::size_t at = 0;
-  const auto end_word = [&](std::size_t word_end) {
-    if (word_end > word_start) {
-      if (bool* flag = rule_option_lookup(options, text.substr(word_start, word_end - word_start)))
-        *flag = true;
-    }
-  };
-  while (at < text.size()) {
-    // An invalid or truncated sequence is one byte of a word, never a blank.
-    const auto ch = decode_utf8(text, at);
-    const std::size_t len = ch ? ch->len : 1;
-    if (ch && is_white_space(ch->cp)) {
-      end_word(at);
-      word_start = at + len;
-    }
-    at += len;
+  for (const std::string_view word : split_unicode_words(text)) {
+    if (bool* flag = rule_option_lookup(options, word)) *flag = true;
   }
-  end_word(text.size());
   return options;
 }
 

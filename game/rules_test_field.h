@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/hex_grid.h"
 #include "testkit/game/battle_builder.h"
+#include "testkit/map_builder.h"
 
 namespace tolvaran::test {
 
@@ -56,12 +57,10 @@ struct Field {
     map.terrain[static_cast<std::size_t>(col) + static_cast<std::size_t>(row) * map.width] = value;
   }
   void centre(std::int32_t col, std::int32_t row, std::initializer_list<std::uint16_t> codes) {
-    auto& cell = map.features[*map_hex_cell(map, col, row)];
-    cell.insert(cell.end(), codes);
+    testkit::add_features(map, map_hex_cell(map, col, row), codes);
   }
   void side(std::int32_t col, std::int32_t row, int side, std::initializer_list<std::uint16_t> codes) {
-    auto& cell = map.features[*map_side_cell(map, col, row, side)];
-    cell.insert(cell.end(), codes);
+    testkit::add_features(map, map_side_cell(map, col, row, side), codes);
   }
 };
 

@@ -96,6 +96,12 @@ EifBuilder& EifBuilder::rle_cel(std::string name, std::uint16_t width, std::uint
                         rle_encode(pixels, effect, width, height), -1});
 }
 
+EifBuilder& EifBuilder::solid_cel(std::string name, std::uint16_t width, std::uint16_t height,
+                                  std::uint8_t colour, std::uint16_t anchor_x, std::uint16_t anchor_y) {
+  const std::vector<std::uint8_t> pixels(std::size_t{width} * height, colour);
+  return raw_cel(std::move(name), width, height, pixels, anchor_x, anchor_y);
+}
+
 ByteVec EifBuilder::build() const {
   ByteWriter w;
   w.fixed(title, 128);

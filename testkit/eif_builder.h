@@ -78,6 +78,9 @@ struct EifBuilder {
   EifBuilder& rle_cel(std::string name, std::uint16_t width, std::uint16_t height,
                       std::span<const std::uint8_t> pixels, std::span<const std::uint8_t> effect = {},
                       std::uint16_t anchor_x = 0, std::uint16_t anchor_y = 0);
+  // A raw cel of width x height pixels all of one colour.
+  EifBuilder& solid_cel(std::string name, std::uint16_t width, std::uint16_t height, std::uint8_t colour,
+                        std::uint16_t anchor_x = 0, std::uint16_t anchor_y = 0);
 
   ByteVec build() const;
 };

@@ -29,4 +29,12 @@ ByteVec MapBuilder::build() const {
   return w.take();
 }
 
+void add_features(BattleMap& map, std::optional<std::uint64_t> cell, std::initializer_list<std::uint16_t> codes) {
+  if (!cell || map.feature_starts.empty() || *cell >= map.feature_starts.size() - 1) return;
+  std::vector<std::uint16_t> all(map.feature_codes.begin() + map.feature_starts[*cell],
+                                 map.feature_codes.begin() + map.feature_starts[*cell + 1]);
+  all.insert(all.end(), codes.begin(), codes.end());
+  map_set_features(map, *cell, all);
+}
+
 }  // namespace tolvaran::testkit

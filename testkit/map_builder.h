@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "formats/map.h"
 #include "testkit/bytes.h"
 
 namespace tolvaran::testkit {
@@ -32,5 +34,9 @@ struct MapBuilder {
   std::size_t cell_count() const { return (4u * height + 1) * (2u * width + 2); }
   ByteVec build() const;
 };
+
+// Appends codes to a grid cell of a map (from `map_hex_cell` or
+// `map_side_cell`); nothing when the cell is none.
+void add_features(BattleMap& map, std::optional<std::uint64_t> cell, std::initializer_list<std::uint16_t> codes);
 
 }  // namespace tolvaran::testkit

@@ -2,6 +2,7 @@
 
 #include "formats/map.h"
 #include "game/activation.h"
+#include "testkit/map_builder.h"
 
 namespace tolvaran::testkit {
 namespace {
@@ -81,12 +82,12 @@ BattleBuilder& BattleBuilder::terrain(Hex hex, std::uint8_t level) {
 }
 
 BattleBuilder& BattleBuilder::hex_feature(Hex hex, std::uint16_t code) {
-  if (auto cell = map_hex_cell(game_.map, hex.col, hex.row)) game_.map.features[*cell].push_back(code);
+  add_features(game_.map, map_hex_cell(game_.map, hex.col, hex.row), {code});
   return *this;
 }
 
 BattleBuilder& BattleBuilder::side_feature(Hex hex, int side, std::uint16_t code) {
-  if (auto cell = map_side_cell(game_.map, hex.col, hex.row, side)) game_.map.features[*cell].push_back(code);
+  add_features(game_.map, map_side_cell(game_.map, hex.col, hex.row, side), {code});
   return *this;
 }
 

@@ -1,0 +1,78 @@
+#include "game/shock_designation.h"
+
+#include <algorithm>
+
+#include "formats/unit_types.h"
+#include "game/movement.h"
+#include "game/unit_geometry.h"
+
+namespace tolvaran {
+namespace {
+
+// The type that may shock anything in its front although it is a
+// skirmisher.
+constexpr std::size_t kFreeSkirmisherType = 42;
+
+bool contains(const std::vector<UnitIndex>& list, UnitIndex unit) {
+  return std::find(list.begin(), list.end(), unit) != list.end();
+}
+
+bool defends_in(const std::vector<PendingShock>& shocks, UnitIndex unit) {
+  return std::any_of(shocks.begin(), shocks.end(),
+                     [&](const PendingShock& s) { return contains(s.defenders, unit); });
+}
+
+}  // namespace
+
+std::vector<UnitIndex> unit_front_enemies(const Game& game, UnitIndex unit) {
+  std::vector<UnitIndex> out;
+  const Unit* u = unit_at(game.battle, unit);
+  if (!u) return out;
+  const auto front = facing_front_sides(u->facing);
+  if (!front) return out;
+  std::vector<Hex> front_hexes;
+  for (const Hex& h : unit_hexes(*u)) {
+    for (int side : *front) {
+      if (const auto n = hex_neighbour(h, side)) front_hexes.push_back(*n);
+    }
+  }
+  const auto& units = game.battle.units;
+  for (UnitIndex j = 0; j < units.size(); ++j) {
+    if (enemy_troop_in_hexes(units, unit, front_hexes, j)) out.push_back(j);
+  }
+  return out;
+}
+
+bool game_can_shock(const Game& game, UnitIndex attacker, UnitIndex target) {
+  const Unit* a = unit_at(game.battle, attacker);
+  const Unit* t = unit_at(game.battle, target);
+  if (!a || !t) return false;
+  if (a->is_leader || a->status == UnitStatus::Routed || a->army == t->army) return false;
+  if (!contains(unit_front_enemies(game, attacker), target)) return false;
+  if (unit_class_of(*a) != UnitClass::Skirmisher) return true;
+  const bool chariot =
+      t->unit_type < kUnitTypeCount && unit_type_is_chariot(static_cast<UnitTypeId>(t->unit_type));
+  return chariot || t->status == UnitStatus::Routed || a->unit_type == kFreeSkirmisherType;
+}
+
+bool game_designate_shock(Game& game, UnitIndex attacker, UnitIndex target) {
+  if (!game_can_shock(game, attacker, target)) return false;
+  const Unit& a = game.battle.units[attacker];
+  const ShockAttacker entry{attacker, a.movement_left < a.movement_allowance};
+  for (PendingShock& shock : game.pending_shocks) {
+    if (contains(shock.defenders, target)) {
+      shock.attackers.push_back(entry);
+      return true;
+    }
+  }
+  PendingShock shock;
+  shock.attackers.push_back(entry);
+  shock.defenders.push_back(target);
+  for (UnitIndex e : unit_front_enemies(game, attacker)) {
+    if (e != target && !defends_in(game.pending_shocks, e)) shock.defenders.push_back(e);
+  }
+  game.pending_shocks.push_back(std::move(shock));
+  return true;
+}
+
+}  // namespace tolvaran

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "formats/map.h"
+#include "formats/palette.h"
+#include "formats/walk_anim.h"
+#include "render/art_reader.h"
+#include "render/canvas.h"
+#include "render/eif_images.h"
+#include "render/geometry.h"
+#include "render/sprite.h"
+#include "render/unit_art.h"
+
+namespace tolvaran {
+
+// The art of one missile kind: eight frame lists, N, NE, E, SE, S, SW, W, NW.
+struct MissileArt {
+  std::uint8_t key = 0;  // 0 arrows .. 7 axes
+  std::vector<std::vector<SpriteFrame>> directions;
+
+  bool operator==(const MissileArt&) const = default;
+};
+
+// The art of a riderless mount or dragged chariot.
+struct MountArt {
+  std::uint8_t key = 0;  // 0 horse .. 4 chariot dragging an Indian
+  UnitArt art;
+
+  bool operator==(const MountArt&) const = default;
+};
+
+// A fixed picture of a first-game battle (a town, a hill) drawn as sprites
+// at offsets from one hex.
+struct Landmark {
+  std::string name;
+  std::vector<std::pair<std::int32_t, std::int32_t>> offsets;  // full-size scale
+  std::uint64_t col = 0;
+  std::uint64_t row = 0;
+  std::vector<SpriteFrame> frames;
+
+  bool operator==(const Landmark&) const = default;
+};
+
+// Everything needed to draw one battle at one zoom level. Built whole by
+// build_battlefield and then only read, except for the display switches the
+// viewer sets (tick, show_grid, sparse_trees).
+struct Battlefield {
+  BattleMap map;   // its terrain bytes are the hex heights
+  Canvas terrain;  // the painted terrain of the whole map
+  std::vector<MissileArt> missile_art;  // kinds found, in key order
+  std::vector<MountArt> mount_art;      // kinds found, in key order
+  std::vector<Canvas> hex_grid;         // empty when missing
+  std::optional<Canvas> background;
+  // Where a background tile's top-left corner lies on the battlefield image.
+  std::uint32_t background_origin_x = 0;
+  std::int32_t background_origin_y = 0;
+  std::optional<FlagArt> flag_art;
+  std::optional<RoutDebrisArt> rout_debris_art;
+  std::optional<std::vector<MissileDebrisArt>> missile_debris_art;
+  std::optional<WalkAnimLibrary> walk_animation;
+  std::optional<Landmark> landmark;
+  BattlefieldView view;
+  // Every unit-type code asked for; a code whose art could not be loaded is
+  // present without art. Only looked up, never iterated.
+  std::unordered_map<std::uint64_t, std::optional<UnitArt>> unit_art;
+  std::uint64_t tick = 0;  // animation counter, advanced by the viewer
+  ShadowTable shade_table{};
+  std::uint32_t seed = 0;
+  std::uint8_t show_grid = 0;
+  std::uint8_t sparse_trees = 0;
+  std::uint8_t painter_kind = 0;  // 0 first game's painter, 1 the later games'
+};
+
+// The art of a unit-type code; null when the code was not asked for or its
+// art is absent.
+const UnitArt* battlefield_unit_art(const Battlefield& battlefield, std::uint64_t unit_type);
+
+// The walk length of one hex step of a unit type: facing record 1..8, step
+// slot 1..10, between two map hexes (level, down or up by their heights).
+// None without a walk animation, without a group for the type's figure
+// class, or for a hex off the map.
+std::optional<std::int32_t> walk_step_length(const Battlefield& battlefield, std::uint64_t unit_type, int record,
+                                             int slot, std::uint64_t from_col, std::uint64_t from_row,
+                                             std::uint64_t to_col, std::uint64_t to_row);
+
+}  // namespace tolvaran

@@ -1,0 +1,167 @@
+#include "viewer/game_folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <system_error>
+
+#include "formats/text.h"
+
+namespace tolvaran {
+namespace {
+
+constexpr std::uint64_t kEifNameField = 128;
+
+char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_ignore_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Opening with O_NONBLOCK keeps a pipe without a writer from blocking the
+// open; the kind is then checked on the opened file itself, so a name that is
+// swapped for a device between a check and the open is refused too.
+std::optional<std::vector<std::uint8_t>> read_regular(const std::filesystem::path& path,
+                                                      std::optional<std::uint64_t> limit) {
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  if (file.fd < 0) return std::nullopt;
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  const auto stated = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+  bytes.reserve(static_cast<std::size_t>(limit ? std::min(stated, *limit) : stated));
+  std::uint8_t chunk[65536];
+  for (;;) {
+    std::uint64_t want = sizeof chunk;
+    if (limit) {
+      if (bytes.size() >= *limit) break;
+      want = std::min<std::uint64_t>(want, *limit - bytes.size());
+    }
+    const ssize_t got = ::read(file.fd, chunk, static_cast<std::size_t>(want));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  return bytes;
+}
+
+// A listed name joined to the folder; refuses anything but a plain name, so
+// an index value can never reach outside the folder.
+std::optional<std::filesystem::path> entry_path(const std::filesystem::path& folder, std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return folder / std::filesystem::path(std::string(name));
+}
+
+std::optional<std::vector<std::uint8_t>> read_indexed(const std::filesystem::path& folder,
+                                                      const EifNameIndex& index, std::string_view art_name) {
+  auto found = index.find(std::string(art_name));
+  if (found == index.end()) return std::nullopt;
+  auto path = entry_path(folder, found->second);
+  if (!path) return std::nullopt;
+  return read_regular_file(*path);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> find_file_ignore_case(const std::filesystem::path& folder,
+                                                           std::string_view name) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return std::nullopt;
+  std::optional<std::string> best;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    std::string entry = it->path().filename().native();
+    if (!equal_ignore_ascii_case(entry, name)) continue;
+    if (!best || entry < *best) best = std::move(entry);
+  }
+  if (!best) return std::nullopt;
+  return folder / *best;
+}
+
+std::optional<std::vector<std::uint8_t>> read_regular_file(const std::filesystem::path& path) {
+  return read_regular(path, std::nullopt);
+}
+
+std::optional<std::vector<std::uint8_t>> read_regular_file_head(const std::filesystem::path& path,
+                                                                std::uint64_t limit) {
+  return read_regular(path, limit);
+}
+
+EifNameIndex index_eif_names(std::span<const EifHeader> files) {
+  EifNameIndex index;
+  for (const EifHeader& file : files) {
+    const std::size_t size = std::min<std::size_t>(file.header.size(), kEifNameField);
+    std::string key = latin1_to_string_until_zero(std::span(file.header).first(size));
+    index.try_emplace(std::move(key), file.file_name);
+  }
+  return index;
+}
+
+std::vector<EifHeader> eif_headers_of_folder(const std::filesystem::path& folder) {
+  std::vector<EifHeader> files;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return files;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const std::filesystem::path& path = it->path();
+    if (!equal_ignore_ascii_case(path.extension().native(), ".eif")) continue;
+    auto header = read_regular_file_head(path, kEifNameField);
+    if (!header) continue;
+    files.push_back({path.filename().native(), std::move(*header)});
+  }
+  std::sort(files.begin(), files.end(), [](const EifHeader& a, const EifHeader& b) {
+    if (a.file_name != b.file_name) return a.file_name < b.file_name;
+    return a.header < b.header;
+  });
+  return files;
+}
+
+EifNameIndex index_eif_folder(const std::filesystem::path& folder) {
+  return index_eif_names(eif_headers_of_folder(folder));
+}
+
+ArtReader art_file_reader_folder(std::filesystem::path folder) {
+  return [folder = std::move(folder)](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
+    auto path = find_file_ignore_case(folder, name);
+    if (!path) return std::nullopt;
+    return read_regular_file(*path);
+  };
+}
+
+ArtReader art_file_reader_map(std::filesystem::path folder, EifNameIndex index) {
+  // std::function needs a copyable callable; the index is shared, not copied.
+  auto owned = std::make_shared<const EifNameIndex>(std::move(index));
+  return [folder = std::move(folder), owned](std::string_view name) {
+    return read_indexed(folder, *owned, name);
+  };
+}
+
+ArtReader art_file_reader_map_borrowed(std::filesystem::path folder, const EifNameIndex& index) {
+  return [folder = std::move(folder), &index](std::string_view name) { return read_indexed(folder, index, name); };
+}
+
+}  // namespace tolvaran

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "render/art_reader.h"
+
+namespace tolvaran {
+
+// The imported games keep the letter case of the installations they came
+// from, while the engine asks for fixed upper-case names; every game file is
+// found through find_file_ignore_case. Nothing here reports an error: a
+// missing, unreadable or malformed file is "nothing" and the caller goes on
+// without it.
+
+// The full path (folder joined with the entry's own spelling) of the entry of
+// `folder` whose name equals `name` byte for byte after folding ASCII A..Z to
+// a..z; other bytes must be identical and the lengths equal. Entries are
+// taken in byte-wise order of their names, so that of two names differing
+// only in case the same one is found on every machine. Files and folders are
+// matched alike. None when nothing matches or the folder cannot be listed.
+std::optional<std::filesystem::path> find_file_ignore_case(const std::filesystem::path& folder,
+                                                           std::string_view name);
+
+// The whole contents of a regular file (following symbolic links). None for a
+// device, a pipe, a folder or a file that cannot be read: such an entry never
+// blocks the reader.
+std::optional<std::vector<std::uint8_t>> read_regular_file(const std::filesystem::path& path);
+
+// At most the first `limit` bytes of a regular file, as read_regular_file.
+std::optional<std::vector<std::uint8_t>> read_regular_file_head(const std::filesystem::path& path,
+                                                                std::uint64_t limit);
+
+// Finds an EIF file by the internal name in its header: internal name (the
+// 128-byte name field up to its first zero byte, bytes as Latin-1 characters)
+// to the file's name as listed in the data folder. Only looked up, never
+// iterated.
+using EifNameIndex = std::unordered_map<std::string, std::string>;
+
+// One EIF file of a folder: its listed name and its first 128 bytes (fewer
+// when the file is shorter).
+struct EifHeader {
+  std::string file_name;
+  std::vector<std::uint8_t> header;
+
+  bool operator==(const EifHeader&) const = default;
+};
+
+// The index over files in the given order: of files sharing an internal name
+// the first one wins. A header starting with a zero byte gives the empty key.
+EifNameIndex index_eif_names(std::span<const EifHeader> files);
+
+// The headers of a folder's regular files whose extension is "eif" in any
+// letter case, sorted by file name (byte order), then by header bytes.
+std::vector<EifHeader> eif_headers_of_folder(const std::filesystem::path& folder);
+
+// index_eif_names over eif_headers_of_folder.
+EifNameIndex index_eif_folder(const std::filesystem::path& folder);
+
+// The file reader of a data folder: a file name gives the contents of the
+// regular file found by find_file_ignore_case, or none (the read error is
+// dropped). The reader keeps its own copy of the path.
+ArtReader art_file_reader_folder(std::filesystem::path folder);
+
+// The art reader of a data folder: an art name is looked up exactly in the
+// index and gives the contents of that file of the folder, or none. This one
+// owns its index.
+ArtReader art_file_reader_map(std::filesystem::path folder, EifNameIndex index);
+
+// The same reader borrowing an index that its owner keeps (the scenario
+// editor's); the index must outlive the reader.
+ArtReader art_file_reader_map_borrowed(std::filesystem::path folder, const EifNameIndex& index);
+
+}  // namespace tolvaran

@@ -1,0 +1,193 @@
+#include "viewer/game_folder.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "formats/unit_types.h"
+#include "testkit/data_folder_builder.h"
+#include "testkit/eif_builder.h"
+
+namespace tolvaran {
+namespace {
+
+using testkit::TempFolder;
+namespace fs = std::filesystem;
+
+void write(const fs::path& path, std::vector<std::uint8_t> bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::vector<std::uint8_t> eif_titled(std::string title) {
+  testkit::EifBuilder b;
+  b.title = std::move(title);
+  b.group("G").solid_cel("c", 2, 2, 7);
+  return b.build();
+}
+
+TEST(FindFileIgnoreCase, MatchesWholeNamesIgnoringAsciiCaseOnly) {
+  TempFolder folder;
+  write(folder.path() / "game.pal", bytes_of("p"));
+  write(folder.path() / "Caf\xc3\xa9.eif", bytes_of("c"));
+  fs::create_directory(folder.path() / "Music");
+  struct Case {
+    const char* request;
+    const char* found;  // null: nothing
+  };
+  const Case cases[] = {
+      {"GAME.PAL", "game.pal"},  {"game.pal", "game.pal"},  {"GaMe.PaL", "game.pal"},
+      {"GAME.PA", nullptr},      {"GAME.PALL", nullptr},    {"GAME_PAL", nullptr},
+      {"CAF\xc3\xa9.EIF", "Caf\xc3\xa9.eif"},  // bytes above 0x7f must be identical
+      {"CAF\xc3\x89.EIF", nullptr}, {"MUSIC", "Music"},  // folders match too
+      {"", nullptr},             {"../game.pal", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    auto found = find_file_ignore_case(folder.path(), c.request);
+    if (c.found) {
+      ASSERT_TRUE(found.has_value());
+      EXPECT_EQ(*found, folder.path() / c.found);
+    } else {
+      EXPECT_FALSE(found.has_value());
+    }
+  }
+  EXPECT_FALSE(find_file_ignore_case(folder.path() / "missing", "GAME.PAL").has_value());
+}
+
+TEST(FindFileIgnoreCase, NamesDifferingOnlyInCaseGiveTheBytewiseFirst) {
+  // Whatever order the file system lists them in, the same entry is found.
+  for (const auto& names : {std::vector<std::string>{"land.eif", "LAND.EIF", "Land.Eif"},
+                            std::vector<std::string>{"Land.Eif", "land.eif", "LAND.EIF"}}) {
+    TempFolder folder;
+    for (const auto& name : names) write(folder.path() / name, bytes_of(name));
+    EXPECT_EQ(find_file_ignore_case(folder.path(), "land.EIF"), folder.path() / "LAND.EIF");
+    EXPECT_EQ(art_file_reader_folder(folder.path())("land.eif"), bytes_of("LAND.EIF"));
+  }
+}
+
+TEST(ReadRegularFile, RefusesEverythingButRegularFiles) {
+  TempFolder folder;
+  write(folder.path() / "LAND.EIF", bytes_of("land bytes"));
+  write(folder.path() / "EMPTY.EIF", {});
+  ASSERT_EQ(::mkfifo((folder.path() / "PIPE.EIF").c_str(), 0600), 0);
+  fs::create_directory(folder.path() / "DIR.EIF");
+  fs::create_symlink("/dev/null", folder.path() / "DEVICE.EIF");
+  fs::create_symlink(folder.path() / "LAND.EIF", folder.path() / "LINK.EIF");
+
+  const ArtReader reader = art_file_reader_folder(folder.path());
+  struct Case {
+    const char* name;
+    std::optional<std::vector<std::uint8_t>> answer;
+  };
+  const Case cases[] = {
+      {"land.eif", bytes_of("land bytes")},
+      {"EMPTY.EIF", std::vector<std::uint8_t>{}},
+      {"PIPE.EIF", std::nullopt},    // a pipe without a writer: refused, and the read does not block
+      {"DIR.EIF", std::nullopt},     // a folder
+      {"DEVICE.EIF", std::nullopt},  // a device behind a link
+      {"LINK.EIF", bytes_of("land bytes")},
+      {"NONE.EIF", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(reader(c.name), c.answer);
+  }
+  EXPECT_EQ(read_regular_file_head(folder.path() / "LAND.EIF", 4), bytes_of("land"));
+  EXPECT_FALSE(read_regular_file_head(folder.path() / "PIPE.EIF", 4).has_value());
+}
+
+TEST(IndexEifNames, KeysAreHeaderNamesAndTheFirstFileWins) {
+  std::vector<std::uint8_t> long_name(130, 'A');
+  long_name[5] = 0xE9;
+  std::vector<std::uint8_t> short_header = bytes_of("Short");  // a file shorter than the name field
+  const std::vector<EifHeader> files = {
+      {"A.EIF", bytes_of(std::string("Horse\0tail", 10))},
+      {"B.EIF", bytes_of(std::string("Horse\0", 6))},  // same internal name: A.EIF keeps it
+      {"C.EIF", long_name},
+      {"D.EIF", short_header},
+      {"E.EIF", std::vector<std::uint8_t>{0, 'x'}},
+      {"F.eif", bytes_of(std::string("horse\0", 6))},  // letter case counts
+  };
+  const EifNameIndex index = index_eif_names(files);
+  std::string long_key = "AAAAA\xc3\xa9" + std::string(122, 'A');
+  const std::pair<std::string, std::string> expected[] = {
+      {"Horse", "A.EIF"}, {long_key, "C.EIF"}, {"Short", "D.EIF"}, {"", "E.EIF"}, {"horse", "F.eif"}};
+  EXPECT_EQ(index.size(), std::size(expected));
+  for (const auto& [key, file] : expected) {
+    auto it = index.find(key);
+    ASSERT_NE(it, index.end()) << key;
+    EXPECT_EQ(it->second, file);
+  }
+}
+
+TEST(EifHeadersOfFolder, ListsEifFilesInNameOrderWithTheirFirstBytes) {
+  TempFolder folder;
+  write(folder.path() / "b.eif", eif_titled("Second"));
+  write(folder.path() / "A.EIF", eif_titled("First"));
+  write(folder.path() / "C.Eif", bytes_of("tiny"));
+  write(folder.path() / "GAME.PAL", bytes_of("not art"));
+  write(folder.path() / "EIF", bytes_of("no extension"));
+  ASSERT_EQ(::mkfifo((folder.path() / "D.EIF").c_str(), 0600), 0);
+  const auto headers = eif_headers_of_folder(folder.path());
+  ASSERT_EQ(headers.size(), 3u);
+  EXPECT_EQ(headers[0].file_name, "A.EIF");
+  EXPECT_EQ(headers[1].file_name, "C.Eif");
+  EXPECT_EQ(headers[2].file_name, "b.eif");
+  EXPECT_EQ(headers[0].header.size(), 128u);
+  EXPECT_EQ(headers[1].header, bytes_of("tiny"));
+  EXPECT_TRUE(eif_headers_of_folder(folder.path() / "missing").empty());
+}
+
+TEST(ArtFileReaderMap, FindsArtByExactInternalName) {
+  TempFolder folder;
+  const auto horse = eif_titled("Horse (Half size)");
+  write(folder.path() / "hrs2.eif", horse);
+  write(folder.path() / "OTHER.EIF", eif_titled("Other"));
+  EifNameIndex index = index_eif_folder(folder.path());
+  index["Escape"] = "../outside.eif";  // an index entry that is no plain file name
+  write(folder.path().parent_path() / "outside.eif", eif_titled("Escape"));
+
+  const ArtReader borrowed = art_file_reader_map_borrowed(folder.path(), index);
+  const ArtReader owned = art_file_reader_map(folder.path(), index);
+  index.clear();  // the owning reader keeps its own index
+  EXPECT_EQ(owned("Horse (Half size)"), horse);
+  EXPECT_FALSE(owned("horse (half size)").has_value());
+  EXPECT_FALSE(owned("Horse").has_value());
+  EXPECT_FALSE(owned("Escape").has_value());
+  EXPECT_FALSE(borrowed("Horse (Half size)").has_value());  // the borrowed index was emptied
+
+  fs::remove(folder.path() / "hrs2.eif");
+  EXPECT_FALSE(owned("Horse (Half size)").has_value());
+  fs::remove(folder.path().parent_path() / "outside.eif");
+}
+
+TEST(ArtReaders, AnswerAsTheInMemoryFolderOfTheTestKit) {
+  // The test kit's in-memory readers stand in for these in the renderer's
+  // tests; both must answer alike over the same files.
+  const auto data = testkit::synthetic_data_folder();
+  TempFolder folder;
+  data.write_to(folder.path());
+  const ArtReader files = art_file_reader_folder(folder.path());
+  const ArtReader art = art_file_reader_map(folder.path(), index_eif_folder(folder.path()));
+  const auto memory_files = data.file_reader();
+  const auto memory_art = data.art_reader();
+  for (const char* name : {"game.pal", "LANDOVR2.EIF", "land4.eif", "WALKANIM.EIF", "MISSING.EIF"}) {
+    EXPECT_EQ(files(name), memory_files(name)) << name;
+  }
+  const std::string unit_art = std::string(*unit_type_name(17)) + " (Half size)";
+  for (const std::string& name : {std::string("Activation Unit Flags (Half size)"), std::string("Hex Grid"),
+                                  std::string("Arrows (Quarter size)"), unit_art, std::string("hex grid"),
+                                  std::string("LAND.EIF")}) {
+    EXPECT_EQ(art(name), memory_art(name)) << name;
+  }
+  EXPECT_TRUE(art("Hex Grid").has_value());
+  EXPECT_TRUE(art(unit_art).has_value());
+}
+
+}  // namespace
+}  // namespace tolvaran
