@@ -3,12 +3,9 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "testkit/eif_builder.h"
 #include "testkit/exe_resource_builders.h"
-#include "testkit/map_builder.h"
 #include "testkit/palette_builder.h"
 #include "testkit/pe_builder.h"
-#include "testkit/scenario_builder.h"
 
 namespace tolvaran::testkit {
 
@@ -106,38 +103,29 @@ ByteVec game_folder_executable(const GameFolderSpec& spec) {
   return pe.build();
 }
 
-ByteVec game_folder_eif(const std::string& title, int groups, int cels) {
-  EifBuilder eif;
-  eif.title = title;
-  for (int g = 0; g < groups; ++g) {
-    eif.group("GROUP" + std::to_string(g));
-    for (int c = 0; c < cels; ++c) {
-      const auto colour = static_cast<std::uint8_t>(1 + g * cels + c);
-      std::vector<std::uint8_t> pixels(16, colour);
-      eif.raw_cel("CEL" + std::to_string(c), 4, 4, pixels);
+DataFolderBuilder game_data_folder(const GameFolderSpec& spec) {
+  SyntheticFolderSpec data;
+  data.terrain = spec.game == GameKind::Vorsanth ? TerrainArt::SecondGame
+                 : spec.game == GameKind::Ilvret ? TerrainArt::ThirdGame
+                                                 : TerrainArt::FirstGame;
+  DataFolderBuilder folder = synthetic_data_folder(data);
+  for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) folder.remove(name);
+  if (spec.palette) {
+    PaletteBuilder palette;
+    for (int i = 0; i < 256; ++i) {
+      const auto colour = game_folder_colour(static_cast<std::uint8_t>(i));
+      std::copy(colour.begin(), colour.end(), palette.rgb.begin() + i * 3);
     }
+    palette.remap();
+    folder.file(palette_name(spec.game), palette.build());
   }
-  return eif.build();
+  return folder;
 }
 
 std::filesystem::path write_game_folder(const std::filesystem::path& root, const GameFolderSpec& spec) {
   const std::filesystem::path data = root / name_of("DATA", spec);
   std::filesystem::create_directories(data);
-  if (spec.palette) {
-    PaletteBuilder palette;
-    for (int i = 0; i < 256; ++i) {
-      const auto colour = game_folder_colour(static_cast<std::uint8_t>(i));
-      for (int k = 0; k < 3; ++k) palette.rgb[static_cast<std::size_t>(i * 3 + k)] = colour[static_cast<std::size_t>(k)];
-    }
-    palette.remap();
-    write(data / name_of(palette_name(spec.game), spec), palette.build());
-  }
-  MapBuilder map;
-  map.size(12, 10);
-  write(data / name_of("TEST.MAP", spec), map.build());
-  write(data / name_of("TEST.SCN", spec), ScnBuilder{}.build());
-  write(data / name_of("UNITS.EIF", spec), game_folder_eif("UNITS", 3, 4));
-  write(data / name_of("FONTS.EIF", spec), game_folder_eif("FONTS", 2, 8));
+  for (const auto& [name, bytes] : game_data_folder(spec).files) write(data / name_of(name, spec), bytes);
   if (spec.executable) write(root / name_of(exe_name(spec.game), spec), game_folder_executable(spec));
   return data;
 }

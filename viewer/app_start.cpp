@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include "viewer/file_replace.h"
 #include "viewer/game_folder.h"
 
 namespace tolvaran {
@@ -70,9 +69,9 @@ tl::expected<AppState, StartError> app_start(StartInputs inputs) {
     for (const char* name : kPaletteNames) {
       auto path = find_file_ignore_case(app.data_dir, name);
       if (!path) continue;
-      auto bytes = read_whole_file(*path);
+      auto bytes = read_regular_file(*path);
       if (!bytes) continue;
-      auto read = palette_read(Bytes(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+      auto read = palette_read(*bytes);
       if (!read) return fail(fmt::format("{}: {}", path->string(), read.error().text()));
       palette = std::move(*read);
       break;

@@ -1,7 +1,6 @@
 #include "viewer/game_exe.h"
 
 #include "formats/palette.h"
-#include "viewer/file_replace.h"
 #include "viewer/game_folder.h"
 
 namespace tolvaran {
@@ -24,9 +23,9 @@ std::optional<ExeResources> load_game_exe_resources(const std::filesystem::path&
   if (parent.empty() || parent == folder) return std::nullopt;
   auto path = find_file_ignore_case(parent, name);
   if (!path) return std::nullopt;
-  auto bytes = read_whole_file(*path);
+  auto bytes = read_regular_file(*path);
   if (!bytes) return std::nullopt;
-  auto resources = pe_read_resources(Bytes(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  auto resources = pe_read_resources(*bytes);
   if (!resources) return std::nullopt;
   return std::move(*resources);
 }
