@@ -209,4 +209,10 @@ void activation_mark_finished(Activation& activation, UnitIndex unit) {
   }
 }
 
+std::optional<UnitIndex> game_active_leader(const Game& game) {
+  const auto& a = game.activation;
+  if (!a.active || *a.active >= a.leaders.size()) return std::nullopt;
+  return a.leaders[*a.active];
+}
+
 }  // namespace tolvaran

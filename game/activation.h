@@ -35,6 +35,9 @@ std::optional<UnitIndex> activation_next(Activation& activation, const Battle& b
 // draw.
 std::optional<UnitIndex> activation_turn_setup(Activation& activation, const Battle& battle, GameRng& rng);
 
+// The unit index of the active leader; none between activations.
+std::optional<UnitIndex> game_active_leader(const Game& game);
+
 // Marks the leader of this unit finished; nothing when it is not a leader of
 // the list.
 void activation_mark_finished(Activation& activation, UnitIndex unit);

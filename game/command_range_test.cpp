@@ -6,7 +6,7 @@
 
 #include "formats/unit_types.h"
 #include "game/hex_grid.h"
-#include "game/rules_test_field.h"
+#include "testkit/game/rules_field.h"
 
 namespace tolvaran {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "game/rules_test_field.h"
+#include "testkit/game/rules_field.h"
 
 namespace tolvaran {
 namespace {

@@ -61,7 +61,10 @@ bool game_designate_shock(Game& game, UnitIndex attacker, UnitIndex target) {
   const ShockAttacker entry{attacker, a.movement_left < a.movement_allowance};
   for (PendingShock& shock : game.pending_shocks) {
     if (contains(shock.defenders, target)) {
-      shock.attackers.push_back(entry);
+      // An attacker already in this shock is not counted twice.
+      const bool listed = std::any_of(shock.attackers.begin(), shock.attackers.end(),
+                                      [&](const ShockAttacker& x) { return x.unit == attacker; });
+      if (!listed) shock.attackers.push_back(entry);
       return true;
     }
   }

@@ -26,6 +26,7 @@ bool game_can_shock(const Game& game, UnitIndex attacker, UnitIndex target);
 // Records a shock of `attacker` on `target`: the attacker joins the shock the
 // target already defends in, or opens a new one whose defenders are the
 // target and the attacker's other front enemies not yet defending elsewhere.
+// An attacker already in the target's shock stays there once (true).
 // False, and nothing changes, when game_can_shock refuses.
 bool game_designate_shock(Game& game, UnitIndex attacker, UnitIndex target);
 

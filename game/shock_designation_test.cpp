@@ -162,6 +162,13 @@ TEST(ShockDesignation, ShocksOpenJoinAndKeepOneDefenderInOne) {
   ASSERT_TRUE(game_designate_shock(g, attacker, d1));
   EXPECT_EQ(g.pending_shocks[0], (PendingShock{{{first, false}, {attacker, true}}, {d1, d5}}));
   EXPECT_EQ(g.pending_shocks.size(), 2u);
+
+  // Designating another defender of a shock it is already in leaves the
+  // attacker there once.
+  const auto shocks = g.pending_shocks;
+  EXPECT_TRUE(game_designate_shock(g, first, d5));
+  EXPECT_TRUE(game_designate_shock(g, joiner, d3));
+  EXPECT_EQ(g.pending_shocks, shocks);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "game/rules_test_field.h"
+#include "testkit/game/rules_field.h"
 
 namespace tolvaran {
 namespace {

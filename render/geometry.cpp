@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 #include <fmt/format.h>
@@ -217,6 +218,23 @@ RenderResult<ImageSize> battlefield_image_size(const BattlefieldView& view) {
                                 view.map_height, view.zoom)});
   }
   return ImageSize{width, height};
+}
+
+std::int32_t truncate_to_i32(float v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
+  if (v <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(v);
+}
+
+PixelPoint point_between(PixelPoint a, PixelPoint b, float fraction) {
+  const auto step = [fraction](std::int32_t from, std::int32_t to) {
+    const auto d = static_cast<float>(std::int64_t{to} - from);
+    const std::int64_t v = std::int64_t{from} + truncate_to_i32(d * fraction);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+  };
+  return PixelPoint{step(a.x, b.x), step(a.y, b.y)};
 }
 
 }  // namespace tolvaran

@@ -122,4 +122,13 @@ struct ImageSize {
 // overflow or exceed the canvas limit are refused.
 RenderResult<ImageSize> battlefield_image_size(const BattlefieldView& view);
 
+// A single-precision value as a 32-bit integer, truncated toward zero;
+// not-a-number gives 0 and values beyond the range the nearest limit.
+std::int32_t truncate_to_i32(float v);
+
+// The point a fraction of the way from a to b: per axis, a plus the integer
+// part of (b - a) x fraction computed in single precision (truncate_to_i32),
+// kept within 32 bits.
+PixelPoint point_between(PixelPoint a, PixelPoint b, float fraction);
+
 }  // namespace tolvaran
