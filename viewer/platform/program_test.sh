@@ -69,7 +69,7 @@ start() {
   pid=$!
   wid=
   for _ in $(seq 1 100); do
-    wid=$(xdotool search --pid "$pid" --name '^tolvaran' 2>/dev/null | head -n 1 || true)
+    wid=$(xdotool search --onlyvisible --pid "$pid" --name '^tolvaran' 2>/dev/null | tail -n 1 || true)
     [ -n "$wid" ] && break
     sleep 0.1
   done
@@ -103,13 +103,15 @@ data=$("$make_folder" "$tmp/game" lower)
 if start "$data"; then
   title=$(xdotool getwindowname "$wid")
   [ "$title" = "tolvaran: tolvaran (Zoom In, 1x)" ] || fail "title: $title"
-  xdotool key --window "$wid" Escape
+  # Keys go to the focused window (there is no window manager to give it).
+  xdotool windowfocus "$wid" 2>/dev/null || true
+  xdotool key Escape || fail "key: $(cat "$tmp/err")"
   finish
   [ "$s" -eq 0 ] || fail "Escape: status $s: $(cat "$tmp/err")"
 fi
 
 if start "$data"; then
-  close_window "$wid"
+  close_window "$wid" || fail "close request: $(cat "$tmp/err")"
   finish
   [ "$s" -eq 0 ] || fail "close: status $s: $(cat "$tmp/err")"
 fi
