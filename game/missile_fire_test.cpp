@@ -36,7 +36,8 @@ struct Range {
 };
 
 Range range(std::int32_t distance, std::uint8_t missile_type, std::size_t target_type = kMediumFoot,
-            std::uint8_t target_facing = 6, GameKind kind = GameKind::Talvorian, std::size_t shooter_type = kArchers) {
+            std::uint8_t target_facing = 6, GameKind kind = GameKind::Talvorian,
+            std::size_t shooter_type = kArchers) {
   BattleBuilder b(12, 12, kind);
   Unit s = make_unit(shooter_type, {4, 1}, 6, 0);
   s.missile_type = missile_type;
@@ -142,7 +143,8 @@ TEST(MissileFire, RefusalsChangeNothing) {
     MoveBlock want;
   };
   const Case cases[] = {
-      {"routed shooter", [](Range& r) { r.g.battle.units[0].status = UnitStatus::Routed; }, MoveBlock::Routed},
+      {"routed shooter", [](Range& r) { r.g.battle.units[0].status = UnitStatus::Routed; },
+       MoveBlock::Routed},
       {"eliminated shooter", [](Range& r) { r.g.battle.units[0].status = UnitStatus::Eliminated; },
        MoveBlock::Unreachable},
       {"no missile type", [](Range& r) { r.g.battle.units[0].missile_type = 0; }, MoveBlock::Unreachable},
@@ -156,7 +158,8 @@ TEST(MissileFire, RefusalsChangeNothing) {
          r.g.battle.units[1].row = 1 + 4;
        },
        MoveBlock::Unreachable},
-      {"target of the shooter's army", [](Range& r) { r.g.battle.units[1].army = 0; }, MoveBlock::Unreachable},
+      {"target of the shooter's army", [](Range& r) { r.g.battle.units[1].army = 0; },
+       MoveBlock::Unreachable},
       {"eliminated target", [](Range& r) { r.g.battle.units[1].status = UnitStatus::Eliminated; },
        MoveBlock::Unreachable},
       {"target not arrived", [](Range& r) { r.g.battle.units[1].status = UnitStatus::NotArrived; },
@@ -271,7 +274,8 @@ TEST(GameVolley, LeaderOnTheTargetsHex) {
       {"manual missiles: 15 misses", "Leader", true, 15, 0, Untouched},
       {"named: finished up to 39", "Talvorian the Great", false, 3, 39, Finished},
       {"named: wounded from 40", "Talvorian the Great", false, 3, 40, Wounded},
-      {"named: killed", std::string_view(kNamedLeaders.talvorian_enemy_king).data(), false, 3, 85, Eliminated},
+      {"named: killed", std::string_view(kNamedLeaders.talvorian_enemy_king).data(), false, 3, 85,
+       Eliminated},
   };
   for (const Case& c : cases) {
     Range r = range(1, 1);

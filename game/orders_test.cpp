@@ -21,8 +21,8 @@ using testkit::rng_before_short;
 using testkit::rng_for_draws;
 
 // First-game types by class.
-constexpr std::size_t kHeavyFoot = 1;    // class 2
-constexpr std::size_t kSkirmisher = 2;   // class 7
+constexpr std::size_t kHeavyFoot = 1;   // class 2
+constexpr std::size_t kSkirmisher = 2;  // class 7
 constexpr std::size_t kLeader = 4;
 constexpr std::size_t kCavalry = 8;      // class 8
 constexpr std::size_t kArchers = 10;     // class 7
@@ -119,15 +119,18 @@ TEST(UnitTurn, CostsAndHits) {
   };
   const Case cases[] = {
       {"foot", kHeavyFoot, GameKind::Talvorian, false, 0, 1, std::nullopt, 0, 0},
-      {"foot without points", kHeavyFoot, GameKind::Talvorian, false, 0, 0, MoveBlock::NoMovementPoints, 0, 0},
-      {"skirmisher's first turn", kSkirmisher, GameKind::Talvorian, false, 0, 0, MoveBlock::NoMovementPoints, 0, 0},
+      {"foot without points", kHeavyFoot, GameKind::Talvorian, false, 0, 0, MoveBlock::NoMovementPoints, 0,
+       0},
+      {"skirmisher's first turn", kSkirmisher, GameKind::Talvorian, false, 0, 0, MoveBlock::NoMovementPoints,
+       0, 0},
       {"skirmisher's second turn is free", kSkirmisher, GameKind::Talvorian, false, 1, 0, std::nullopt, 0, 0},
       {"chariot", kChariot, GameKind::Talvorian, false, 0, 3, std::nullopt, 2, 2},
       {"chariot, manual turning", kChariot, GameKind::Talvorian, true, 0, 3, std::nullopt, 1, 2},
-      {"elephant, manual turning, 1 point", kElephant, GameKind::Talvorian, true, 0, 1, MoveBlock::NoMovementPoints,
-       1, 0},
+      {"elephant, manual turning, 1 point", kElephant, GameKind::Talvorian, true, 0, 1,
+       MoveBlock::NoMovementPoints, 1, 0},
       {"first-game cataphract", kCataphract, GameKind::Talvorian, false, 0, 2, std::nullopt, 0, 0},
-      {"third-game heavy cavalry", *unit_type_find(GameKind::Ilvret, "Pontine Heavy Cavalry"), GameKind::Ilvret, false, 0, 2, std::nullopt, 0, 0},
+      {"third-game heavy cavalry", *unit_type_find(GameKind::Ilvret, "Pontine Heavy Cavalry"),
+       GameKind::Ilvret, false, 0, 2, std::nullopt, 0, 0},
   };
   for (const Case& c : cases) {
     BattleBuilder b(8, 8, c.kind);
@@ -186,7 +189,8 @@ TEST(UnitTurn, PhalanxPivots) {
       g.battle.units.push_back(leader);
       g.battle.units[0].moved_marker = 1;
       const bool blocked = status != UnitStatus::Eliminated;
-      EXPECT_EQ(unit_turn(g.battle, g.map, 0, direction), blocked ? std::optional(MoveBlock::Blocked) : std::nullopt);
+      EXPECT_EQ(unit_turn(g.battle, g.map, 0, direction),
+                blocked ? std::optional(MoveBlock::Blocked) : std::nullopt);
       EXPECT_EQ(g.battle.units[0].facing, blocked ? 2 : direction == kTurnClockwise ? 3 : 8);
       EXPECT_EQ(g.battle.units[0].cohesion_hits, 1);  // the marker hit stays
     }
@@ -248,9 +252,9 @@ TEST(OrderStep, ReactionFireByTargetClass) {
     std::int32_t hits;
   };
   const Case cases[] = {
-      {"medium foot", kMediumFoot, 5, 1},       {"medium foot, miss", kMediumFoot, 6, 0},
-      {"heavy foot: +1", kHeavyFoot, 4, 1},     {"heavy foot: +1, miss", kHeavyFoot, 5, 0},
-      {"elephant takes 2", kElephant, 5, 2},    {"cataphract: +2", kCataphract, 3, 1},
+      {"medium foot", kMediumFoot, 5, 1},          {"medium foot, miss", kMediumFoot, 6, 0},
+      {"heavy foot: +1", kHeavyFoot, 4, 1},        {"heavy foot: +1, miss", kHeavyFoot, 5, 0},
+      {"elephant takes 2", kElephant, 5, 2},       {"cataphract: +2", kCataphract, 3, 1},
       {"cataphract: +2, miss", kCataphract, 4, 0},
   };
   for (const Case& c : cases) {
@@ -362,13 +366,13 @@ TEST(RecoverRoll, Table) {
     std::int32_t removed;
   };
   const Case cases[] = {
-      {5, false, GameKind::Talvorian, 0, 3, 0},   {5, false, GameKind::Talvorian, 1, 3, 1},
-      {5, false, GameKind::Talvorian, 40, 3, 1},  {5, false, GameKind::Talvorian, 41, 3, 2},
-      {5, false, GameKind::Talvorian, 90, 3, 2},  {5, false, GameKind::Talvorian, 91, 3, 3},
-      {6, false, GameKind::Talvorian, 0, 3, 1},   {0, false, GameKind::Talvorian, 20, 3, 0},
-      {0, false, GameKind::Talvorian, 99, 3, 2},  {5, true, GameKind::Talvorian, 40, 3, 0},
-      {5, true, GameKind::Talvorian, 41, 3, 1},   {5, true, GameKind::Vorsanth, 60, 3, 0},
-      {5, true, GameKind::Vorsanth, 61, 3, 1},    {5, false, GameKind::Talvorian, 99, 1, 1},
+      {5, false, GameKind::Talvorian, 0, 3, 0},  {5, false, GameKind::Talvorian, 1, 3, 1},
+      {5, false, GameKind::Talvorian, 40, 3, 1}, {5, false, GameKind::Talvorian, 41, 3, 2},
+      {5, false, GameKind::Talvorian, 90, 3, 2}, {5, false, GameKind::Talvorian, 91, 3, 3},
+      {6, false, GameKind::Talvorian, 0, 3, 1},  {0, false, GameKind::Talvorian, 20, 3, 0},
+      {0, false, GameKind::Talvorian, 99, 3, 2}, {5, true, GameKind::Talvorian, 40, 3, 0},
+      {5, true, GameKind::Talvorian, 41, 3, 1},  {5, true, GameKind::Vorsanth, 60, 3, 0},
+      {5, true, GameKind::Vorsanth, 61, 3, 1},   {5, false, GameKind::Talvorian, 99, 1, 1},
       {5, false, GameKind::Talvorian, 99, 0, 0},
   };
   for (const Case& c : cases) {

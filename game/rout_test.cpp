@@ -33,7 +33,6 @@ Unit foot(Hex hex, std::uint8_t army, std::uint8_t edge = 1) {
 
 using Hexes = std::vector<Hex>;
 
-
 // Closes the slanting sides of column 4 between two rows, so that a flight
 // north or south stays in the column.
 void corridor(BattleBuilder& b, std::int32_t from_row, std::int32_t to_row) {
@@ -53,7 +52,7 @@ TEST(RoutMove, TowardEachEdge) {
       {5, {{4, 5}, {4, 6}, {4, 7}}},
       {3, {{5, 3}, {6, 4}, {7, 3}}},  // north-east, south-east, north-east
       {7, {{3, 3}, {2, 4}, {1, 3}}},  // north-west, south-west, north-west
-      {0, {}},  // no way to flee: eliminated where it stands
+      {0, {}},                        // no way to flee: eliminated where it stands
   };
   for (const Case& c : cases) {
     BattleBuilder b(10, 10);
@@ -142,7 +141,7 @@ TEST(GameRout, ZeroHexesAndFriendsInTheWay) {
   routed.status = UnitStatus::Routed;
   c.add(routed);
   c.add(foot({4, 2}, 0, 5));
-  c.add(make_unit(kMediumFoot, {4, 3}, 2, 1));  // the enemy's units are never hit
+  c.add(make_unit(kMediumFoot, {4, 3}, 2, 1));   // the enemy's units are never hit
   c.add(make_leader(kLeader, {4, 3}, 2, 0, 1));  // nor leaders
   Game h = c.build();
   h.battle.units[4].status = UnitStatus::Eliminated;

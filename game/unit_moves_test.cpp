@@ -103,8 +103,8 @@ TEST(MoveUnit, WithdrawnUnitLeavesEveryShock) {
   g.battle.units.push_back(make_unit(kMediumFoot, {8, 8}, 2, 0));  // 2
   g.battle.units.push_back(make_unit(kMediumFoot, {9, 9}, 2, 1));  // 3
   g.pending_shocks = {
-      PendingShock{{{2, false}}, {s, 3}},        // loses a defender
-      PendingShock{{{s, true}}, {2}},            // loses its only attacker
+      PendingShock{{{2, false}}, {s, 3}},           // loses a defender
+      PendingShock{{{s, true}}, {2}},               // loses its only attacker
       PendingShock{{{2, false}, {s, false}}, {s}},  // loses its only defender
   };
   const DrawWish wishes[] = {{false, 10, 0}, {false, 10, 0}};
@@ -117,7 +117,7 @@ TEST(MoveUnit, WithdrawnUnitLeavesEveryShock) {
 
 TEST(MoveUnit, EveryFleeingLeaderIsShownCapturedOnesFall) {
   struct Case {
-    std::uint32_t capture;  // long d100: below 60 captures
+    std::uint32_t capture;   // long d100: below 60 captures
     std::uint32_t severity;  // short d100: below 50 wounds
     bool captured;
     bool wounded;
@@ -249,7 +249,7 @@ TEST(LeaderMove, OncePerActivation) {
   const auto reach = game_leader_reach(g);
   ASSERT_FALSE(reach.empty());
   EXPECT_EQ(reach.back(), (Hex{1, 1}));
-  EXPECT_FALSE(game_move_leader(g, 1, 1));   // its own hex
+  EXPECT_FALSE(game_move_leader(g, 1, 1));    // its own hex
   EXPECT_FALSE(game_move_leader(g, 11, 11));  // out of reach
   EXPECT_TRUE(game_move_leader(g, 1, 2));
   EXPECT_EQ(g.events, std::vector<GameEvent>{(MoveEvent{{{1, 1}, {1, 2}}, 1, false})});
