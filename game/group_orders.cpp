@@ -288,12 +288,24 @@ bool game_group_order_roll(Game& game) {
   return false;
 }
 
-bool game_group_retreat(Game& game) {
+namespace {
+
+// The start of a rolled group order: the active leader when it may order
+// its group and the roll succeeds.
+std::optional<UnitIndex> group_order_begins(Game& game) {
   const auto leader = game_active_leader(game);
   if (!leader || !unit_at(game.battle, *leader) || game.leader_in_enemy_zone ||
       !game_group_order_roll(game)) {
-    return false;
+    return std::nullopt;
   }
+  return leader;
+}
+
+}  // namespace
+
+bool game_group_retreat(Game& game) {
+  const auto leader = group_order_begins(game);
+  if (!leader) return false;
   const auto members = game_group_units(game);
   const std::uint8_t edge = game.battle.units[*leader].retreat_edge;
   const auto last = [](std::uint64_t size) {
@@ -313,11 +325,7 @@ bool game_group_retreat(Game& game) {
 }
 
 bool game_group_attack(Game& game) {
-  const auto leader = game_active_leader(game);
-  if (!leader || !unit_at(game.battle, *leader) || game.leader_in_enemy_zone ||
-      !game_group_order_roll(game)) {
-    return false;
-  }
+  if (!group_order_begins(game)) return false;
   const auto members = game_group_units(game);
   move_members_toward(game, members, [&](UnitIndex m) -> std::optional<Hex> {
     const Unit& u = game.battle.units[m];
@@ -342,11 +350,8 @@ bool game_group_attack(Game& game) {
 }
 
 bool game_group_restore_cohesion(Game& game) {
-  const auto leader = game_active_leader(game);
-  if (!leader || !unit_at(game.battle, *leader) || game.leader_in_enemy_zone ||
-      !game_group_order_roll(game)) {
-    return false;
-  }
+  const auto leader = group_order_begins(game);
+  if (!leader) return false;
   const Unit& l = game.battle.units[*leader];
   const std::uint16_t rating = l.is_leader ? l.charisma : 0;
   for (const UnitIndex m : game_group_units(game)) {

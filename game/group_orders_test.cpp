@@ -8,21 +8,18 @@
 #include "game/unit_geometry.h"
 #include "testkit/game/battle_builder.h"
 #include "testkit/game/event_print.h"
+#include "testkit/game/rules_field.h"
 
 namespace tolvaran {
 namespace {
 
+using namespace test::type;
 using testkit::BattleBuilder;
 using testkit::DrawWish;
 using testkit::make_leader;
 using testkit::make_unit;
 using testkit::rng_before_long;
 using testkit::rng_before_short;
-
-constexpr std::size_t kHeavyFoot = 1;
-constexpr std::size_t kLeader = 4;
-constexpr std::size_t kMediumFoot = 11;
-constexpr std::size_t kPhalanx = 17;
 
 // A leader (index 0, group 1, charisma 3) with two foot units of its group
 // facing north at (4, 12) and (6, 12), and an enemy far away (index 3); the
@@ -34,7 +31,7 @@ Game group_game(GameKind kind = GameKind::Talvorian) {
   l.group = 1;
   b.add(l);
   for (const std::int32_t col : {4, 6}) {
-    Unit u = make_unit(first ? kHeavyFoot : 88, {col, 12}, 2, 0);
+    Unit u = make_unit(first ? kFoot : 88, {col, 12}, 2, 0);
     u.group = 1;
     b.add(u);
   }

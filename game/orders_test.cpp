@@ -7,11 +7,13 @@
 #include "game/unit_geometry.h"
 #include "testkit/game/battle_builder.h"
 #include "testkit/game/event_print.h"
+#include "testkit/game/rules_field.h"
 #include "testkit/map_builder.h"
 
 namespace tolvaran {
 namespace {
 
+using namespace test::type;
 using testkit::BattleBuilder;
 using testkit::DrawWish;
 using testkit::make_leader;
@@ -19,18 +21,6 @@ using testkit::make_unit;
 using testkit::rng_before_long;
 using testkit::rng_before_short;
 using testkit::rng_for_draws;
-
-// First-game types by class.
-constexpr std::size_t kHeavyFoot = 1;   // class 2
-constexpr std::size_t kSkirmisher = 2;  // class 7
-constexpr std::size_t kLeader = 4;
-constexpr std::size_t kCavalry = 8;      // class 8
-constexpr std::size_t kArchers = 10;     // class 7
-constexpr std::size_t kMediumFoot = 11;  // class 3
-constexpr std::size_t kPhalanx = 17;     // class 0, two hexes
-constexpr std::size_t kChariot = 22;
-constexpr std::size_t kElephant = 24;
-constexpr std::size_t kCataphract = 41;
 
 Unit archers(Hex hex, std::uint8_t facing, std::uint8_t army) {
   Unit u = make_unit(kArchers, hex, facing, army);
@@ -64,10 +54,10 @@ TEST(OrderState, CommandPoints) {
     Unit l = make_leader(kLeader, {1, 1}, 2, 0, 4);
     l.group = 1;
     b.add(l);
-    Unit u1 = make_unit(kHeavyFoot, {2, 2}, 2, 0);
+    Unit u1 = make_unit(kFoot, {2, 2}, 2, 0);
     u1.group = c.staff_leaders ? 3 : 1;
     b.add(u1);
-    Unit u2 = make_unit(kHeavyFoot, {3, 3}, 2, 0);
+    Unit u2 = make_unit(kFoot, {3, 3}, 2, 0);
     u2.group = 2;
     b.add(u2);
     Game g = b.build();
@@ -81,7 +71,7 @@ TEST(OrderState, CommandPoints) {
 TEST(AboutFace, CostsThreeAndSwapsATwoHexUnitsHexes) {
   BattleBuilder b(8, 8);
   b.add(make_unit(kPhalanx, {4, 4}, 2, 0));
-  b.add(make_unit(kHeavyFoot, {1, 1}, 2, 0));
+  b.add(make_unit(kFoot, {1, 1}, 2, 0));
   Game g = b.build();
   Unit& p = g.battle.units[0];
   const auto before = unit_hexes(p);
@@ -118,9 +108,8 @@ TEST(UnitTurn, CostsAndHits) {
     std::int32_t hits_after;
   };
   const Case cases[] = {
-      {"foot", kHeavyFoot, GameKind::Talvorian, false, 0, 1, std::nullopt, 0, 0},
-      {"foot without points", kHeavyFoot, GameKind::Talvorian, false, 0, 0, MoveBlock::NoMovementPoints, 0,
-       0},
+      {"foot", kFoot, GameKind::Talvorian, false, 0, 1, std::nullopt, 0, 0},
+      {"foot without points", kFoot, GameKind::Talvorian, false, 0, 0, MoveBlock::NoMovementPoints, 0, 0},
       {"skirmisher's first turn", kSkirmisher, GameKind::Talvorian, false, 0, 0, MoveBlock::NoMovementPoints,
        0, 0},
       {"skirmisher's second turn is free", kSkirmisher, GameKind::Talvorian, false, 1, 0, std::nullopt, 0, 0},
@@ -252,9 +241,12 @@ TEST(OrderStep, ReactionFireByTargetClass) {
     std::int32_t hits;
   };
   const Case cases[] = {
-      {"medium foot", kMediumFoot, 5, 1},          {"medium foot, miss", kMediumFoot, 6, 0},
-      {"heavy foot: +1", kHeavyFoot, 4, 1},        {"heavy foot: +1, miss", kHeavyFoot, 5, 0},
-      {"elephant takes 2", kElephant, 5, 2},       {"cataphract: +2", kCataphract, 3, 1},
+      {"medium foot", kMediumFoot, 5, 1},
+      {"medium foot, miss", kMediumFoot, 6, 0},
+      {"heavy foot: +1", kFoot, 4, 1},
+      {"heavy foot: +1, miss", kFoot, 5, 0},
+      {"elephant takes 2", kElephant, 5, 2},
+      {"cataphract: +2", kCataphract, 3, 1},
       {"cataphract: +2, miss", kCataphract, 4, 0},
   };
   for (const Case& c : cases) {
@@ -290,7 +282,7 @@ TEST(OrderStep, RoutedByReactionFireStopsThere) {
 }
 
 TEST(OrderStep, SkirmisherWithdrawsBeforeFootNotHorse) {
-  for (const std::size_t mover : {kHeavyFoot, kCavalry}) {
+  for (const std::size_t mover : {kFoot, kCavalry}) {
     March m = march(mover);
     m.g.battle.units.push_back(make_unit(kSkirmisher, {4, 4}, 6, 1));
     // Withdrawal roll 5 (up to the troop quality), then 9 for the extra hit.
@@ -316,7 +308,7 @@ TEST(OrderStep, SkirmisherWithdrawsBeforeFootNotHorse) {
 TEST(OrderStep, LoneLeaderFleesStackedLeaderStays) {
   for (const bool stacked : {false, true}) {
     for (const std::uint32_t roll : {59u, 60u}) {
-      March m = march(kHeavyFoot);
+      March m = march(kFoot);
       m.g.battle.units.push_back(make_leader(kLeader, {4, 4}, 2, 1, 2));
       if (stacked) m.g.battle.units.push_back(make_unit(kMediumFoot, {4, 4}, 6, 1));
       m.g.rng = rng_before_long(roll);
@@ -343,7 +335,7 @@ TEST(UnitWithdraw, NeverNextToAnEnemyLeader) {
   // the withdrawing unit stands beyond it.
   for (const bool leader : {false, true}) {
     BattleBuilder b(12, 12);
-    b.add(make_unit(kHeavyFoot, {4, 3}, 6, 0));  // the mover
+    b.add(make_unit(kFoot, {4, 3}, 6, 0));  // the mover
     const UnitIndex w = b.add(make_unit(kSkirmisher, {4, 4}, 6, 1));
     b.add(leader ? make_leader(kLeader, {4, 6}, 2, 0, 2) : make_unit(kMediumFoot, {4, 6}, 2, 0));
     b.side_feature({4, 4}, 2, 20).side_feature({4, 4}, 4, 20);

@@ -4,6 +4,7 @@
 
 #include "testkit/game/battle_builder.h"
 #include "testkit/game/event_print.h"
+#include "testkit/game/rules_field.h"
 
 namespace tolvaran {
 void PrintTo(const RoutPath& r, std::ostream* os) {
@@ -14,16 +15,12 @@ void PrintTo(const RoutPath& r, std::ostream* os) {
 
 namespace {
 
+using namespace test::type;
 using testkit::BattleBuilder;
 using testkit::DrawWish;
 using testkit::make_leader;
 using testkit::make_unit;
 using testkit::rng_for_draws;
-
-constexpr std::size_t kHeavyFoot = 1;
-constexpr std::size_t kLeader = 4;
-constexpr std::size_t kMediumFoot = 11;
-constexpr std::size_t kElephant = 24;
 
 Unit foot(Hex hex, std::uint8_t army, std::uint8_t edge = 1) {
   Unit u = make_unit(kMediumFoot, hex, 2, army);
@@ -228,7 +225,7 @@ TEST(ElephantRampage, ABrokenElephantRampagesInTurn) {
 Game rally_field(std::uint16_t troop_quality, std::uint8_t rally_mark, GameKind kind = GameKind::Talvorian) {
   BattleBuilder b(10, 10, kind);
   b.add(make_leader(kind == GameKind::Talvorian ? kLeader : 101, {2, 2}, 2, 0, 2));
-  Unit u = make_unit(kind == GameKind::Talvorian ? kHeavyFoot : 136, {3, 3}, 2, 0);
+  Unit u = make_unit(kind == GameKind::Talvorian ? kFoot : 136, {3, 3}, 2, 0);
   u.status = UnitStatus::Routed;
   u.troop_quality = troop_quality;
   u.cohesion_hits = troop_quality;

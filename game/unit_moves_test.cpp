@@ -5,10 +5,12 @@
 #include "game/unit_geometry.h"
 #include "testkit/game/battle_builder.h"
 #include "testkit/game/event_print.h"
+#include "testkit/game/rules_field.h"
 
 namespace tolvaran {
 namespace {
 
+using namespace test::type;
 using testkit::BattleBuilder;
 using testkit::DrawWish;
 using testkit::make_leader;
@@ -16,13 +18,6 @@ using testkit::make_unit;
 using testkit::rng_before_long;
 using testkit::rng_before_short;
 using testkit::rng_for_draws;
-
-constexpr std::size_t kHeavyFoot = 1;   // class 2
-constexpr std::size_t kSkirmisher = 2;  // class 7
-constexpr std::size_t kLeader = 4;
-constexpr std::size_t kArchers = 10;
-constexpr std::size_t kMediumFoot = 11;
-constexpr std::size_t kPhalanx = 17;
 
 // A mover at (4, 2) facing south on an open first-game map.
 Game marching(std::size_t mover = kMediumFoot, GameKind kind = GameKind::Talvorian) {
@@ -39,13 +34,19 @@ Unit archers(Hex hex, std::uint8_t facing, std::uint8_t army) {
   return u;
 }
 
-TEST(MoveUnit, HeldRefusesEverythingWithoutADraw) {
-  Game g = marching();
+// A leader of the mover's army at (1, 1), index 1, the only one of the
+// activation.
+void add_leader(Game& g, bool active) {
   g.battle.units.push_back(make_leader(kLeader, {1, 1}, 2, 0, 2));
   g.activation = Activation{};
   g.activation.leaders = {1};
   g.activation.finished = {0};
-  g.activation.active = 0;
+  if (active) g.activation.active = 0;
+}
+
+TEST(MoveUnit, HeldRefusesEverythingWithoutADraw) {
+  Game g = marching();
+  add_leader(g, true);
   g.battle.rule_options.backward = true;
   g.leader_in_enemy_zone = true;
   const Game before = g;
@@ -97,7 +98,7 @@ TEST(MoveUnit, StoppedEarlyOrNeverLeaving) {
 }
 
 TEST(MoveUnit, WithdrawnUnitLeavesEveryShock) {
-  Game g = marching(kHeavyFoot);
+  Game g = marching(kFoot);
   const UnitIndex s = 1;
   g.battle.units.push_back(make_unit(kSkirmisher, {4, 4}, 6, 1));
   g.battle.units.push_back(make_unit(kMediumFoot, {8, 8}, 2, 0));  // 2
@@ -124,7 +125,7 @@ TEST(MoveUnit, EveryFleeingLeaderIsShownCapturedOnesFall) {
   };
   const Case cases[] = {{60, 0, false, false}, {59, 49, true, true}, {0, 50, true, false}};
   for (const Case& c : cases) {
-    Game g = marching(kHeavyFoot);
+    Game g = marching(kFoot);
     Unit l = make_leader(kLeader, {4, 4}, 2, 1, 3);
     g.battle.units.push_back(l);
     g.activation = Activation{};
@@ -239,10 +240,7 @@ TEST(FirstContact, MetaurusLigurians) {
 
 TEST(LeaderMove, OncePerActivation) {
   Game g = marching();
-  g.battle.units.push_back(make_leader(kLeader, {1, 1}, 2, 0, 2));
-  g.activation = Activation{};
-  g.activation.leaders = {1};
-  g.activation.finished = {0};
+  add_leader(g, false);
   EXPECT_TRUE(game_leader_reach(g).empty());  // no active leader
   EXPECT_FALSE(game_move_leader(g, 1, 2));
   g.activation.active = 0;
