@@ -94,10 +94,13 @@ struct TestServices : AppServices {
                                                       std::uint16_t sides, bool deployment) override {
     sides_seen = sides;
     if (!battle) return AppServices::load_battle(d, f, sides, deployment);
-    return *battle;
+    return std::move(*battle);
   }
   void sound_set_volumes(float e, float a, float m) override { volumes.push_back({e, a, m}); }
-  void dispatch_click(bool right) override { ++(right ? right_clicks : clicks); }
+  bool dispatch_click(bool right) override {
+    ++(right ? right_clicks : clicks);
+    return true;
+  }
 };
 
 class AppTest : public ::testing::Test {
@@ -137,7 +140,7 @@ class AppTest : public ::testing::Test {
   static BattleSetup three_levels() {
     BattleSetup b;
     b.title = "Test Battle";
-    b.play.status_line = "moved";
+    b.play.status = "moved";
     for (std::uint64_t w : {400u, 200u, 100u}) b.canvases.push_back(Canvas{std::vector<std::uint8_t>(w * w / 2, 5), w, w / 2});
     return b;
   }

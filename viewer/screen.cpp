@@ -69,7 +69,7 @@ std::string window_title(const AppState& app) {
   if (app.shell_screen) return "tolvaran";
   if (app.start_screens) return fmt::format("tolvaran: {}", app.title);
   std::string status;
-  if (app.play) status = fmt::format(" | {}", app.play->status_line);
+  if (app.play) status = fmt::format(" | {}", app.play->status);
   return fmt::format("tolvaran: {} ({}, {}x){}", app.title, zoom_label(app.zoom_level), scale_text(app.display_scale),
                      status);
 }

@@ -32,6 +32,12 @@ void AppServices::sound_set_volumes(float, float, float) {}
 
 void AppServices::sound_set_music_state(std::uint8_t) {}
 
-void AppServices::dispatch_click(bool) {}
+void AppServices::sound_play_event(const SoundEvent&) {}
+
+void AppServices::sound_update() {}
+
+void AppServices::write_autosave(const PlayState&, const std::string&) {}
+
+bool AppServices::dispatch_click(bool) { return false; }
 
 }  // namespace tolvaran

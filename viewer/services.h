@@ -23,7 +23,9 @@
 #include "formats/menu_resource.h"
 #include "formats/palette.h"
 #include "render/canvas.h"
+#include "viewer/play_state.h"
 #include "viewer/presenter.h"
+#include "viewer/sound_event.h"
 
 namespace tolvaran {
 
@@ -38,10 +40,6 @@ struct SlideShow {};       // a running presentation
 struct HudContext {};      // the battle view's interface art
 struct HelpReader {};      // a topic of the help file on show
 
-// A battle being played, as battle set-up builds it.
-struct PlayState {
-  std::string status_line;
-};
 
 // What battle set-up gives for a battle file.
 struct BattleSetup {
@@ -77,9 +75,16 @@ class AppServices {
   // Sound: volumes (0..1) and the music state. Absent: silent.
   virtual void sound_set_volumes(float effects, float ambient, float music);
   virtual void sound_set_music_state(std::uint8_t state);
-  // A click of the current screen (left or right) at the cursor. Absent:
-  // nothing takes it.
-  virtual void dispatch_click(bool right);
+  // Sound effects of the battle and the mixer's upkeep. Absent: silent.
+  virtual void sound_play_event(const SoundEvent& event);
+  virtual void sound_update();
+  // The autosave of a battle started from a scenario file, once per new turn.
+  // Absent: nothing is written.
+  virtual void write_autosave(const PlayState& play, const std::string& battle_source);
+  // A click (left or right) at the cursor offered first to the editor, the
+  // shell screens and the start screens; true when one of them took it.
+  // Absent: none takes it, and the battle view gets it.
+  virtual bool dispatch_click(bool right);
 };
 
 }  // namespace tolvaran

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "viewer/camera.h"
+#include "viewer/click_dispatch.h"
 #include "viewer/screen.h"
 
 namespace tolvaran {
@@ -64,7 +65,7 @@ LoopControl handle(AppState& app, const window_event::Button& e) {
   if (e.button == MouseButton::Left) pointer_button_changed(app, e.pressed);
   switch (e.button) {
     case MouseButton::Right:
-      if (e.pressed) app.services->dispatch_click(true);
+      if (e.pressed) dispatch_click(app, true);
       break;
     case MouseButton::Left:
       if (e.pressed) {
@@ -79,7 +80,7 @@ LoopControl handle(AppState& app, const window_event::Button& e) {
         app.press_recorded = false;
         const double distance =
             std::abs(app.cursor.x - app.press_position.x) + std::abs(app.cursor.y - app.press_position.y);
-        if (recorded && distance < kClickDistance) app.services->dispatch_click(false);
+        if (recorded && distance < kClickDistance) dispatch_click(app, false);
       }
       break;
     default: break;
