@@ -90,11 +90,13 @@ struct TestServices : AppServices {
     auto it = dirs.find(g);
     return it == dirs.end() ? std::nullopt : std::optional(it->second);
   }
-  tl::expected<BattleSetup, std::string> load_battle(const std::filesystem::path& d, const std::string& f,
-                                                      std::uint16_t sides, bool deployment) override {
-    sides_seen = sides;
-    if (!battle) return AppServices::load_battle(d, f, sides, deployment);
-    return *battle;
+  tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
+                                                      const BattleRequest& request) override {
+    sides_seen = request.computer_sides;
+    if (!battle) return AppServices::load_battle(folders, request);
+    BattleSetup setup = std::move(*battle);
+    battle.reset();
+    return setup;
   }
   void sound_set_volumes(float e, float a, float m) override { volumes.push_back({e, a, m}); }
   void dispatch_click(bool right) override { ++(right ? right_clicks : clicks); }
@@ -137,7 +139,8 @@ class AppTest : public ::testing::Test {
   static BattleSetup three_levels() {
     BattleSetup b;
     b.title = "Test Battle";
-    b.play.status_line = "moved";
+    b.play = play_state_new(Game{}, {}, false);
+    b.play->status = "moved";
     for (std::uint64_t w : {400u, 200u, 100u}) b.canvases.push_back(Canvas{std::vector<std::uint8_t>(w * w / 2, 5), w, w / 2});
     return b;
   }
@@ -238,10 +241,10 @@ TEST_F(AppTest, BattleArgumentsAndTheirComputerSides) {
     EXPECT_EQ(app->zoom_level, 1);
     EXPECT_EQ(app->view_centre, (ViewCentre{100, 50}));
   }
-  // Until battle play exists a battle file ends the start with a clear error.
+  // The synthetic scenario has no AI plans: the computer cannot play it.
   auto app = start({data.string(), "TEST.SCN", "ai"});
   ASSERT_FALSE(app);
-  EXPECT_EQ(start_error_text(app.error()), "Error: TEST.SCN: battles cannot be played yet\n");
+  EXPECT_EQ(start_error_text(app.error()), "Error: no AI plan\n");
 }
 
 TEST_F(AppTest, StartStateWithoutBattle) {
