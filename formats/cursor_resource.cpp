@@ -46,6 +46,9 @@ std::optional<CursorImage> cursor_image_read(Bytes cursor) {
   const auto width = static_cast<std::int32_t>(load_u32(cursor, 8));
   const auto stored_height = static_cast<std::int32_t>(load_u32(cursor, 12));
   if (width < 0 || stored_height < 0) return std::nullopt;
+  // Cursors are small; a larger image is refused before anything is
+  // allocated (its pixels would take 32 times the bytes of its masks).
+  if (width > kMaxCursorSide || stored_height / 2 > kMaxCursorSide) return std::nullopt;
 
   CursorImage image;
   image.hotspot_x = load_u16(cursor, 0);

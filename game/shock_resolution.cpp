@@ -248,19 +248,21 @@ ShockLead shock_lead_attacker(const Battle& battle, std::span<const UnitIndex> a
                               UnitIndex defender) {
   ShockLead lead;
   const Unit* d = unit_at(battle, defender);
-  if (!d || attackers.empty()) return lead;
-  std::vector<ShockPosition> positions;
+  if (!d) return lead;
+  // An index outside the battle stands nowhere and never leads.
+  std::vector<std::optional<ShockPosition>> positions;
   for (UnitIndex a : attackers) {
-    positions.push_back(shock_attack_position(battle.units[a], *d));
-    lead.position = std::max(lead.position, positions.back());
+    const Unit* u = unit_at(battle, a);
+    positions.push_back(u ? std::optional(shock_attack_position(*u, *d)) : std::nullopt);
+    if (positions.back()) lead.position = std::max(lead.position, *positions.back());
   }
   const int dc = shock_unit_class(*d);
-  std::int32_t best = std::numeric_limits<std::int32_t>::min();
+  std::optional<std::int32_t> best;
   for (std::size_t i = 0; i < attackers.size(); ++i) {
     if (positions[i] != lead.position) continue;
     const std::int32_t entry =
         shock_column_base(dc, ShockPosition::Front, shock_unit_class(battle.units[attackers[i]]));
-    if (entry >= best) {
+    if (!best || entry >= *best) {
       best = entry;
       lead.index = i;
     }

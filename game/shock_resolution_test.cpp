@@ -354,7 +354,7 @@ TEST(ShockResolve, DistributeHits) {
   }
 }
 
-TEST(ShockResolve, SideLeaderAndClass) {
+TEST(ShockResolve, SideLeaderLeadAttackerAndClass) {
   BattleBuilder b(10, 10, GameKind::Ilvret);
   const UnitIndex ph = b.add(make_unit(107, {2, 2}, 3, 0));  // phalanx on (2, 2) and (2, 3)
   Unit l = make_leader(kLeader, {2, 3}, 3, 0, 2);
@@ -374,6 +374,11 @@ TEST(ShockResolve, SideLeaderAndClass) {
   routed.battle.units[elsewhere].col = 2;
   routed.battle.units[elsewhere].row = 2;
   EXPECT_EQ(shock_side_leader(routed.battle, Indices{ph}), elsewhere);
+
+  // Indices outside the battle neither lead nor count.
+  EXPECT_EQ(shock_lead_attacker(g.battle, Indices{99, ph}, elsewhere), (ShockLead{1, ShockPosition::Front}));
+  EXPECT_EQ(shock_lead_attacker(g.battle, Indices{ph}, 99), ShockLead{});
+  EXPECT_EQ(shock_side_leader(g.battle, Indices{99}), std::nullopt);
 
   struct ClassCase {
     std::size_t type;
