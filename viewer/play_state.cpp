@@ -9,7 +9,9 @@
 
 #include "game/activation.h"
 #include "game/deployment.h"
+#include "game/end_activation.h"
 #include "game/shock_resolution.h"
+#include "game/turn_sequence.h"
 #include "render/unit_figures.h"
 #include "viewer/battle_animations.h"
 #include "viewer/unit_orders.h"
@@ -18,19 +20,8 @@ namespace tolvaran {
 namespace {
 
 // ---------------------------------------------------------------------------
-// The turn sequence and the AI driver are not part of the rules yet: until
-// they are, these answer "nothing" (no leader is drawn, no turn ends, no
-// computer plan runs).
-
-struct ActivationEnd {
-  std::vector<ShockOutcome> outcomes;
-  std::optional<UnitIndex> next;
-};
-
-std::optional<UnitIndex> rules_begin_turn(Game&) { return std::nullopt; }
-ActivationEnd rules_end_activation(Game&, bool) { return {}; }
-std::optional<std::uint8_t> rules_end_turn(Game&) { return std::nullopt; }
-std::optional<UnitIndex> rules_activation_choice(Game& game, std::uint8_t) { return game_active_leader(game); }
+// The AI driver is not part of the rules yet: until it is, a computer
+// leader's plan does not run (its activation still ends as after a run).
 tl::expected<std::vector<std::string>, std::string> rules_run_ai(Game&, AiRuntime&) {
   return std::vector<std::string>{};
 }
@@ -59,7 +50,7 @@ void play_computer_leaders(PlayState& play) {
 }
 
 void begin_first_turn(PlayState& play) {
-  play.active_leader = rules_begin_turn(play.game);
+  play.active_leader = game_begin_turn(play.game);
   play_set_status(play, "battle begins");
   log_turn_line(play);
   play_leader_active(play);
@@ -195,8 +186,8 @@ void play_end_phase(PlayState& play, bool momentum) {
   play.selection.reset();
   play.undo.clear();
 
-  ActivationEnd end = rules_end_activation(play.game, momentum);
-  play.active_leader = end.next;
+  EndOfActivation end = game_end_activation(play.game, momentum);
+  play.active_leader = end.next_leader;
   std::size_t shocks = end.outcomes.size();
   std::size_t routed = 0;
   for (const ShockOutcome& outcome : end.outcomes) {
@@ -209,7 +200,7 @@ void play_end_phase(PlayState& play, bool momentum) {
     return;
   }
 
-  const std::optional<std::uint8_t> winner = rules_end_turn(play.game);
+  const std::optional<std::uint8_t> winner = game_end_turn(play.game);
   if (winner && *winner < play.game.sides.size()) {
     play.battle_over = true;
     play.winner = winner;
@@ -220,7 +211,7 @@ void play_end_phase(PlayState& play, bool momentum) {
     return;
   }
   play.new_turn = true;
-  play.active_leader = rules_begin_turn(play.game);
+  play.active_leader = game_begin_turn(play.game);
   log_turn_line(play);
   play_leader_active(play);
   play_set_status(play, fmt::format("{} shocks, {} routed; new turn", shocks, routed));
@@ -273,7 +264,7 @@ void play_elite_initiative(PlayState& play, std::uint8_t take) {
   if (!play.game.activation.choice_pending) return;
   play.commands.push_back(Command{CommandKind::EliteInitiative, take, 0, 0});
   const std::optional<UnitIndex> before = play.active_leader;
-  play.active_leader = rules_activation_choice(play.game, take);
+  play.active_leader = game_activation_choice(play.game, take != 0);
   if (play.active_leader == before) return;
   play_leader_active(play);
   play_computer_leaders(play);

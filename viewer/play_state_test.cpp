@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/end_activation.h"
 #include "testkit/game/battle_builder.h"
 
 namespace tolvaran {
@@ -42,8 +43,9 @@ TEST(PlayStateNew, StartsWithOrWithoutDeployment) {
     EXPECT_FALSE(play.deploying);
     EXPECT_FALSE(play.deployment_played);
     EXPECT_FALSE(play.game.deployment_limit);
-    ASSERT_FALSE(play.log.empty());
-    EXPECT_EQ(play.log.front(), "--- Turn #1 ---");
+    ASSERT_TRUE(play.active_leader);
+    const std::string leader = play.game.battle.units[*play.active_leader].name;
+    EXPECT_EQ(play.log, (std::vector<std::string>{"--- Turn #1 ---", leader + " is now active."}));
     EXPECT_TRUE(play.status.ends_with("| battle begins")) << play.status;
     EXPECT_EQ(play.sounds, (std::vector<SoundEvent>{SoundEvent{SoundTag::StartMusic, 0}}));
     EXPECT_EQ(play.seed, 12345u);
@@ -146,6 +148,30 @@ TEST(PlayEndActivation, AfterTheBattleIsWonOrdersAreLoggedAndChangeNothing) {
   EXPECT_EQ(play.log.size(), log_lines);
   EXPECT_FALSE(play_end_activation(play, true));
   EXPECT_FALSE(play_computer_leader(play));
+}
+
+TEST(PlayEndActivation, MomentumWithoutAnOrderIsPassedOnWithoutAResult) {
+  PlayState play = play_state_new(two_armies(), {}, false);
+  ASSERT_TRUE(play.active_leader);
+  ASSERT_EQ(play.game.order_state.used, 0);
+  Game expected = play.game;
+  const EndOfActivation end = game_end_activation(expected, true);
+  EXPECT_TRUE(play_end_activation(play, true));
+  EXPECT_EQ(play.active_leader, end.next_leader);
+  EXPECT_TRUE(play.dialog_events.empty());
+  EXPECT_TRUE(play.undo.empty());
+  EXPECT_FALSE(play.selection);
+  EXPECT_EQ(play.commands, (CommandLog{Command{CommandKind::FinishActivation, 1}}));
+}
+
+TEST(PlayEndActivation, TheTurnEndsWhenNoLeaderIsLeft) {
+  PlayState play = play_state_new(two_armies(), {}, false);
+  // Two leaders: finishing both (momentum aside) ends turn 1.
+  for (int i = 0; i < 6 && play.game.activation.turn == 0; ++i) play_end_activation(play, false);
+  EXPECT_EQ(play.game.activation.turn, 1);
+  EXPECT_TRUE(play.new_turn);
+  EXPECT_NE(std::find(play.log.begin(), play.log.end(), "--- Turn #2 ---"), play.log.end());
+  EXPECT_TRUE(play.status.ends_with("routed; new turn")) << play.status;
 }
 
 TEST(PlayEliteInitiative, WithoutAPendingChoiceNothingIsLogged) {
