@@ -9,6 +9,7 @@
 #include "render/unit_art.h"
 #include "render/unit_figures.h"
 #include "viewer/screen.h"
+#include "viewer/zoom_levels.h"
 
 namespace tolvaran {
 
@@ -132,22 +133,55 @@ std::optional<ActiveAnimation> next_game_event(std::deque<AnimationItem>& queue,
   return active;
 }
 
-const Battlefield* current_battlefield(const AppState&) {
-  // The battle view keeps no battlefields of its own yet: animations take
-  // their default lengths.
+BattleFrame battle_frame(const AppState& app, const Battlefield& level, AnimationClock::time_point now) {
+  BattleFrame frame;
+  if (!app.play) return frame;
+  const PlayState& play = *app.play;
+  frame.debris = play.displays;
+  frame.mounts = animation_frame_indices(app.launched_mounts, now);
+  const ActiveAnimation* running = app.animation ? &*app.animation : nullptr;
+  double elapsed = 0;
+  if (running) {
+    elapsed = std::chrono::duration<double>(now - running->start).count();
+    if (!(elapsed < static_cast<double>(running->total))) running = nullptr;  // over: no frame of it
+  }
+  std::optional<MoveState> move;
+  if (running) {
+    if (const auto* m = std::get_if<animation::Move>(&running->item)) {
+      const double steps = running->step > 0 ? elapsed / static_cast<double>(running->step) : 0.0;
+      move = move_state_at(*m, steps, elapsed);
+    }
+  }
+  frame.units = play_unit_draw_list(play, level, move, app.animation_queue);
+  if (!running) return frame;
+  const std::uint64_t steps = animation_elapsed_steps(elapsed, running->step);
+  if (const auto* volley = std::get_if<animation::Volley>(&running->item)) {
+    frame.missiles = play_volley_missiles(play, level, frame.units, volley->shooter, volley->target,
+                                          volley->art_kind, steps);
+  } else if (const auto* rout = std::get_if<animation::Rout>(&running->item)) {
+    play_rout_frame(frame.units, play, *rout, steps);
+  } else {
+    const std::vector<DebrisItem> falls = play_animation_frame(frame.units, play, running->item, steps);
+    frame.debris.insert(frame.debris.end(), falls.begin(), falls.end());
+  }
+  return frame;
+}
+
+const Battlefield* current_battlefield(const AppState& app) {
+  if (app.zoom_level < app.battlefields.size()) return &app.battlefields[app.zoom_level];
   return nullptr;
 }
 
 std::optional<ActiveAnimation> play_next_game_event(AppState& app, AnimationClock::time_point now) {
   return next_game_event(app.animation_queue, app.play ? &*app.play : nullptr, current_battlefield(app), now,
-                         [&](const SoundEvent& e) { app.services->sound_play_event(e); });
+                         [&](const SoundEvent& e) { app.services->sound_play_event(e.value()); });
 }
 
 void after_game_change(AppState& app, AnimationClock::time_point now) {
   if (app.play) {
     PlayState& play = *app.play;
     play_narrate_events(play);
-    for (const SoundEvent& e : std::exchange(play.sounds, {})) app.services->sound_play_event(e);
+    for (const SoundEvent& e : std::exchange(play.sounds, {})) app.services->sound_play_event(e.value());
     for (AnimationItem& item : std::exchange(play.animations, {})) {
       const bool move = std::holds_alternative<animation::Move>(item);
       const bool shown = move ? app.preferences.movement_animation != 0 : app.preferences.combat_animation != 0;

@@ -39,6 +39,17 @@ std::optional<ActiveAnimation> play_next_game_event(AppState& app, AnimationCloc
 // The pass after every change to a battle.
 void after_game_change(AppState& app, AnimationClock::time_point now = AnimationClock::now());
 
+// Everything of the battle that one frame of a zoom level draws at `now`:
+// the units (walking, firing, routing or fighting while an item plays), the
+// debris, the missiles in flight and the riderless mounts.
+struct BattleFrame {
+  std::vector<UnitSpriteState> units;
+  std::vector<DebrisItem> debris;
+  std::vector<MissileFlight> missiles;
+  std::vector<RunawayMount> mounts;
+};
+BattleFrame battle_frame(const AppState& app, const Battlefield& level, AnimationClock::time_point now);
+
 // The battlefield of the current zoom level, when the battle view has one.
 const Battlefield* current_battlefield(const AppState& app);
 

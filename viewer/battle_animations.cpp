@@ -336,12 +336,14 @@ void battlefield_shade_hexes(Canvas& canvas, const Battlefield& battlefield, con
   }
 }
 
+void debris_item_flip(DebrisItem& d) {
+  d.dx = -d.dx;
+  d.dy = -d.dy;
+  if (d.kind >= 11 && d.kind <= 18) d.kind = ((d.kind + 1) & 7) + 11;
+}
+
 void animation_item_flip(AnimationItem& item) {
-  auto flip_debris = [](DebrisItem& d) {
-    d.dx = -d.dx;
-    d.dy = -d.dy;
-    if (d.kind >= 11 && d.kind <= 18) d.kind = ((d.kind + 1) & 7) + 11;
-  };
+  const auto flip_debris = debris_item_flip;
   auto flip_fall = [&](FigureFall& fall) {
     for (DebrisItem& d : fall.debris) flip_debris(d);
     for (MountRun& m : fall.mounts) {

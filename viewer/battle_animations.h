@@ -106,6 +106,10 @@ std::vector<Hex> play_highlight_hexes(const PlayState& play);
 void battlefield_shade_hexes(Canvas& canvas, const Battlefield& battlefield, const std::vector<Hex>& hexes,
                              const Palette& palette);
 
+// Turns a debris item about: its offset mirrored, and a rout-debris set
+// (kinds 11..18, one per direction) pointing the other way.
+void debris_item_flip(DebrisItem& item);
+
 // Turns an item's screen offsets and directions by 180 degrees.
 void animation_item_flip(AnimationItem& item);
 

@@ -9,6 +9,7 @@
 #include "viewer/click_dispatch.h"
 #include "viewer/screen.h"
 #include "viewer/window_events.h"
+#include "viewer/zoom_levels.h"
 
 namespace tolvaran {
 
@@ -169,7 +170,7 @@ void app_about_to_wait(AppState& app, EventLoopControl& loop, Clock::time_point 
     if (!app.start_screens && app.play && commanded_units_present(*app.play)) {
       if (now >= app.blink_due) {
         app.blink_due = now + milliseconds(100);
-        ++app.blink_counter;
+        for (Battlefield& level : app.battlefields) ++level.tick;
         if (app.zoom_level < app.rerender.size()) app.rerender[app.zoom_level] = true;
         render_zoom_level(app);
         app_request_redraw(app);

@@ -99,18 +99,6 @@ void apply_palette(AppState& app) {
   app.presenter->upload_palette(current_palette(app));
 }
 
-void render_zoom_level(AppState& app) {
-  // Only battlefields are re-rendered, and battle set-up supplies them; the
-  // pictures of the other screens are drawn by their own displays.
-  if (!app.play) return;
-  if (app.zoom_level < app.rerender.size() && app.rerender[app.zoom_level]) {
-    app.rerender[app.zoom_level] = false;
-    if (app.presenter && app.zoom_level < app.canvases.size()) {
-      app.presenter->update_layer(app.zoom_level, app.canvases[app.zoom_level]);
-    }
-  }
-}
-
 void show_message_lines(AppState& app, const std::vector<std::string>& lines) {
   OpenDialog dialog;
   dialog.resource = "MESSAGEBOX";

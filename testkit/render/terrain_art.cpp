@@ -149,6 +149,35 @@ RiverLandArt river_land_test_art(ArtColours& colours, std::uint8_t zoom, std::si
   return art;
 }
 
+TerrainStripArt strip_test_art(ArtColours& colours, std::uint8_t zoom, std::size_t land_lists, bool overlay,
+                               std::uint64_t piece_size) {
+  const Cell cell = cell_of(zoom);
+  TerrainStripArt art;
+  art.strips = strip_lists(colours, cell, land_lists);
+  for (std::size_t i = 0; i < art.cliffs.size(); ++i) {
+    art.cliffs[i] = colours.images(2, cell.width / 2, cell.height, "cliff" + std::to_string(i));
+  }
+  art.edges = colours.images(6, piece_size, piece_size, "edge");
+  art.corners = colours.images(6, piece_size, piece_size, "corner");
+  art.river_specials = colours.images(16, piece_size, piece_size, "special");
+  if (overlay) {
+    OverlayArt lists;
+    const auto list = [&](OverlayList which, std::size_t count, const std::string& label) {
+      lists[static_cast<std::size_t>(which)] = colours.frames(count, piece_size, piece_size, 1, 1, label);
+    };
+    list(OverlayList::MinorRivers, 18, "rivers");
+    list(OverlayList::MinorRiverEnds, 12, "ends");
+    list(OverlayList::Roads, 30, "roads");
+    list(OverlayList::Bridges, 10, "bridges");
+    list(OverlayList::RoadFix, 2, "roadfix");
+    list(OverlayList::Marsh, 2, "marsh");
+    list(OverlayList::Birm, 6, "birm");
+    list(OverlayList::Ditch, 6, "ditch");
+    art.overlay = std::move(lists);
+  }
+  return art;
+}
+
 EifLibrary frame_library(const std::vector<std::pair<std::string, std::vector<SpriteFrame>>>& groups) {
   EifLibrary library;
   library.title = "TESTART";

@@ -11,6 +11,7 @@
 #include "render/canvas.h"
 #include "render/sprite.h"
 #include "render/terrain.h"
+#include "render/terrain_later.h"
 
 namespace tolvaran::testkit {
 
@@ -61,6 +62,15 @@ void add_side_code(BattleMap& map, std::uint64_t col, std::uint64_t row, int sid
 // that each shows at its own place.
 RiverLandArt river_land_test_art(ArtColours& colours, std::uint8_t zoom, std::size_t land_lists = 2,
                                  std::uint64_t piece_size = 2);
+
+// Second-game terrain art likewise: strips "strip0" .. (River and
+// `land_lists` more, 32 tiles each), "cliff0" .. "cliff3" (two faces each),
+// "edge[i]" and "corner[i]" (6 each), "special[i]" (16). With `overlay` the
+// eight overlay lists of the third game: "rivers" (18), "ends" (12), "roads"
+// (30), "bridges" (10), "roadfix" (2), "marsh" (2), "birm" (6), "ditch" (6),
+// anchored at (1, 1).
+TerrainStripArt strip_test_art(ArtColours& colours, std::uint8_t zoom, std::size_t land_lists = 2,
+                               bool overlay = false, std::uint64_t piece_size = 2);
 
 // An EIF library value of the given groups of images (raw cels, anchors 0).
 EifLibrary image_library(const std::vector<std::pair<std::string, std::vector<Canvas>>>& groups);
