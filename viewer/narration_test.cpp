@@ -41,6 +41,7 @@ struct Fixture {
     c = builder.add(named(make_unit(kHorseType, Hex{5, 4}, 2, 0), "C"));
     leader = builder.add(named(make_leader(test::type::kLeader, Hex{3, 5}, 2, 0, 3), "L"));
     play.game = builder.build();
+    for (std::size_t i = 0; i < play.game.battle.units.size(); ++i) play.game.battle.units[i].scenario_index = i;
     play.view = BattlefieldView{10, 8, 0, 0};
   }
 
