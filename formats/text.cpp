@@ -101,6 +101,15 @@ std::vector<std::uint8_t> string_to_latin1(std::string_view text, std::optional<
   return out;
 }
 
+bool is_valid_utf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    auto c = decode_utf8(text, at);
+    if (!c) return false;
+    at += c->len;
+  }
+  return true;
+}
+
 std::size_t utf8_length(std::string_view text) {
   std::size_t n = 0;
   for (std::size_t at = 0; at < text.size(); ++n) {

@@ -47,6 +47,9 @@ struct Utf8Char {
 };
 std::optional<Utf8Char> decode_utf8(std::string_view text, std::size_t at);
 
+// True when the whole text is valid UTF-8.
+bool is_valid_utf8(std::string_view text);
+
 // Number of characters of UTF-8 text, counting an invalid byte as one.
 std::size_t utf8_length(std::string_view text);
 

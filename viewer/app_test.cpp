@@ -12,7 +12,7 @@
 #include "viewer/app_resumed.h"
 #include "viewer/app_start.h"
 #include "viewer/camera.h"
-#include "viewer/game_exe.h"
+#include "viewer/game_files.h"
 #include "viewer/screen.h"
 #include "viewer/window_events.h"
 
@@ -257,6 +257,8 @@ TEST_F(AppTest, StartStateWithoutBattle) {
   EXPECT_EQ(app->view_centre, (ViewCentre{0.5f, 0.5f}));
   EXPECT_EQ(app->title, "tolvaran");
   EXPECT_EQ(app->click_script.size(), 2u);
+  vars_["YELT_CLICKS"] = "10,10;\xff";  // not valid text: no script at all
+  EXPECT_TRUE(start({data.string()})->click_script.empty());
   EXPECT_EQ(app->next_scripted_click, Clock::time_point{} + std::chrono::seconds(3));
   EXPECT_EQ(app->preferences.volume, 9000);
   EXPECT_EQ(app->preferences.music, 0);
@@ -483,6 +485,19 @@ TEST_F(AppTest, GameTitleAndMessages) {
             (std::map<std::uint16_t, std::string>{{101, "Synthetic message"}, {102, ""}, {103, "Synthetic Battles"}}));
   show_message_lines(app, {"only"});
   EXPECT_EQ(app.open_dialog->texts, (std::map<std::uint16_t, std::string>{{101, "only"}}));
+}
+
+TEST_F(AppTest, EifLibrariesWhateverTheirCase) {
+  testkit::GameFolderSpec spec;
+  spec.lower_case_names = true;
+  auto data = testkit::write_game_folder(root_ / "game", spec);
+  auto library = load_eif(data, "LAND.EIF");
+  ASSERT_TRUE(library);
+  EXPECT_FALSE(library->groups.empty());
+  EXPECT_FALSE(load_eif(data, "LAND.EI"));
+  EXPECT_FALSE(load_eif(root_ / "missing", "LAND.EIF"));
+  std::ofstream(data / "land.eif", std::ios::trunc) << "not a library";
+  EXPECT_FALSE(load_eif(data, "LAND.EIF"));
 }
 
 TEST(Fragment, ReferenceMapping) {

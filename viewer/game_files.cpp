@@ -1,4 +1,4 @@
-#include "viewer/game_exe.h"
+#include "viewer/game_files.h"
 
 #include "formats/palette.h"
 #include "viewer/game_folder.h"
@@ -28,6 +28,16 @@ std::optional<ExeResources> load_game_exe_resources(const std::filesystem::path&
   auto resources = pe_read_resources(*bytes);
   if (!resources) return std::nullopt;
   return std::move(*resources);
+}
+
+std::optional<EifLibrary> load_eif(const std::filesystem::path& folder, std::string_view file_name) {
+  auto path = find_file_ignore_case(folder, file_name);
+  if (!path) return std::nullopt;
+  auto bytes = read_regular_file(*path);
+  if (!bytes) return std::nullopt;
+  auto library = eif_read(*bytes);
+  if (!library) return std::nullopt;
+  return std::move(*library);
 }
 
 }  // namespace tolvaran
