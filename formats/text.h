@@ -58,6 +58,10 @@ inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<ch
 std::string ascii_lowered(std::string_view text);
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
 
+// The text without the ASCII white space (blank, tab, line feed, vertical
+// tab, form feed, carriage return) at either end.
+std::string_view trim_ascii_space(std::string_view text);
+
 // Code points with the Unicode White_Space property: tab, line feed, vertical
 // tab, form feed, carriage return, space, next line, no-break space and the
 // other Unicode spaces and separators (not U+200B or U+FEFF).

@@ -102,15 +102,7 @@ struct TestServices : AppServices {
 
 class AppTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("tolvaran_app_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-    vars_["YELT_SAVES"] = (root_ / "user" / "saves").string();
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
+  void SetUp() override { vars_["YELT_SAVES"] = (root_ / "user" / "saves").string(); }
 
   EnvLookup env() const {
     auto vars = vars_;
@@ -125,13 +117,24 @@ class AppTest : public ::testing::Test {
     return app_start(StartInputs{std::move(args), env(), Clock::time_point{}, std::move(services)});
   }
 
-  // A started and resumed application on a synthetic game folder.
-  AppState running(testkit::GameFolderSpec spec = {}) {
-    auto data = testkit::write_game_folder(root_ / "game", spec);
-    auto app = start({data.string()});
+  // A started and resumed application on a synthetic game folder, with the
+  // arguments after the data folder.
+  AppState running(std::vector<std::string> rest = {}, std::unique_ptr<AppServices> services = nullptr) {
+    auto data = testkit::write_game_folder(root_ / "game");
+    rest.insert(rest.begin(), data.string());
+    auto app = start(rest, std::move(services));
     EXPECT_TRUE(app) << (app ? "" : app.error().message);
     EXPECT_TRUE(app_resumed(*app, fake(&rec_)));
     return std::move(*app);
+  }
+
+  // A running battle of three levels (400 x 200, 200 x 100, 100 x 50) in a
+  // window of the given size.
+  AppState running_battle(WindowSize window) {
+    auto s = std::make_unique<TestServices>();
+    s->battle = three_levels();
+    rec_.size = window;
+    return running({"TEST.SCN"}, std::move(s));
   }
 
   static BattleSetup three_levels() {
@@ -142,7 +145,8 @@ class AppTest : public ::testing::Test {
     return b;
   }
 
-  std::filesystem::path root_;
+  testkit::TempFolder temp_;
+  std::filesystem::path root_ = temp_.path();
   std::map<std::string, std::string> vars_;
   Recording rec_;
 };
@@ -362,11 +366,7 @@ TEST_F(AppTest, EscapeCloseAndScaleKeys) {
 TEST_F(AppTest, ClicksNeedARecordedPressWithinSixPixels) {
   auto s = std::make_unique<TestServices>();
   auto* services = s.get();
-  auto data = testkit::write_game_folder(root_ / "game");
-  auto started = start({data.string()}, std::move(s));
-  ASSERT_TRUE(started);
-  AppState app = std::move(*started);
-  ASSERT_TRUE(app_resumed(app, fake(&rec_)));
+  AppState app = running({}, std::move(s));
   using namespace window_event;
   auto click = [&](WindowPoint from, WindowPoint to) {
     app_window_event(app, CursorMoved{from});
@@ -394,14 +394,7 @@ TEST_F(AppTest, ClicksNeedARecordedPressWithinSixPixels) {
 }
 
 TEST_F(AppTest, CameraKeepsSmallPicturesCentredAndScrollsLargeOnes) {
-  auto s = std::make_unique<TestServices>();
-  s->battle = three_levels();
-  auto data = testkit::write_game_folder(root_ / "game");
-  auto started = start({data.string(), "TEST.SCN"}, std::move(s));
-  ASSERT_TRUE(started);
-  AppState app = std::move(*started);
-  rec_.size = {100, 60};
-  ASSERT_TRUE(app_resumed(app, fake(&rec_)));
+  AppState app = running_battle({100, 60});
   EXPECT_EQ(rec_.titles.back(), "tolvaran: Test Battle (Normal, 1x) | moved");
   using namespace window_event;
   // Level 1 is 200 x 100: scrolling stops at the edges.
@@ -432,14 +425,7 @@ TEST_F(AppTest, CameraKeepsSmallPicturesCentredAndScrollsLargeOnes) {
 }
 
 TEST_F(AppTest, OverlayOfTheBattleViewAndTitles) {
-  auto s = std::make_unique<TestServices>();
-  s->battle = three_levels();
-  auto data = testkit::write_game_folder(root_ / "game");
-  auto started = start({data.string(), "TEST.SCN"}, std::move(s));
-  ASSERT_TRUE(started);
-  AppState app = std::move(*started);
-  rec_.size = {1281, 801};
-  ASSERT_TRUE(app_resumed(app, fake(&rec_)));
+  AppState app = running_battle({1281, 801});
   app.display_scale = 2;
   compose_screen(app);
   ASSERT_TRUE(rec_.overlay);
