@@ -342,6 +342,11 @@ TEST_F(AppTest, EscapeCloseAndScaleKeys) {
   EXPECT_EQ(app.display_scale, 8);
   for (int i = 0; i < 10; ++i) app_window_event(app, Key{std::string("-")});
   EXPECT_EQ(app.display_scale, 1);
+  // Space switches the battlefield animation.
+  app_window_event(app, Key{NamedKey::Space});
+  EXPECT_FALSE(app.animation_on);
+  app_window_event(app, Key{NamedKey::Space});
+  EXPECT_TRUE(app.animation_on);
   // Zoom keys without the levels do nothing.
   app_window_event(app, Key{std::string("2")});
   EXPECT_EQ(app.zoom_level, 0);
@@ -402,6 +407,11 @@ TEST_F(AppTest, CameraKeepsSmallPicturesCentredAndScrollsLargeOnes) {
   EXPECT_EQ(app.view_centre, (ViewCentre{150, 50}));
   app_window_event(app, Wheel{0, 1, true});
   EXPECT_EQ(app.view_centre, (ViewCentre{150, 30}));
+  app_window_event(app, Wheel{10, -4, false});
+  EXPECT_EQ(app.view_centre, (ViewCentre{140, 34}));
+  app_window_event(app, Wheel{0.0 / 0.0, 4, false});  // not a number counts as 0
+  EXPECT_EQ(app.view_centre, (ViewCentre{140, 30}));
+  app_window_event(app, Wheel{-10, 0, false});
   // A drag moves the picture with the pointer.
   app_window_event(app, CursorMoved{{50, 30}});
   app_window_event(app, Button{MouseButton::Left, true});
@@ -432,6 +442,13 @@ TEST_F(AppTest, OverlayOfTheBattleViewAndTitles) {
   EXPECT_EQ(rec_.overlay->width, 641u);
   EXPECT_EQ(rec_.overlay->height, 401u);
   EXPECT_EQ(overlay_view(app), (ViewUniform{0, 0, 641, 401, 2, 1, 0, 0}));
+  // A resize reaches the presenter and composes anew.
+  app_window_event(app, window_event::Resized{{1280, 800}});
+  EXPECT_EQ(rec_.size, (WindowSize{1280, 800}));
+  EXPECT_EQ(rec_.overlay->width, 640u);
+  EXPECT_EQ(rec_.overlay->height, 400u);
+  app_window_event(app, window_event::Resized{{0, 0}});
+  EXPECT_EQ(rec_.size, (WindowSize{1, 1}));
 
   app.display_scale = 2.5f;
   EXPECT_EQ(window_title(app), "tolvaran: Test Battle (Normal, 2.5x) | moved");
@@ -484,6 +501,32 @@ TEST_F(AppTest, EifLibrariesWhateverTheirCase) {
   EXPECT_FALSE(load_eif(root_ / "missing", "LAND.EIF"));
   std::ofstream(data / "land.eif", std::ios::trunc) << "not a library";
   EXPECT_FALSE(load_eif(data, "LAND.EIF"));
+}
+
+// The water colours cycle in a copy of the game palette: entries 202, 205,
+// 207, 208 and 210 of the first game, 41 to 45 of the others.
+TEST_F(AppTest, PaletteUploadedWithTheWaterPhase) {
+  for (GameKind game : {GameKind::Talvorian, GameKind::Vorsanth}) {
+    testkit::GameFolderSpec spec;
+    spec.game = game;
+    auto data = testkit::write_game_folder(root_ / game_kind_key(game), spec);
+    auto app = start({data.string()});
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(app_resumed(*app, fake(&rec_)));
+    const int water = game == GameKind::Talvorian ? 202 : 41;
+    const int land = game == GameKind::Talvorian ? 41 : 202;
+    app->water_phase = 1;
+    apply_palette(*app);
+    const Palette one = *rec_.palette;
+    app->water_phase = 2;
+    apply_palette(*app);
+    const Palette two = *rec_.palette;
+    auto colour = [](const Palette& p, int i) { return std::array{p.rgb[i * 3u], p.rgb[i * 3u + 1], p.rgb[i * 3u + 2]}; };
+    EXPECT_NE(colour(one, water), colour(two, water)) << game_kind_key(game);
+    EXPECT_EQ(colour(one, land), colour(two, land));
+    EXPECT_EQ(colour(app->palette, land), testkit::game_folder_colour(static_cast<std::uint8_t>(land)));
+    EXPECT_EQ(colour(app->palette, water), testkit::game_folder_colour(static_cast<std::uint8_t>(water)));
+  }
 }
 
 TEST(Fragment, ReferenceMapping) {
