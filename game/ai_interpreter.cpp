@@ -70,7 +70,7 @@ void assign(AiRuntime& rt, AiLocals& locals, std::uint32_t id, std::int32_t valu
   } else if (auto& g = rt.globals[id]) {
     *g = value;
   } else {
-    locals.entries.emplace_back(id, value);
+    locals.add(id, value);
   }
 }
 
@@ -78,7 +78,7 @@ void set_local(AiLocals& locals, std::uint32_t id, std::int32_t value) {
   if (std::int32_t* v = locals.find(id)) {
     *v = value;
   } else {
-    locals.entries.emplace_back(id, value);
+    locals.add(id, value);
   }
 }
 
@@ -228,7 +228,6 @@ AiRun<std::int32_t> Machine::eval_call(const AiExpr& e, AiLocals& locals) {
     return *v;
   }
   AiLocals callee;
-  callee.entries.reserve(argc + 4);
   for (std::size_t i = 0; i < argc; ++i) set_local(callee, proc->parameter_ids[i], rt.argument_stack[frame.base() + i]);
   const auto value = run_body(*proc, callee);
   if (!value) return value;
@@ -341,6 +340,22 @@ AiRun<AiFlow> Machine::exec(std::span<const AiStatement> list, AiLocals& locals)
 }
 
 }  // namespace
+
+void AiLocals::add(std::uint32_t id, std::int32_t value) {
+  const auto at = static_cast<std::uint32_t>(entries_.size());
+  entries_.emplace_back(id, value);
+  if (index_.empty() && entries_.size() <= kScanned) return;
+  if (index_.empty()) {
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+      const std::uint32_t e = entries_[i].first;
+      if (e >= index_.size()) index_.resize(e + 1, kNone);
+      index_[e] = i;
+    }
+    return;
+  }
+  if (id >= index_.size()) index_.resize(static_cast<std::size_t>(id) + 1, kNone);
+  index_[id] = at;
+}
 
 AiRuntime ai_runtime_new(AiPlan plan) {
   AiRuntime rt;

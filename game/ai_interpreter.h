@@ -26,16 +26,29 @@ inline constexpr std::uint32_t kAiRunBudget = 5'000'000;
 // Script procedure calls nest at most this deep ("recursion too deep").
 inline constexpr std::uint32_t kAiMaxCallDepth = 256;
 
-// Variables of one run or one procedure call, by name number.
-struct AiLocals {
-  std::vector<std::pair<std::uint32_t, std::int32_t>> entries;
-
+// Variables of one run or one procedure call, by name number. A few are
+// searched in turn; past that an index by name number finds them.
+class AiLocals {
+ public:
   std::int32_t* find(std::uint32_t id) {
-    for (auto& e : entries) {
+    if (!index_.empty()) {
+      if (id >= index_.size() || index_[id] == kNone) return nullptr;
+      return &entries_[index_[id]].second;
+    }
+    for (auto& e : entries_) {
       if (e.first == id) return &e.second;
     }
     return nullptr;
   }
+  // Makes a new local; the name must not be one yet.
+  void add(std::uint32_t id, std::int32_t value);
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  static constexpr std::size_t kScanned = 16;
+  std::vector<std::pair<std::uint32_t, std::int32_t>> entries_;
+  std::vector<std::uint32_t> index_;  // by name number: the entry, or kNone
 };
 
 struct AiRuntime {

@@ -193,6 +193,21 @@ TEST(AiInterpreter, StatementsLoopsAndTheirBudget) {
   }
 }
 
+TEST(AiInterpreter, ManyLocalsKeepTheirOwnValues) {
+  // Past a handful of locals they are found through an index.
+  std::string body;
+  std::string sum = "g";
+  for (int i = 0; i < 40; ++i) {
+    body += "v" + std::to_string(i) + " = " + std::to_string(i) + "; ";
+    sum += " + v" + std::to_string(i);
+  }
+  ConditionsRun run = run_conditions(body + "g = 1000; var v3; v39 = v39 * 2; write " + sum + ";");
+  ASSERT_TRUE(run.result) << run.result.error();
+  ASSERT_EQ(run.host.prints.size(), 1u);
+  EXPECT_EQ(run.host.prints[0].values, (std::vector<std::int32_t>{1000 + 780 - 3 + 39}));
+  EXPECT_EQ(ai_global(run.rt, "g"), 1000);
+}
+
 TEST(AiInterpreter, AnEndlessWhileFailsInItsTwoAndAHalfMillionthIteration) {
   // One unit for the while, then one per iteration and one per body statement.
   ConditionsRun run = run_conditions("while 1 g = g + 1");
