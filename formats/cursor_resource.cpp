@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "formats/text.h"
+
 namespace tolvaran {
 
 namespace {
@@ -13,13 +15,6 @@ constexpr std::uint64_t kBitmapHeader = 4;  // after the hotspot
 std::uint64_t colour_count(Bytes cursor) {
   std::uint32_t used = load_u32(cursor, 36);
   return used == 0 ? 2 : used;
-}
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }
 
 bool bit(Bytes data, std::uint64_t row, std::uint64_t x) {
@@ -51,6 +46,9 @@ std::optional<CursorImage> cursor_image_read(Bytes cursor) {
   const auto width = static_cast<std::int32_t>(load_u32(cursor, 8));
   const auto stored_height = static_cast<std::int32_t>(load_u32(cursor, 12));
   if (width < 0 || stored_height < 0) return std::nullopt;
+  // Cursors are small; a larger image is refused before anything is
+  // allocated (its pixels would take 32 times the bytes of its masks).
+  if (width > kMaxCursorSide || stored_height / 2 > kMaxCursorSide) return std::nullopt;
 
   CursorImage image;
   image.hotspot_x = load_u16(cursor, 0);

@@ -26,10 +26,13 @@ struct CursorImage {
 // header.
 std::vector<std::array<std::uint8_t, 3>> pe_cursor_palette(Bytes cursor);
 
+// The largest cursor image read, in pixels per side.
+inline constexpr std::int32_t kMaxCursorSide = 256;
+
 // Turns a 1-bit cursor resource into an image: the colour mask picks a table
 // entry where the transparency mask is clear; where it is set, a clear colour
 // bit is transparent and a set one opaque black. Nothing for another bit
-// count, a negative size, or masks that do not lie inside the data.
+// count, a negative size, a side over kMaxCursorSide, or masks that do not lie inside the data.
 std::optional<CursorImage> cursor_image_read(Bytes cursor);
 
 // The cursor of the first cursor group named `name` (ASCII letter case

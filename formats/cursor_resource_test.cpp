@@ -114,6 +114,12 @@ TEST(Cursor, SizesAndRefusals) {
   narrow.drop_tail = 3;
   EXPECT_TRUE(cursor_image_read(narrow.build()));
 
+  CursorBuilder largest;
+  largest.width = largest.height = 256;
+  img = cursor_image_read(largest.build());
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->rgba.size(), 256u * 256u * 4u);
+
   struct Case {
     const char* what;
     CursorBuilder b;
@@ -128,6 +134,8 @@ TEST(Cursor, SizesAndRefusals) {
   with("negative width", [](CursorBuilder& b) { b.width = -32; });
   with("negative height", [](CursorBuilder& b) { b.stored_height = -64; });
   with("last mask byte missing", [](CursorBuilder& b) { b.drop_tail = 4; });
+  with("257 wide", [](CursorBuilder& b) { b.width = 257; });
+  with("257 high", [](CursorBuilder& b) { b.height = 257; });
   with("huge size", [](CursorBuilder& b) {
     b.width = 0x7FFFFFFF;
     b.stored_height = 0x7FFFFFFE;

@@ -50,6 +50,11 @@ std::optional<Utf8Char> decode_utf8(std::string_view text, std::size_t at);
 // Number of characters of UTF-8 text, counting an invalid byte as one.
 std::size_t utf8_length(std::string_view text);
 
+// ASCII letter case: only A-Z and a-z change.
+inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+std::string ascii_lowered(std::string_view text);
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
+
 // Code points with the Unicode White_Space property: tab, line feed, vertical
 // tab, form feed, carriage return, space, next line, no-break space and the
 // other Unicode spaces and separators (not U+200B or U+FEFF).

@@ -450,6 +450,7 @@ OrderStepResult order_step(Battle& battle, const BattleMap& map, UnitIndex unit,
       if (unit_withdraw(battle, map, w, unit, rng)) report.withdrawn.push_back(w);
     }
     for (const UnitIndex l : leaders) {
+      report.fled.push_back(l);
       if (leader_overrun(battle, map, l, unit, rng)) report.overrun.push_back(l);
     }
   }

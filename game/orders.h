@@ -50,11 +50,12 @@ struct ReactionFire {
 };
 
 // What an order step did, each list in the order it happened: the reaction
-// fire, the enemy units that withdrew before the mover and the lone enemy
-// leaders that fled it and whose capture roll succeeded.
+// fire, the enemy units that withdrew before the mover, the lone enemy
+// leaders that fled it, and those of them whose capture roll succeeded.
 struct OrderStepReport {
   std::vector<ReactionFire> reaction_fire;
   std::vector<UnitIndex> withdrawn;
+  std::vector<UnitIndex> fled;
   std::vector<UnitIndex> overrun;
   friend bool operator==(const OrderStepReport&, const OrderStepReport&) = default;
 };

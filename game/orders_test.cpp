@@ -322,11 +322,13 @@ TEST(OrderStep, LoneLeaderFleesStackedLeaderStays) {
       const Unit& l = m.g.battle.units[1];
       if (stacked) {
         EXPECT_EQ(l.hex(), (Hex{4, 4}));
+        EXPECT_TRUE(report->fled.empty());
         EXPECT_TRUE(report->overrun.empty());
         EXPECT_EQ(m.g.rng, start);
         continue;
       }
       EXPECT_GT(hex_distance(l.hex(), Hex{4, 3}), 1);
+      EXPECT_EQ(report->fled, std::vector<UnitIndex>{1});
       EXPECT_EQ(report->overrun, roll < 60 ? std::vector<UnitIndex>{1} : std::vector<UnitIndex>{});
     }
   }

@@ -12,32 +12,15 @@
 namespace tolvaran {
 namespace {
 
-// Rules classes as shock combat names them.
-constexpr int kPhalanx = 0;
-constexpr int kLegion = 1;
-constexpr int kHeavyInfantry = 2;
-constexpr int kMediumInfantry = 3;
-constexpr int kLightInfantry2 = 6;
-constexpr int kSkirmisher = 7;
-constexpr int kHeavyCavalry = 8;
-constexpr int kRomanCavalry = 9;
-constexpr int kLancer = 11;
-constexpr int kLightCavalry = 12;
-constexpr int kElephant = 13;
-constexpr int kChariot = 14;
-constexpr int kLeaderClass = 255;
+using namespace shock_class;
 
-// The nation whose turn modifier applies to its shock checks, and the one
-// whose elephants the second game treats apart.
+// The nation whose turn modifier applies to its shock checks.
 constexpr std::uint8_t kModifiedNation = 11;
-constexpr std::uint8_t kElephantNation = 7;
 
-// Feature codes read here (hex centre unless noted).
-constexpr std::uint16_t kCodeWoods = 1;
-constexpr std::uint16_t kCodeRocky = 2;
+// Feature codes read here besides those of game/movement.h: two hex-centre
+// codes and a side code that only shock combat gives a meaning.
 constexpr std::uint16_t kCodeCover = 3;
 constexpr std::uint16_t kCodeBerm = 4;
-constexpr std::uint16_t kSideStream = 6;
 constexpr std::uint16_t kSideObstacle = 8;
 
 enum class Family : std::uint8_t { First, Second, Third };
@@ -53,10 +36,8 @@ bool is_third_legion(const Unit& u) { return u.unit_type >= kFirstIlvretType && 
 // The unit type's rules class, 255 for leaders.
 int type_class(const Unit& u) { return unit_class_index(unit_class_of(u)); }
 
-bool is_cavalry_class(int k) { return k >= kHeavyCavalry && k <= kLightCavalry; }
-
 std::int64_t nation_modifier(const Battle& battle, const Unit& u) {
-  return u.nation == kModifiedNation && !is_cavalry_class(type_class(u)) ? battle.turn_shock_modifier : 0;
+  return u.nation == kModifiedNation && !is_cavalry(type_class(u)) ? battle.turn_shock_modifier : 0;
 }
 
 bool has_code(std::span<const std::uint16_t> codes, std::uint16_t code) {
@@ -76,8 +57,8 @@ std::int32_t hex_level(const BattleMap& map, Hex h) {
 bool cover_third(const BattleMap& map, Hex h) {
   if (!hex_on_map(map, h)) return false;
   const auto codes = hex_codes(map, h);
-  return hex_level(map, h) == 0 || has_code(codes, kCodeCover) || has_code(codes, kCodeWoods) ||
-         has_code(codes, kCodeRocky);
+  return hex_level(map, h) == 0 || has_code(codes, kCodeCover) || has_code(codes, feature::kWoods) ||
+         has_code(codes, feature::kRocky);
 }
 
 bool cover_older(const BattleMap& map, Hex h) {
@@ -169,7 +150,7 @@ std::int32_t terrain_shift(const Battle& battle, const BattleMap& map, Family fa
   const bool third = family == Family::Third;
   std::size_t crossing = 0;
   for (UnitIndex a : attackers) {
-    if (attacker_crosses(battle, map, a, dh, third ? kSideStream : kSideObstacle, third)) ++crossing;
+    if (attacker_crosses(battle, map, a, dh, third ? feature::kStream : kSideObstacle, third)) ++crossing;
   }
   const bool some_cross = crossing > 0;
   const bool all_cross = crossing == attackers.size();
@@ -193,7 +174,7 @@ std::int32_t terrain_shift(const Battle& battle, const BattleMap& map, Family fa
   }
   const auto cover = [&](const Hex& x) { return cover_older(map, x); };
   if (all_dh([&](const Hex& x) {
-        return cover(x) || (hex_on_map(map, x) && has_code(hex_codes(map, x), kCodeWoods));
+        return cover(x) || (hex_on_map(map, x) && has_code(hex_codes(map, x), feature::kWoods));
       })) {
     h = -1;
   }
@@ -254,7 +235,7 @@ std::uint8_t shock_unit_class(const Unit& unit) {
     return kLightInfantry2;
   }
   const int k = type_class(unit);
-  return static_cast<std::uint8_t>(k == kLeaderClass ? kHeavyInfantry : k);
+  return static_cast<std::uint8_t>(k == kLeader ? kHeavyInfantry : k);
 }
 
 ShockPosition shock_attack_position(const Unit& attacker, const Unit& defender) {
@@ -267,19 +248,21 @@ ShockLead shock_lead_attacker(const Battle& battle, std::span<const UnitIndex> a
                               UnitIndex defender) {
   ShockLead lead;
   const Unit* d = unit_at(battle, defender);
-  if (!d || attackers.empty()) return lead;
-  std::vector<ShockPosition> positions;
+  if (!d) return lead;
+  // An index outside the battle stands nowhere and never leads.
+  std::vector<std::optional<ShockPosition>> positions;
   for (UnitIndex a : attackers) {
-    positions.push_back(shock_attack_position(battle.units[a], *d));
-    lead.position = std::max(lead.position, positions.back());
+    const Unit* u = unit_at(battle, a);
+    positions.push_back(u ? std::optional(shock_attack_position(*u, *d)) : std::nullopt);
+    if (positions.back()) lead.position = std::max(lead.position, *positions.back());
   }
   const int dc = shock_unit_class(*d);
-  std::int32_t best = std::numeric_limits<std::int32_t>::min();
+  std::optional<std::int32_t> best;
   for (std::size_t i = 0; i < attackers.size(); ++i) {
     if (positions[i] != lead.position) continue;
     const std::int32_t entry =
         shock_column_base(dc, ShockPosition::Front, shock_unit_class(battle.units[attackers[i]]));
-    if (entry >= best) {
+    if (!best || entry >= *best) {
       best = entry;
       lead.index = i;
     }
@@ -381,8 +364,7 @@ ShockOutcome shock_resolve(Battle& battle, std::span<const ShockAttacker> attack
         checks = sc == kHeavyInfantry || (sc == kLegion && third);
       } else {
         checks = tc == kPhalanx || tc == kHeavyInfantry || tc == kMediumInfantry || tc == kLancer ||
-                 tc == kElephant || tc == kLeaderClass || (tc == kLegion && third) ||
-                 (tc == kChariot && first);
+                 tc == kElephant || tc == kLeader || (tc == kLegion && third) || (tc == kChariot && first);
       }
     }
     if (!checks) {
@@ -397,7 +379,7 @@ ShockOutcome shock_resolve(Battle& battle, std::span<const ShockAttacker> attack
     if (tc == kChariot && !legion) chariot_attack = true;
     if (second) {
       if (std::string_view(a.name).find("Celts") != std::string_view::npos) chariot_attack = true;
-      if (tc == kElephant && a.nation != kElephantNation) elephant_attack = true;
+      if (tc == kElephant && a.nation != kShockElephantNation) elephant_attack = true;
     }
     const std::uint32_t roll = shock_roll_d10(rng);
     if (!take_hits(battle, out, e.unit, check_hits(roll, battle, a, 0))) taking_part.push_back(e);
@@ -418,7 +400,8 @@ ShockOutcome shock_resolve(Battle& battle, std::span<const ShockAttacker> attack
         continue;
       }
       const bool extra =
-          chariot_attack || (elephant_attack && (manual || (sc == kElephant && u.nation == kElephantNation)));
+          chariot_attack ||
+          (elephant_attack && (manual || (sc == kElephant && u.nation == kShockElephantNation)));
       const std::uint32_t roll = shock_roll_d10(rng);
       if (!take_hits(battle, out, d, check_hits(roll, battle, u, extra ? 1 : 0))) standing.push_back(d);
     }

@@ -84,7 +84,8 @@ struct ShockLead {
 // The attack's position is the best of any attacker against `defender`; the
 // lead is, among the attackers in that position, the one with the highest
 // front column base against the defender's class (the later one on equal
-// entries). Index 0 and front for an empty list.
+// entries). Index 0 and front for an empty list; an index outside the battle
+// never leads.
 ShockLead shock_lead_attacker(const Battle& battle, std::span<const UnitIndex> attackers, UnitIndex defender);
 
 // A unit's state when hits are spread, taken before the melee hits.

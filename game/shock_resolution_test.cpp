@@ -5,7 +5,9 @@
 #include <deque>
 #include <functional>
 
+#include "game/shock_designation.h"
 #include "testkit/game/battle_builder.h"
+#include "testkit/game/rules_field.h"
 
 namespace tolvaran {
 namespace {
@@ -352,7 +354,7 @@ TEST(ShockResolve, DistributeHits) {
   }
 }
 
-TEST(ShockResolve, SideLeaderAndClass) {
+TEST(ShockResolve, SideLeaderLeadAttackerAndClass) {
   BattleBuilder b(10, 10, GameKind::Ilvret);
   const UnitIndex ph = b.add(make_unit(107, {2, 2}, 3, 0));  // phalanx on (2, 2) and (2, 3)
   Unit l = make_leader(kLeader, {2, 3}, 3, 0, 2);
@@ -373,6 +375,11 @@ TEST(ShockResolve, SideLeaderAndClass) {
   routed.battle.units[elsewhere].row = 2;
   EXPECT_EQ(shock_side_leader(routed.battle, Indices{ph}), elsewhere);
 
+  // Indices outside the battle neither lead nor count.
+  EXPECT_EQ(shock_lead_attacker(g.battle, Indices{99, ph}, elsewhere), (ShockLead{1, ShockPosition::Front}));
+  EXPECT_EQ(shock_lead_attacker(g.battle, Indices{ph}, 99), ShockLead{});
+  EXPECT_EQ(shock_side_leader(g.battle, Indices{99}), std::nullopt);
+
   struct ClassCase {
     std::size_t type;
     std::uint16_t legion;
@@ -388,6 +395,66 @@ TEST(ShockResolve, SideLeaderAndClass) {
     u.legion = c.legion;
     u.legion_value = c.legion_value;
     EXPECT_EQ(shock_unit_class(u), c.want) << c.type << " " << c.legion_value;
+  }
+}
+
+// Crowded random fields: every unit designates a shock on each of its front
+// enemies, then the shocks are fought in order, as at the end of an
+// activation. Whatever the mix, hits stay at 0 or more, each reported unit
+// belongs to its shock, and the same battle fights the same way twice.
+TEST(ShockResolve, RandomFieldsKeepTheirInvariants) {
+  for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+    const test::Field f = test::random_field(seed);
+    Game g;
+    g.battle = f.battle;
+    g.map = f.map;
+    g.battle.rule_options.manual_shock = seed % 2 == 0;
+    g.battle.rule_options.printed_clash = seed % 3 == 0;
+    g.battle.rule_options.no_stacked_superiority = seed % 5 == 0;
+    g.battle.turn_shock_modifier = seed % 7 == 0 ? -3 : 0;
+    g.rng.state = seed;
+    for (UnitIndex a = 0; a < g.battle.units.size(); ++a) {
+      for (UnitIndex t : unit_front_enemies(g, a)) game_designate_shock(g, a, t);
+    }
+    const Game start = g;
+    std::vector<ShockOutcome> outcomes;
+    for (const PendingShock& s : g.pending_shocks) {
+      const ShockOutcome out = shock_resolve(g.battle, s.attackers, s.defenders, &g.map, g.rng);
+      const auto in_shock = [&](UnitIndex u) {
+        return std::any_of(s.attackers.begin(), s.attackers.end(),
+                           [&](const ShockAttacker& x) { return x.unit == u; }) ||
+               std::find(s.defenders.begin(), s.defenders.end(), u) != s.defenders.end();
+      };
+      for (const ShockHitEntry& e : out.hit_entries) EXPECT_TRUE(in_shock(e.unit)) << seed;
+      for (UnitIndex u : out.routed_units) {
+        EXPECT_TRUE(in_shock(u)) << seed;
+        EXPECT_GE(g.battle.units[u].cohesion_hits, g.battle.units[u].troop_quality) << seed;
+      }
+      for (UnitIndex u : out.eliminated_units) {
+        EXPECT_NE(std::find(s.defenders.begin(), s.defenders.end(), u), s.defenders.end()) << seed;
+      }
+      if (out.casualty_severity != kNoCasualty) {
+        EXPECT_LE(out.casualty_severity, 2) << seed;
+        EXPECT_TRUE(g.battle.units[out.casualty_leader].is_leader) << seed;
+      }
+      // Between shocks the caller routs and eliminates; here it is enough
+      // to mark the fates so later shocks see them.
+      for (UnitIndex u : out.eliminated_units) g.battle.units[u].status = UnitStatus::Eliminated;
+      for (UnitIndex u : out.routed_units) g.battle.units[u].status = UnitStatus::Routed;
+      outcomes.push_back(out);
+    }
+    for (const Unit& u : g.battle.units) EXPECT_GE(u.cohesion_hits, 0) << seed;
+
+    Game again = start;
+    for (std::size_t i = 0; i < again.pending_shocks.size(); ++i) {
+      const PendingShock& s = again.pending_shocks[i];
+      const ShockOutcome out = shock_resolve(again.battle, s.attackers, s.defenders, &again.map, again.rng);
+      EXPECT_EQ(out, outcomes[i]) << seed;
+      for (UnitIndex u : out.eliminated_units) again.battle.units[u].status = UnitStatus::Eliminated;
+      for (UnitIndex u : out.routed_units) again.battle.units[u].status = UnitStatus::Routed;
+    }
+    EXPECT_EQ(again.battle, g.battle) << seed;
+    EXPECT_EQ(again.rng, g.rng) << seed;
   }
 }
 

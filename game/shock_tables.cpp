@@ -112,25 +112,18 @@ constexpr std::array<std::array<std::uint8_t, 13>, 10> kAttackerHits = {{
 
 bool class_ok(int c) { return c >= 0 && c < kShockClassCount; }
 
-bool is_cavalry(int c) { return c >= 8 && c <= 12; }
+using namespace shock_class;
 
-constexpr int kPhalanx = 0;
-constexpr int kLegion = 1;
-constexpr int kHeavyInfantry = 2;
-constexpr int kMediumInfantry = 3;
-constexpr int kLightInfantry = 5;
-constexpr int kLightInfantry2 = 6;
-constexpr int kSkirmisher = 7;
-constexpr int kHeavyCavalry = 8;
-constexpr int kRomanCavalry = 9;
-constexpr int kBarbarianCavalry = 10;
-constexpr int kLightCavalry = 12;
-constexpr int kElephant = 13;
+// Elephants of this nation are the target of the second game's elephant
+// superiority.
+constexpr std::uint8_t kElephantTargetNation = 6;
 
-// The nation whose elephants the second game's elephant rules single out.
-constexpr std::uint8_t kElephantNation = 6;
-// The nation whose elephants earn no column bonus in the second game.
-constexpr std::uint8_t kNoElephantBonusNation = 7;
+using ResultsTable = std::array<std::array<std::uint8_t, 13>, 10>;
+
+std::int32_t results_entry(const ResultsTable& table, int roll, int column) {
+  if (roll < 0 || roll > 9 || column < 0 || column >= kShockColumns) return 0;
+  return table[static_cast<std::size_t>(roll)][static_cast<std::size_t>(column)];
+}
 
 std::int64_t div_up(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 
@@ -148,15 +141,9 @@ std::uint8_t shock_superiority_entry(int defender_class, int attacker_class) {
   return kSuperiority[static_cast<std::size_t>(defender_class)][static_cast<std::size_t>(attacker_class)];
 }
 
-std::int32_t shock_defender_hits(int roll, int column) {
-  if (roll < 0 || roll > 9 || column < 0 || column >= kShockColumns) return 0;
-  return kDefenderHits[static_cast<std::size_t>(roll)][static_cast<std::size_t>(column)];
-}
+std::int32_t shock_defender_hits(int roll, int column) { return results_entry(kDefenderHits, roll, column); }
 
-std::int32_t shock_attacker_hits(int roll, int column) {
-  if (roll < 0 || roll > 9 || column < 0 || column >= kShockColumns) return 0;
-  return kAttackerHits[static_cast<std::size_t>(roll)][static_cast<std::size_t>(column)];
-}
+std::int32_t shock_attacker_hits(int roll, int column) { return results_entry(kAttackerHits, roll, column); }
 
 std::int32_t shock_column(const ShockContext& c) {
   // The sizes as compared are the stored ones; in the quotients a size below
@@ -187,7 +174,7 @@ std::int32_t shock_column(const ShockContext& c) {
     if (c.defender_cataphract || c.defender_cavalry) column -= 2;
   }
   if (c.second_game) {
-    if (ac == kElephant && c.attacker_nation != kNoElephantBonusNation && dc != kElephant) column += 1;
+    if (ac == kElephant && c.attacker_nation != kShockElephantNation && dc != kElephant) column += 1;
     if (c.printed_clash && (ac == kLegion || ac == kRomanCavalry || dc == kLegion || dc == kRomanCavalry)) {
       column += 1;
     }
@@ -202,8 +189,8 @@ ShockSuperiority shock_superiority(const ShockContext& c) {
   const int ac = c.attacker_class;
   const int dc = c.defender_class;
   bool attacker = false;
-  if (ac == kElephant && dc == kElephant && c.second_game && c.attacker_nation != kElephantNation &&
-      c.defender_nation == kElephantNation) {
+  if (ac == kElephant && dc == kElephant && c.second_game && c.attacker_nation != kElephantTargetNation &&
+      c.defender_nation == kElephantTargetNation) {
     attacker = true;
     if (!c.superiority_stacks) return {true, false};
   } else {

@@ -7,7 +7,36 @@
 
 #include <cstdint>
 
+#include "formats/unit_types.h"
+
 namespace tolvaran {
+
+// The rules classes by name, as the shock tables index them.
+namespace shock_class {
+inline constexpr int kPhalanx = unit_class_index(UnitClass::Phalanx);
+inline constexpr int kLegion = unit_class_index(UnitClass::Legion);
+inline constexpr int kHeavyInfantry = unit_class_index(UnitClass::HeavyInfantry);
+inline constexpr int kMediumInfantry = unit_class_index(UnitClass::MediumInfantry);
+inline constexpr int kLightInfantry = unit_class_index(UnitClass::LightInfantry);
+inline constexpr int kLightInfantry2 = unit_class_index(UnitClass::LightInfantry2);
+inline constexpr int kSkirmisher = unit_class_index(UnitClass::Skirmisher);
+inline constexpr int kHeavyCavalry = unit_class_index(UnitClass::HeavyCavalry);
+inline constexpr int kRomanCavalry = unit_class_index(UnitClass::RomanCavalry);
+inline constexpr int kBarbarianCavalry = unit_class_index(UnitClass::BarbarianCavalry);
+inline constexpr int kLancer = unit_class_index(UnitClass::Lancer);
+inline constexpr int kLightCavalry = unit_class_index(UnitClass::LightCavalry);
+inline constexpr int kElephant = unit_class_index(UnitClass::Elephant);
+inline constexpr int kChariot = unit_class_index(UnitClass::Chariot);
+inline constexpr int kLeader = unit_class_index(UnitClass::Leader);
+
+// Heavy, Roman and barbarian cavalry, lancers and light cavalry.
+constexpr bool is_cavalry(int c) { return c >= kHeavyCavalry && c <= kLightCavalry; }
+}  // namespace shock_class
+
+// The nation whose elephants the second game treats apart: they earn no
+// column bonus and make no elephant attack, and as defenders they suffer
+// the extra point of an elephant attack.
+inline constexpr std::uint8_t kShockElephantNation = 7;
 
 // Where the attack comes from, seen from the first defender.
 enum class ShockPosition : std::uint8_t { Front = 0, Flank = 1, Rear = 2 };

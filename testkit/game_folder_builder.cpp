@@ -1,0 +1,133 @@
+#include "testkit/game_folder_builder.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "testkit/exe_resource_builders.h"
+#include "testkit/palette_builder.h"
+#include "testkit/pe_builder.h"
+
+namespace tolvaran::testkit {
+
+namespace {
+
+constexpr const char16_t* kCursorNames[] = {
+    u"SWORD",     u"SLING",         u"ARROW",         u"BOLT",      u"JAVELIN",       u"MOVENORTH",     u"MOVENORTHEAST",
+    u"MOVESOUTHEAST", u"MOVESOUTH", u"MOVESOUTHWEST", u"MOVENORTHWEST", u"MOVEEAST", u"MOVEWEST"};
+
+std::u16string to_u16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+std::string name_of(const std::string& name, const GameFolderSpec& spec) {
+  if (!spec.lower_case_names) return name;
+  std::string lower = name;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+void write(const std::filesystem::path& path, const ByteVec& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string palette_name(GameKind game) {
+  switch (game) {
+    case GameKind::Vorsanth: return "VORSANTH.PAL";
+    case GameKind::Ilvret: return "ILVRET.PAL";
+    default: return "GAME.PAL";
+  }
+}
+
+std::string exe_name(GameKind game) {
+  switch (game) {
+    case GameKind::Vorsanth: return "VORSANTH.EXE";
+    case GameKind::Ilvret: return "ILVRET.EXE";
+    default: return "TALV.EXE";
+  }
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 3> game_folder_colour(std::uint8_t index) {
+  if (index == 0) return {0, 0, 0};
+  return {static_cast<std::uint8_t>(index * 37 % 256), static_cast<std::uint8_t>(index * 101 % 256),
+          static_cast<std::uint8_t>(255 - index)};
+}
+
+ByteVec game_folder_executable(const GameFolderSpec& spec) {
+  PeBuilder pe;
+  std::vector<std::u16string> strings(16);
+  strings[1] = to_u16(spec.title);
+  strings[2] = u"Synthetic message";
+  pe.add(std::uint16_t{6}, std::uint16_t{1}, string_table_block(strings));
+
+  MenuBuilder menu;
+  menu.items = {MenuEntry{u"&Game", 0, {MenuEntry{u"E&xit", 210, {}, 0}}, 0},
+                MenuEntry{u"&Options", 0, {MenuEntry{u"&Preferences", 230, {}, 0}}, 0}};
+  pe.add(std::uint16_t{4}, u"CHILDMENU", menu.build());
+
+  DialogBuilder message;
+  message.title = u"Message";
+  auto item = [](std::int16_t y, std::uint16_t id, std::uint16_t cls, std::u16string title) {
+    DialogItemFields f;
+    f.y = y;
+    f.id = id;
+    f.class_name = cls;
+    f.title = std::move(title);
+    return f;
+  };
+  message.items = {item(0, 101, 0x82, u"line 1"), item(14, 102, 0x82, u"line 2"), item(28, 103, 0x82, u"line 3"),
+                   item(60, 1, 0x80, u"OK")};
+  pe.add(std::uint16_t{5}, u"MESSAGEBOX", message.build());
+
+  DialogBuilder prefs;
+  prefs.title = u"Preferences";
+  for (std::uint16_t id : {101, 102, 104, 15, 103, 17, 20, 18, 19, 21, 22, 254, 255, 1, 2}) {
+    prefs.items.push_back(item(static_cast<std::int16_t>(prefs.items.size() * 12), id, 0x80, u"x"));
+  }
+  pe.add(std::uint16_t{5}, u"PREFERENCES", prefs.build());
+
+  std::uint16_t cursor_id = 1;
+  for (const char16_t* name : kCursorNames) {
+    CursorBuilder cursor;
+    if (cursor_id == 1) cursor.hotspot_x = 3, cursor.hotspot_y = 5;
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) cursor.set(x, y, false, false);
+    }
+    pe.add(std::uint16_t{1}, cursor_id, cursor.build());
+    pe.add(std::uint16_t{12}, std::u16string(name), cursor_group(cursor_id));
+    ++cursor_id;
+  }
+  return pe.build();
+}
+
+DataFolderBuilder game_data_folder(const GameFolderSpec& spec) {
+  SyntheticFolderSpec data;
+  data.terrain = spec.game == GameKind::Vorsanth ? TerrainArt::SecondGame
+                 : spec.game == GameKind::Ilvret ? TerrainArt::ThirdGame
+                                                 : TerrainArt::FirstGame;
+  DataFolderBuilder folder = synthetic_data_folder(data);
+  for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) folder.remove(name);
+  if (spec.palette) {
+    PaletteBuilder palette;
+    for (int i = 0; i < 256; ++i) {
+      const auto colour = game_folder_colour(static_cast<std::uint8_t>(i));
+      std::copy(colour.begin(), colour.end(), palette.rgb.begin() + i * 3);
+    }
+    palette.remap();
+    folder.file(palette_name(spec.game), palette.build());
+  }
+  return folder;
+}
+
+std::filesystem::path write_game_folder(const std::filesystem::path& root, const GameFolderSpec& spec) {
+  const std::filesystem::path data = root / name_of("DATA", spec);
+  std::filesystem::create_directories(data);
+  for (const auto& [name, bytes] : game_data_folder(spec).files) write(data / name_of(name, spec), bytes);
+  if (spec.executable) write(root / name_of(exe_name(spec.game), spec), game_folder_executable(spec));
+  return data;
+}
+
+}  // namespace tolvaran::testkit

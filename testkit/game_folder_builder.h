@@ -1,0 +1,44 @@
+#pragma once
+
+// A whole synthetic game installation on disk: the synthetic data folder
+// (palette, map, scenario, art libraries) and beside it the game executable
+// with its string table, menus, dialogs and cursors. For tests, benchmarks
+// and trying the program by hand.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "formats/game_kind.h"
+#include "testkit/bytes.h"
+#include "testkit/data_folder_builder.h"
+
+namespace tolvaran::testkit {
+
+struct GameFolderSpec {
+  GameKind game = GameKind::Talvorian;  // decides the palette's, the terrain art's and the executable's names
+  bool lower_case_names = false;        // write every file name in lower case
+  bool palette = true;
+  bool executable = true;
+  std::string title = "Synthetic Battles";  // string 1 of the executable
+};
+
+// Colour i of the folder's palette: each index its own colour, index 0 black.
+std::array<std::uint8_t, 3> game_folder_colour(std::uint8_t index);
+
+// The game executable: string 1 the title and string 2 "Synthetic message",
+// the CHILDMENU menu, the MESSAGEBOX and PREFERENCES dialogs and the thirteen
+// cursor groups (SWORD's hotspot at (3, 5); every cursor 32 x 32, opaque black
+// in its top-left 8 x 8 square and transparent elsewhere).
+ByteVec game_folder_executable(const GameFolderSpec& spec);
+
+// The synthetic data folder of that game with the palette of
+// game_folder_colour (or none).
+DataFolderBuilder game_data_folder(const GameFolderSpec& spec);
+
+// Writes the installation under `root` (created when missing): `root`/DATA
+// and the executable in `root`. Gives the data folder.
+std::filesystem::path write_game_folder(const std::filesystem::path& root, const GameFolderSpec& spec = {});
+
+}  // namespace tolvaran::testkit

@@ -1,0 +1,59 @@
+#include "viewer/app_resumed.h"
+
+#include "formats/cursor_resource.h"
+#include "viewer/camera.h"
+#include "viewer/game_exe.h"
+#include "viewer/screen.h"
+
+namespace tolvaran {
+
+std::array<float, 3> preference_volumes(const Preferences& p) {
+  auto level = [](std::uint16_t v, std::uint8_t on) { return on != 0 ? static_cast<float>(v) / kMaxVolume : 0.0f; };
+  return {level(p.volume, p.sounds), level(p.volume, p.ambient_sounds), level(p.music_volume, p.music)};
+}
+
+tl::expected<void, std::string> rebuild_gpu_layers(AppState& app) {
+  if (!app.presenter) return {};
+  // Background tiles belong to battlefields: none while a whole screen is the
+  // base layer.
+  static const std::vector<TileDescriptor> kNoTiles;
+  const bool screen_shown = app.start_screens || app.shell_screen || app.editor;
+  return app.presenter->set_layers(app.canvases, screen_shown ? kNoTiles : app.level_tiles);
+}
+
+tl::expected<void, std::string> app_resumed(AppState& app, const PresenterFactory& create) {
+  if (app.presenter) return {};
+  auto presenter = create();
+  if (!presenter) return tl::unexpected(presenter.error());
+  app.presenter = std::move(*presenter);
+  app.base_scale = base_scale_from_factor(app.presenter->scale_factor());
+  app.display_scale = app.base_scale;
+  if (auto layers = rebuild_gpu_layers(app); !layers) {
+    app.presenter.reset();
+    return layers;
+  }
+  apply_palette(app);
+
+  const auto volumes = preference_volumes(app.preferences);
+  app.services->sound_set_volumes(volumes[0], volumes[1], volumes[2]);
+  if (app.start_screens) app.title = game_exe_title(app.data_dir);
+
+  app.cursor_names.clear();
+  if (auto resources = load_game_exe_resources(app.data_dir)) {
+    for (std::string_view name : kCursorNames) {
+      auto image = pe_cursor(*resources, name);
+      if (!image || !cursor_image_usable(*image)) continue;
+      if (app.presenter->add_cursor(name, *image)) app.cursor_names.emplace_back(name);
+    }
+  }
+  if (app.start_screens) app.services->sound_set_music_state(3);
+
+  app.rerender = {true, true, true};
+  render_zoom_level(app);
+  update_window_title(app);
+  compose_screen(app);
+  app_request_redraw(app);
+  return {};
+}
+
+}  // namespace tolvaran

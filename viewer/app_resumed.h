@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include <tl/expected.hpp>
+
+#include "viewer/app_state.h"
+
+namespace tolvaran {
+
+// The game's mouse cursors, in the order they are loaded.
+inline constexpr std::array<std::string_view, 13> kCursorNames{
+    "SWORD",     "SLING",         "ARROW",         "BOLT",      "JAVELIN",       "MOVENORTH",     "MOVENORTHEAST",
+    "MOVESOUTHEAST", "MOVESOUTH", "MOVESOUTHWEST", "MOVENORTHWEST", "MOVEEAST", "MOVEWEST"};
+
+// The first resumed notification: creates the window and the presenter,
+// uploads the pictures and the palette, applies the preferences, loads the
+// cursors and draws the first frame. Later calls do nothing. An error (the
+// window, the GPU, a picture too large for it) leaves no presenter; the loop
+// prints it as "error: {}" and ends with status 1.
+tl::expected<void, std::string> app_resumed(AppState& app, const PresenterFactory& create);
+
+// Replaces the presenter's layers with the canvas list; on an error (a
+// picture too large for the GPU) the old layers stay.
+tl::expected<void, std::string> rebuild_gpu_layers(AppState& app);
+
+// The volumes the preferences give: effects, ambience, music, each 0..1.
+std::array<float, 3> preference_volumes(const Preferences& preferences);
+
+}  // namespace tolvaran

@@ -1,0 +1,124 @@
+#pragma once
+
+// The one application state: every screen, service and piece of game state
+// for the whole run, owned by the event loop's handlers on the main thread.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/game_kind.h"
+#include "formats/menu_resource.h"
+#include "formats/palette.h"
+#include "render/canvas.h"
+#include "viewer/click_script.h"
+#include "viewer/environment.h"
+#include "viewer/open_dialog.h"
+#include "viewer/presenter.h"
+#include "viewer/services.h"
+#include "viewer/settings.h"
+
+namespace tolvaran {
+
+using Clock = std::chrono::steady_clock;
+
+struct ViewCentre {
+  float x = 0, y = 0;  // image pixels of the current level's canvas
+
+  bool operator==(const ViewCentre&) const = default;
+};
+
+struct WindowPoint {
+  double x = 0, y = 0;  // physical window pixels
+
+  bool operator==(const WindowPoint&) const = default;
+};
+
+// Keyboard modifier bits as the window layer reports them.
+inline constexpr std::uint32_t kModShift = 0x4;
+inline constexpr std::uint32_t kModControl = 0x20;
+inline constexpr std::uint32_t kModAlt = 0x100;
+inline constexpr std::uint32_t kModLogo = 0x800;
+
+struct AppState {
+  std::unique_ptr<AppServices> services;
+  EnvLookup env;
+
+  // Screens and windows; the parts that exist decide what is shown.
+  std::optional<OpenDialog> open_dialog;
+  bool combat_results_open = false;
+  bool army_details_open = false;
+  bool overview_window = false;
+  bool end_of_game_window = false;
+  bool end_of_battle_announced = true;
+  std::optional<std::string> unit_details;
+  std::optional<std::size_t> open_menu;  // the open drop-down's title index
+  std::optional<HelpReader> help_reader;
+  std::optional<CampaignState> campaign;
+  std::optional<ScenarioEditor> editor;
+  std::optional<PlayState> play;
+  std::optional<VideoPlayer> video;
+  bool intro_playing = false;
+  std::optional<SlideShow> slides;
+  std::optional<StartScreens> start_screens;
+  std::int32_t start_origin_x = 0, start_origin_y = 0;
+  std::optional<ShellScreen> shell_screen;
+
+  // Services and assets.
+  std::filesystem::path data_dir;
+  std::optional<HudContext> hud;
+  std::vector<MenuItem> menu_bar;
+  Palette palette;
+  std::vector<std::string> cursor_names;  // the cursors the window layer holds
+  std::string cursor_shown;
+  std::unique_ptr<Presenter> presenter;
+  std::optional<WindowSize> overlay_size;  // the overlay's size while there is one
+
+  // The picture of the current battle or start screen.
+  std::string title = "tolvaran";  // the battle's or the game's title
+  std::string map_file;
+  std::vector<Canvas> canvases;             // one per zoom level
+  std::vector<TileDescriptor> level_tiles;  // one per zoom level with a battle
+  std::uint8_t zoom_level = 0;
+  ViewCentre view_centre;
+  std::array<bool, 3> rerender{};
+  std::uint8_t water_phase = 0;
+  bool animation_on = true;
+
+  // Input and pointer bookkeeping.
+  WindowPoint cursor;
+  std::uint32_t modifiers = 0;
+  float base_scale = 1;
+  float display_scale = 1;
+  bool press_recorded = false;
+  WindowPoint press_position;
+  bool drag_active = false;
+  WindowPoint last_drag;
+  bool slider_drag_active = false;
+  std::size_t slider_index = 0;
+  bool edge_scroll_active = false;
+
+  // Scheduling.
+  std::deque<ClickScriptItem> click_script;
+  Clock::time_point next_scripted_click{};
+  Clock::time_point blink_due{}, computer_step_due{}, water_cycle_due{};
+  bool exit_requested = false;
+
+  // Settings and options.
+  AppSettings settings;
+  Preferences preferences;
+  std::string battle_source;
+  std::uint16_t computer_sides = 0;
+  bool overview_switch = true;
+  bool message_window_switch = false;
+  GameKind current_game = GameKind::None;
+};
+
+}  // namespace tolvaran

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <tl/expected.hpp>
+
+namespace tolvaran {
+
+// Writes `contents` to a temporary file beside `path`, flushes it, then
+// renames it over `path`, so a crash or a full disk never leaves a half
+// written file in place of the old one. The error is the system's text.
+tl::expected<void, std::string> write_file_replacing(const std::filesystem::path& path, std::string_view contents);
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> read_whole_file(const std::filesystem::path& path);
+
+}  // namespace tolvaran

@@ -1,0 +1,160 @@
+#include "viewer/platform/event_loop.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <fmt/format.h>
+#include <pthread.h>
+
+#include "viewer/app_resumed.h"
+#include "viewer/app_start.h"
+#include "viewer/platform/gl_presenter.h"
+#include "viewer/window_events.h"
+
+namespace tolvaran {
+
+namespace {
+
+std::uint32_t modifier_bits(Uint16 mod) {
+  std::uint32_t bits = 0;
+  if (mod & KMOD_SHIFT) bits |= kModShift;
+  if (mod & KMOD_CTRL) bits |= kModControl;
+  if (mod & KMOD_ALT) bits |= kModAlt;
+  if (mod & KMOD_GUI) bits |= kModLogo;
+  return bits;
+}
+
+std::optional<window_event::Key> key_of(const SDL_KeyboardEvent& key) {
+  window_event::Key out;
+  out.pressed = key.type == SDL_KEYDOWN;
+  switch (key.keysym.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: out.key = NamedKey::Enter; return out;
+    case SDLK_TAB: out.key = NamedKey::Tab; return out;
+    case SDLK_SPACE: out.key = NamedKey::Space; return out;
+    case SDLK_LEFT: out.key = NamedKey::ArrowLeft; return out;
+    case SDLK_RIGHT: out.key = NamedKey::ArrowRight; return out;
+    case SDLK_UP: out.key = NamedKey::ArrowUp; return out;
+    case SDLK_DOWN: out.key = NamedKey::ArrowDown; return out;
+    case SDLK_ESCAPE: out.key = NamedKey::Escape; return out;
+    case SDLK_BACKSPACE: out.key = NamedKey::Backspace; return out;
+    case SDLK_DELETE: out.key = NamedKey::Delete; return out;
+    case SDLK_HOME: out.key = NamedKey::Home; return out;
+    case SDLK_END: out.key = NamedKey::End; return out;
+    case SDLK_PAGEUP: out.key = NamedKey::PageUp; return out;
+    case SDLK_PAGEDOWN: out.key = NamedKey::PageDown; return out;
+    case SDLK_KP_PLUS: out.key = std::string("+"); return out;
+    case SDLK_KP_MINUS: out.key = std::string("-"); return out;
+    default: break;
+  }
+  const SDL_Keycode sym = key.keysym.sym;
+  if (sym >= 0x20 && sym < 0x7f) {
+    // Shift+"=" is the "+" key on many layouts.
+    char c = static_cast<char>(sym);
+    if (c == '=' && (key.keysym.mod & KMOD_SHIFT)) c = '+';
+    out.key = std::string(1, c);
+    return out;
+  }
+  return std::nullopt;
+}
+
+// Window pixels of SDL's logical coordinates.
+WindowPoint physical(const GlPresenter& presenter, double x, double y) {
+  const double f = presenter.scale_factor();
+  return {x * f, y * f};
+}
+
+std::optional<WindowEvent> translate(const SDL_Event& e, const GlPresenter& presenter) {
+  switch (e.type) {
+    case SDL_QUIT: return window_event::CloseRequested{};
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: return window_event::CloseRequested{};
+        case SDL_WINDOWEVENT_SIZE_CHANGED: return window_event::Resized{presenter.inner_size()};
+        case SDL_WINDOWEVENT_EXPOSED: return window_event::RedrawRequested{};
+        case SDL_WINDOWEVENT_LEAVE: return window_event::CursorLeft{};
+        default: return std::nullopt;
+      }
+    case SDL_MOUSEMOTION: return window_event::CursorMoved{physical(presenter, e.motion.x, e.motion.y)};
+    case SDL_MOUSEWHEEL: {
+      double dx = e.wheel.x, dy = e.wheel.y;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dx = -dx, dy = -dy;
+      return window_event::Wheel{dx, dy, true};
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      MouseButton button = MouseButton::Other;
+      if (e.button.button == SDL_BUTTON_LEFT) button = MouseButton::Left;
+      if (e.button.button == SDL_BUTTON_RIGHT) button = MouseButton::Right;
+      if (e.button.button == SDL_BUTTON_MIDDLE) button = MouseButton::Middle;
+      return window_event::Button{button, e.type == SDL_MOUSEBUTTONDOWN};
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (auto key = key_of(e.key)) return *key;
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv) {
+  pthread_setname_np(pthread_self(), "main");
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+
+  auto started = app_start(StartInputs{std::move(args), process_environment(), Clock::now(), nullptr});
+  if (!started) {
+    std::fputs(start_error_text(started.error()).c_str(), stderr);
+    return 1;
+  }
+  AppState app = std::move(*started);
+
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fputs(start_error_text({fmt::format("event loop: {}", SDL_GetError()), {}}).c_str(), stderr);
+    return 1;
+  }
+  GlPresenter* window = nullptr;
+  auto resumed = app_resumed(app, [&]() -> tl::expected<std::unique_ptr<Presenter>, std::string> {
+    auto made = GlPresenter::create(1280, 800);
+    if (!made) return tl::unexpected(made.error());
+    window = made->get();
+    return std::unique_ptr<Presenter>(std::move(*made));
+  });
+  int status = 0;
+  if (!resumed) {
+    fmt::print(stderr, "error: {}\n", resumed.error());
+    status = 1;
+  } else {
+    std::uint32_t modifiers = 0;
+    bool running = true;
+    while (running && !app.exit_requested) {
+      SDL_Event e;
+      bool have = SDL_WaitEventTimeout(&e, 1000) != 0;
+      while (have && running) {
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+          const std::uint32_t now = modifier_bits(static_cast<Uint16>(SDL_GetModState()));
+          if (now != modifiers) {
+            modifiers = now;
+            app_window_event(app, window_event::ModifiersChanged{modifiers});
+          }
+        }
+        if (auto event = translate(e, *window)) {
+          if (app_window_event(app, *event) == LoopControl::Exit) running = false;
+        }
+        have = SDL_PollEvent(&e) != 0;
+      }
+      if (running && window->take_redraw_request()) app_window_event(app, window_event::RedrawRequested{});
+      window->show_cursor(app.cursor_shown);
+    }
+  }
+  // The window goes before the video part of SDL.
+  app.presenter.reset();
+  SDL_Quit();
+  return status;
+}
+
+}  // namespace tolvaran

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The program on a synthetic game folder, under an X server: its exit status
+# and messages for "-h" and a folder without a palette; its window title; and
+# exit status 0 on Escape and on the window's close button.
+# usage: program_test.sh TOLVARAN MAKE_GAME_FOLDER
+set -euo pipefail
+prog=$1
+make_folder=$2
+tmp=$(mktemp -d)
+pid=
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+export YELT_SAVES=$tmp/user/saves YELT_MUTE=1
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Usage: status 1 and the two lines after "Error: ".
+status=0
+"$prog" -h 2>"$tmp/err" >/dev/null || status=$?
+[ "$status" -eq 1 ] || fail "-h exited with $status"
+printf '%s\n' "Error: usage: tolvaran  (the content manager, or the imported game's start screen)" \
+  "       tolvaran <DATA dir> [MAP or SCN file] [ai|demo]" >"$tmp/want"
+cmp -s "$tmp/err" "$tmp/want" || fail "-h printed: $(cat "$tmp/err")"
+
+# A data folder without a palette.
+nopal=$("$make_folder" "$tmp/nopal" no-palette)
+status=0
+"$prog" "$nopal" 2>"$tmp/err" >/dev/null || status=$?
+[ "$status" -eq 1 ] || fail "no palette exited with $status"
+[ "$(cat "$tmp/err")" = "Error: GAME.PAL not found in $nopal" ] || fail "no palette printed: $(cat "$tmp/err")"
+
+# Sends the window manager's close request (WM_DELETE_WINDOW) to a window.
+close_window() {
+  python3 - "$1" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+win = int(sys.argv[1])
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+e = ClientMessage()
+e.type = 33  # ClientMessage
+e.window = win
+e.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+e.format = 32
+e.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+e.data[1] = 0
+x.XSendEvent(d, win, 0, 0, ctypes.byref(e))
+x.XFlush(d)
+PY
+}
+
+# Starts the program on the folder and waits for its window; sets pid, wid.
+start() {
+  "$prog" "$1" >"$tmp/out" 2>"$tmp/err" &
+  pid=$!
+  wid=
+  for _ in $(seq 1 100); do
+    wid=$(xdotool search --onlyvisible --pid "$pid" --name '^tolvaran' 2>/dev/null | tail -n 1 || true)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { fail "no window for $1: $(cat "$tmp/err")"; return 1; }
+  # The title is set with the first frame.
+  for _ in $(seq 1 50); do
+    [ "$(xdotool getwindowname "$wid")" != tolvaran ] && break
+    sleep 0.1
+  done
+}
+
+# Waits for the program to end; sets s to its status (124 when it did not end).
+finish() {
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    wait "$pid" || true
+    pid=
+    s=124
+    return
+  fi
+  s=0
+  wait "$pid" || s=$?
+  pid=
+}
+
+data=$("$make_folder" "$tmp/game" lower)
+if start "$data"; then
+  title=$(xdotool getwindowname "$wid")
+  [ "$title" = "tolvaran: tolvaran (Zoom In, 1x)" ] || fail "title: $title"
+  # Keys go to the focused window (there is no window manager to give it).
+  xdotool windowfocus "$wid" 2>/dev/null || true
+  xdotool key Escape || fail "key: $(cat "$tmp/err")"
+  finish
+  [ "$s" -eq 0 ] || fail "Escape: status $s: $(cat "$tmp/err")"
+fi
+
+if start "$data"; then
+  close_window "$wid" || fail "close request: $(cat "$tmp/err")"
+  finish
+  [ "$s" -eq 0 ] || fail "close: status $s: $(cat "$tmp/err")"
+fi
+
+if [ "$failures" -ne 0 ]; then exit 1; fi
+echo "program tests passed"

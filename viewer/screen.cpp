@@ -1,0 +1,137 @@
+#include "viewer/screen.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "formats/exe_resources.h"
+#include "render/water_palette.h"
+#include "viewer/camera.h"
+#include "viewer/game_exe.h"
+
+namespace tolvaran {
+
+std::string_view zoom_label(std::uint8_t level) {
+  switch (level) {
+    case 0: return "Zoom In";
+    case 1: return "Normal";
+    default: return "Zoom Out";
+  }
+}
+
+std::optional<Canvas> compose_overlay(const AppState& app) {
+  // The content manager and the editor draw into the base layer.
+  if (app.shell_screen || app.editor) return std::nullopt;
+  const ViewSize size = view_size_in_pixels(app);
+  auto blank = [&] { return canvas_new(size.width, size.height, 0); };
+  if (app.start_screens) {
+    // Without a campaign picture, help reader or dialog the start screen
+    // itself is the base layer.
+    if (!app.open_dialog && !app.help_reader) return std::nullopt;
+    auto image = blank();
+    if (!image) return std::nullopt;
+    return std::move(*image);
+  }
+  if (app.play) {
+    auto image = blank();
+    if (!image) return std::nullopt;
+    return std::move(*image);
+  }
+  return std::nullopt;
+}
+
+void compose_screen(AppState& app) {
+  std::optional<Canvas> overlay = compose_overlay(app);
+  if (overlay) {
+    app.overlay_size = WindowSize{static_cast<std::uint32_t>(overlay->width),
+                                  static_cast<std::uint32_t>(overlay->height)};
+  } else {
+    app.overlay_size.reset();
+  }
+  if (app.presenter) app.presenter->upload_overlay(overlay ? &*overlay : nullptr);
+}
+
+void app_request_redraw(AppState& app) {
+  if (app.presenter) app.presenter->request_redraw();
+}
+
+namespace {
+
+// A whole scale prints without decimals ("2"), others as the shortest form.
+std::string scale_text(float scale) {
+  if (std::floor(scale) == scale) return fmt::format("{}", static_cast<long long>(scale));
+  return fmt::format("{}", scale);
+}
+
+}  // namespace
+
+std::string window_title(const AppState& app) {
+  if (app.shell_screen) return "tolvaran";
+  if (app.start_screens) return fmt::format("tolvaran: {}", app.title);
+  std::string status;
+  if (app.play) status = fmt::format(" | {}", app.play->status_line);
+  return fmt::format("tolvaran: {} ({}, {}x){}", app.title, zoom_label(app.zoom_level), scale_text(app.display_scale),
+                     status);
+}
+
+void update_window_title(AppState& app) {
+  if (app.presenter) app.presenter->set_title(window_title(app));
+}
+
+std::string game_exe_title(const std::filesystem::path& data_dir) {
+  if (auto resources = load_game_exe_resources(data_dir)) {
+    if (auto title = pe_string(*resources, 1)) return *title;
+  }
+  return "tolvaran";
+}
+
+Palette current_palette(const AppState& app) {
+  if (app.shell_screen) return app.services->content_manager_palette();
+  Palette palette = app.palette;
+  GameKind game = detect_game_folder(app.data_dir);
+  const std::uint8_t game_index = game == GameKind::None ? 0 : static_cast<std::uint8_t>(game);
+  cycle_water_palette(std::span<std::uint8_t, 768>(palette.rgb), app.water_phase, game_index);
+  return palette;
+}
+
+void apply_palette(AppState& app) {
+  if (!app.presenter) return;
+  app.presenter->upload_palette(current_palette(app));
+}
+
+void render_zoom_level(AppState& app) {
+  // Only battlefields are re-rendered, and battle set-up supplies them; the
+  // pictures of the other screens are drawn by their own displays.
+  if (!app.play) return;
+  if (app.zoom_level < app.rerender.size() && app.rerender[app.zoom_level]) {
+    app.rerender[app.zoom_level] = false;
+    if (app.presenter && app.zoom_level < app.canvases.size()) {
+      app.presenter->update_layer(app.zoom_level, app.canvases[app.zoom_level]);
+    }
+  }
+}
+
+void show_message_lines(AppState& app, const std::vector<std::string>& lines) {
+  OpenDialog dialog;
+  dialog.resource = "MESSAGEBOX";
+  dialog.purpose = DialogPurpose::MessageBox;
+  for (std::size_t i = 0; i < lines.size() && i < 3; ++i) {
+    dialog.texts[static_cast<std::uint16_t>(101 + i)] = lines[i];
+  }
+  app.open_dialog = std::move(dialog);
+  compose_screen(app);
+  app_request_redraw(app);
+}
+
+void show_message_ids(AppState& app, const std::vector<std::uint16_t>& ids) {
+  const auto resources = load_game_exe_resources(app.data_dir);
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < ids.size() && i < 3; ++i) {
+    std::optional<std::string> text;
+    if (resources) text = pe_string(*resources, ids[i]);
+    lines.push_back(text.value_or(""));
+  }
+  show_message_lines(app, lines);
+}
+
+}  // namespace tolvaran

@@ -1,0 +1,50 @@
+#pragma once
+
+// Screen composition: the overlay of the current screen, the window title,
+// the palette in use and the game's MESSAGEBOX dialog.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "viewer/app_state.h"
+
+namespace tolvaran {
+
+// Zoom labels by level: "Zoom In", "Normal", "Zoom Out" (above 2 as 2).
+std::string_view zoom_label(std::uint8_t level);
+
+// Rebuilds the overlay for what is shown and uploads it (or removes it). It
+// requests no redraw.
+void compose_screen(AppState& app);
+
+// The overlay image compose_screen uploads, or none when the overlay is
+// removed.
+std::optional<Canvas> compose_overlay(const AppState& app);
+
+// Asks the window for a redraw; nothing before the window exists.
+void app_request_redraw(AppState& app);
+
+// The title of the current screen, and setting it on the window.
+std::string window_title(const AppState& app);
+void update_window_title(AppState& app);
+
+// String 1 of the game executable's string table, else "tolvaran".
+std::string game_exe_title(const std::filesystem::path& data_dir);
+
+// The palette of the current screen (with the water colours of the phase)
+// uploaded; nothing before the window exists.
+Palette current_palette(const AppState& app);
+void apply_palette(AppState& app);
+
+// Re-renders the zoom levels flagged for it and rewrites their layers.
+void render_zoom_level(AppState& app);
+
+// Opens the game's "MESSAGEBOX" dialog with up to three texts (controls 101,
+// 102, 103), composes and requests a redraw.
+void show_message_lines(AppState& app, const std::vector<std::string>& lines);
+void show_message_ids(AppState& app, const std::vector<std::uint16_t>& ids);
+
+}  // namespace tolvaran

@@ -1,0 +1,37 @@
+#include "viewer/services.h"
+
+#include <fmt/format.h>
+
+namespace tolvaran {
+
+std::vector<GameKind> AppServices::imported_games(std::span<const GameKind>) { return {}; }
+
+std::optional<std::filesystem::path> AppServices::imported_data_dir(GameKind) { return std::nullopt; }
+
+Palette AppServices::content_manager_palette() {
+  Palette palette;
+  palette.name = "tolvaran";
+  return palette;
+}
+
+std::optional<StartScreens> AppServices::build_start_screens(const std::filesystem::path&) { return std::nullopt; }
+
+Canvas AppServices::build_start_state(const StartScreens&) { return Canvas{{0}, 1, 1}; }
+
+tl::expected<BattleSetup, std::string> AppServices::load_battle(const std::filesystem::path&,
+                                                                 const std::string& battle_file, std::uint16_t,
+                                                                 bool) {
+  return tl::unexpected(fmt::format("{}: battles cannot be played yet", battle_file));
+}
+
+std::optional<HudContext> AppServices::hud_load(const std::filesystem::path&) { return std::nullopt; }
+
+std::vector<MenuItem> AppServices::menu_load(const std::filesystem::path&) { return {}; }
+
+void AppServices::sound_set_volumes(float, float, float) {}
+
+void AppServices::sound_set_music_state(std::uint8_t) {}
+
+void AppServices::dispatch_click(bool) {}
+
+}  // namespace tolvaran

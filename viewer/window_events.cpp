@@ -1,0 +1,193 @@
+#include "viewer/window_events.h"
+
+#include <cmath>
+
+#include "viewer/camera.h"
+#include "viewer/screen.h"
+
+namespace tolvaran {
+
+namespace {
+
+constexpr float kScrollStep = 64;
+constexpr double kClickDistance = 6;
+constexpr float kMaxDisplayScale = 8;
+
+bool control_held(const AppState& app) { return (app.modifiers & (kModControl | kModLogo)) != 0; }
+
+double number_or_zero(double v) { return std::isnan(v) ? 0 : v; }
+
+void change_display_scale(AppState& app, float delta) {
+  app.display_scale = std::clamp(app.display_scale + delta, 1.0f, kMaxDisplayScale);
+  update_window_title(app);
+  app_request_redraw(app);
+}
+
+LoopControl handle(AppState& app, const window_event::Resized& e) {
+  if (app.presenter) {
+    app.presenter->resize({std::max<std::uint32_t>(e.size.width, 1), std::max<std::uint32_t>(e.size.height, 1)});
+  }
+  // The editor, shell and start screens lay themselves out again through
+  // their own displays once they exist.
+  compose_screen(app);
+  app_request_redraw(app);
+  return LoopControl::Continue;
+}
+
+LoopControl handle(AppState& app, const window_event::CursorMoved& e) {
+  const WindowPoint point{number_or_zero(e.point.x), number_or_zero(e.point.y)};
+  if (app.open_menu || app.slider_drag_active) {
+    app.cursor = point;
+    compose_screen(app);
+    app_request_redraw(app);
+    return LoopControl::Continue;
+  }
+  if (app.drag_active) {
+    scroll_view(app, static_cast<float>(app.last_drag.x - point.x), static_cast<float>(app.last_drag.y - point.y));
+    app.last_drag = point;
+  }
+  app.cursor = point;
+  return LoopControl::Continue;
+}
+
+LoopControl handle(AppState& app, const window_event::Wheel& e) {
+  const double dx = number_or_zero(e.dx), dy = number_or_zero(e.dy);
+  if (e.lines) {
+    scroll_view(app, static_cast<float>(dx * -kScrollStep), static_cast<float>(dy * -kScrollStep));
+  } else {
+    scroll_view(app, static_cast<float>(-dx), static_cast<float>(-dy));
+  }
+  return LoopControl::Continue;
+}
+
+LoopControl handle(AppState& app, const window_event::Button& e) {
+  if (e.button == MouseButton::Left) pointer_button_changed(app, e.pressed);
+  switch (e.button) {
+    case MouseButton::Right:
+      if (e.pressed) app.services->dispatch_click(true);
+      break;
+    case MouseButton::Left:
+      if (e.pressed) {
+        app.drag_active = !app.open_menu && !is_modal_active(app);
+        app.press_recorded = true;
+        app.press_position = app.cursor;
+        app.last_drag = app.cursor;
+      } else {
+        app.slider_drag_active = false;
+        app.drag_active = false;
+        const bool recorded = app.press_recorded;
+        app.press_recorded = false;
+        const double distance =
+            std::abs(app.cursor.x - app.press_position.x) + std::abs(app.cursor.y - app.press_position.y);
+        if (recorded && distance < kClickDistance) app.services->dispatch_click(false);
+      }
+      break;
+    default: break;
+  }
+  return LoopControl::Continue;
+}
+
+LoopControl control_key(AppState&, const std::string&) {
+  // Loading, saving and the battle's menu commands come with battle play.
+  return LoopControl::Continue;
+}
+
+LoopControl named_key(AppState& app, NamedKey key) {
+  switch (key) {
+    case NamedKey::Space: app.animation_on = !app.animation_on; break;
+    case NamedKey::ArrowLeft: scroll_view(app, -kScrollStep, 0); break;
+    case NamedKey::ArrowRight: scroll_view(app, kScrollStep, 0); break;
+    case NamedKey::ArrowUp: scroll_view(app, 0, -kScrollStep); break;
+    case NamedKey::ArrowDown: scroll_view(app, 0, kScrollStep); break;
+    case NamedKey::Escape:
+      if (app.open_menu || app.help_reader) {
+        app.open_menu.reset();
+        app.help_reader.reset();
+        compose_screen(app);
+        app_request_redraw(app);
+        break;
+      }
+      return LoopControl::Exit;
+    default: break;
+  }
+  return LoopControl::Continue;
+}
+
+LoopControl character_key(AppState& app, char c) {
+  switch (c) {
+    case '+':
+    case '=': change_display_scale(app, 1); break;
+    case '-': change_display_scale(app, -1); break;
+    case '1': set_zoom_level(app, 0); break;
+    case '2': set_zoom_level(app, 1); break;
+    case '3': set_zoom_level(app, 2); break;
+    case 'a': scroll_view(app, -kScrollStep, 0); break;
+    case 'd': scroll_view(app, kScrollStep, 0); break;
+    case 'w': scroll_view(app, 0, -kScrollStep); break;
+    case 's': scroll_view(app, 0, kScrollStep); break;
+    default: break;  // the battle's order keys come with battle play
+  }
+  return LoopControl::Continue;
+}
+
+LoopControl handle(AppState& app, const window_event::Key& e) {
+  if (!e.pressed) return LoopControl::Continue;
+  if (app.start_screens) {
+    const auto* named = std::get_if<NamedKey>(&e.key);
+    return named != nullptr && *named == NamedKey::Escape ? LoopControl::Exit : LoopControl::Continue;
+  }
+  if (const auto* named = std::get_if<NamedKey>(&e.key)) {
+    if (control_held(app)) return LoopControl::Continue;
+    return named_key(app, *named);
+  }
+  const std::string& text = std::get<std::string>(e.key);
+  if (text.size() != 1) return LoopControl::Continue;
+  char c = text[0];
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (control_held(app)) return control_key(app, std::string(1, c));
+  return character_key(app, c);
+}
+
+}  // namespace
+
+bool is_modal_active(const AppState& app) {
+  return app.open_dialog || app.help_reader || app.army_details_open || app.overview_window ||
+         app.end_of_game_window || app.combat_results_open || app.unit_details;
+}
+
+void pointer_button_changed(AppState& app, bool pressed) {
+  (void)pressed;
+  // The HUD, the campaign map, the shell and the start screens take the
+  // button state here once they exist.
+  compose_screen(app);
+  app_request_redraw(app);
+}
+
+void app_redraw(AppState& app) {
+  if (!app.presenter || app.zoom_level >= app.canvases.size()) return;
+  app.presenter->draw(app.zoom_level, layer_view(app), overlay_view(app));
+}
+
+LoopControl app_window_event(AppState& app, const WindowEvent& event) {
+  return std::visit(
+      [&](const auto& e) -> LoopControl {
+        using E = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<E, window_event::CloseRequested>) {
+          return LoopControl::Exit;
+        } else if constexpr (std::is_same_v<E, window_event::ModifiersChanged>) {
+          app.modifiers = e.modifiers;
+          return LoopControl::Continue;
+        } else if constexpr (std::is_same_v<E, window_event::CursorLeft>) {
+          app.edge_scroll_active = false;
+          return LoopControl::Continue;
+        } else if constexpr (std::is_same_v<E, window_event::RedrawRequested>) {
+          app_redraw(app);
+          return LoopControl::Continue;
+        } else {
+          return handle(app, e);
+        }
+      },
+      event);
+}
+
+}  // namespace tolvaran
