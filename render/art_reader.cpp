@@ -12,6 +12,8 @@ std::string art_error_display(const ArtError& error) {
       return fmt::format("{}: {}", error.file, error.format_error.text());
     case ArtError::Kind::MissingTerrainStrips:
       return fmt::format("{}: missing terrain strips", error.file);
+    case ArtError::Kind::Image:
+      return fmt::format("{}: {}", error.file, error.message);
   }
   return error.file;
 }

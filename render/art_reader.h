@@ -26,18 +26,23 @@ struct ArtError {
     NotFound,              // the file reader answered none
     Eif,                   // the file is no valid EIF library
     MissingTerrainStrips,  // the terrain painter's art cannot be assembled
+    Image,                 // the map's picture cannot be made (too large to hold)
   };
 
   Kind kind = Kind::NotFound;
   std::string file;              // the file name asked for (the LAND file for MissingTerrainStrips)
   FormatError format_error = {};  // Eif only
+  std::string message;            // Image only
 
-  static ArtError not_found(std::string file) { return {Kind::NotFound, std::move(file), {}}; }
+  static ArtError not_found(std::string file) { return {Kind::NotFound, std::move(file), {}, {}}; }
   static ArtError eif(std::string file, FormatError error) {
-    return {Kind::Eif, std::move(file), std::move(error)};
+    return {Kind::Eif, std::move(file), std::move(error), {}};
   }
   static ArtError missing_terrain_strips(std::string file) {
-    return {Kind::MissingTerrainStrips, std::move(file), {}};
+    return {Kind::MissingTerrainStrips, std::move(file), {}, {}};
+  }
+  static ArtError image(std::string file, std::string message) {
+    return {Kind::Image, std::move(file), {}, std::move(message)};
   }
 
   bool operator==(const ArtError&) const = default;
@@ -47,7 +52,7 @@ template <class T>
 using ArtResult = tl::expected<T, ArtError>;
 
 // "LAND.EIF not found", "LAND.EIF: invalid data at offset 0x84: ...",
-// "LAND2.EIF: missing terrain strips".
+// "LAND2.EIF: missing terrain strips", "LAND.EIF: <why the image failed>".
 std::string art_error_display(const ArtError& error);
 
 // Reads and parses an EIF library through the reader: NotFound when the reader

@@ -1,8 +1,253 @@
 #include "render/battlefield.h"
 
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+#include "formats/scenario.h"
+#include "formats/unit_types.h"
+#include "render/terrain.h"
 #include "render/unit_figures.h"
 
 namespace tolvaran {
+namespace {
+
+struct ZoomFiles {
+  const char* land;
+  const char* overlay;
+  const char* snow;
+  const char* first_game;
+  const char* green;
+  const char* suffix;
+};
+
+constexpr std::array<ZoomFiles, 3> kZoomFiles = {{
+    {"LAND.EIF", "LANDOVER.EIF", "SLAND.EIF", "NLAND.EIF", "NLANDG.EIF", ""},
+    {"LAND2.EIF", "LANDOVR2.EIF", "SLAND2.EIF", "ZLAND.EIF", "ZLANDG.EIF", " (Half size)"},
+    {"LAND4.EIF", "LANDOVR4.EIF", "SLAND4.EIF", "Z2LAND.EIF", "Z2LANDG.EIF", " (Quarter size)"},
+}};
+
+constexpr std::array<const char*, 8> kMissileNames = {"Arrows",           "Javelins",       "Bolt",
+                                                      "Stone",            "Mounted Javelins",
+                                                      "Light Javelins",   "Pilum Javelins", "Axes"};
+constexpr std::array<const char*, 5> kMountNames = {"Horse", "Cataphracted Horse", "Running Chariot",
+                                                    "Chariot Dragging Persian", "Chariot Dragging Indian"};
+
+// The tile grid of the background is aligned with the cells of height 0: (B, T).
+constexpr std::array<std::pair<std::uint32_t, std::int32_t>, 3> kBackgroundOrigins = {
+    {{65, 212}, {33, 106}, {17, 53}}};
+
+using Offsets = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+struct LandmarkPlace {
+  std::uint64_t col;
+  std::uint64_t row;
+  Offsets offsets;
+};
+
+struct LandmarkEntry {
+  std::uint8_t battle;
+  const char* name;
+  LandmarkPlace normal;
+  LandmarkPlace turned;
+};
+
+const std::array<LandmarkEntry, 2>& landmark_table() {
+  static const std::array<LandmarkEntry, 2> table = {{
+      {0, "Chaeronea", {0, 16, {{-65, 79}}}, {2, 2, {{380, 51}}}},
+      {2,
+       "Pelium",
+       {1,
+        3,
+        {{-119, 142},
+         {-66, 63},
+         {4, 53},
+         {130, 81},
+         {193, 152},
+         {227, 191},
+         {-196, 195},
+         {-145, 242},
+         {-66, 237},
+         {64, 237},
+         {-108, 170},
+         {4, 131}}},
+       {6,
+        2,
+        {{26, 42},
+         {209, 39},
+         {310, 39},
+         {366, 86},
+         {259, 151},
+         {194, 197},
+         {64, 202},
+         {-1, 154},
+         {-66, 106},
+         {180, 124},
+         {212, 104}}}},
+  }};
+  return table;
+}
+
+// An optional library through the art reader: none when missing or malformed.
+std::optional<EifLibrary> optional_art(const ArtReader& art_reader, const std::string& name) {
+  auto library = load_art_eif(art_reader, name);
+  if (!library) return std::nullopt;
+  return std::move(*library);
+}
+
+std::optional<Canvas> background_tile(const EifLibrary& landback) {
+  auto images = decode_eif_group(landback, "Blocks");
+  if (!images || images->empty()) return std::nullopt;
+  return std::move(images->front());
+}
+
+std::optional<Landmark> load_landmark(std::string_view name, std::uint8_t turned, const std::string& suffix,
+                                      const ArtReader& art_reader) {
+  const auto battle = battle_index_by_file_name(name);
+  if (!battle) return std::nullopt;
+  for (const LandmarkEntry& entry : landmark_table()) {
+    if (entry.battle != *battle) continue;
+    auto library = optional_art(art_reader, entry.name + suffix);
+    const std::size_t group = turned ? 1 : 0;
+    if (!library || library->groups.size() <= group) return std::nullopt;
+    const LandmarkPlace& place = turned ? entry.turned : entry.normal;
+    return Landmark{entry.name, place.offsets, place.col, place.row, cel_frames(library->groups[group].cels)};
+  }
+  return std::nullopt;
+}
+
+// The painted terrain of the chosen painter.
+struct Painted {
+  Canvas terrain;
+};
+
+// Stand-ins, answering nothing, for the second and third games' painter and
+// for the eight-direction missile art, which are not in this build yet.
+std::optional<Painted> later_game_terrain() { return std::nullopt; }
+std::optional<std::vector<std::vector<SpriteFrame>>> missile_direction_art(const EifLibrary&) {
+  return std::nullopt;
+}
+
+// The first game's painter (painter kind 0).
+ArtResult<Painted> paint_first_game(std::string_view name, const BattleMap& map, const BattlefieldView& view,
+                                    std::uint32_t seed, const ZoomFiles& files, const EifLibrary& land,
+                                    const EifLibrary& overlay, std::optional<Canvas> background,
+                                    const ArtReader& file_reader) {
+  auto first = load_art_eif(file_reader, files.first_game);
+  if (!first) return tl::unexpected(std::move(first.error()));
+  std::optional<EifLibrary> green;
+  if (map.art_variant == 2) {
+    auto library = load_art_eif(file_reader, files.green);
+    if (!library) return tl::unexpected(std::move(library.error()));
+    green = std::move(*library);
+  }
+  auto art = river_land_art(land, *first, green ? *green : *first);
+  if (!art) return tl::unexpected(ArtError::missing_terrain_strips(files.land));
+  art->river_impass = decode_eif_group(overlay, "River Impass").value_or(std::vector<Canvas>{});
+  art->background = std::move(background);
+  auto terrain = paint_terrain(map, *art, view, first_game_land_offset(name, map.art_variant), seed);
+  if (!terrain) return tl::unexpected(ArtError::image(files.land, terrain.error().text()));
+  return Painted{std::move(*terrain)};
+}
+
+}  // namespace
+
+ArtResult<Battlefield> build_battlefield(std::string_view name, const BattleMap& map, std::uint8_t zoom,
+                                         std::uint8_t turned, const Palette& palette, std::uint32_t seed,
+                                         std::span<const std::uint64_t> unit_types, const ArtReader& file_reader,
+                                         const ArtReader& art_reader) {
+  const std::uint8_t level = std::min<std::uint8_t>(zoom, 2);
+  const ZoomFiles& files = kZoomFiles[level];
+  const BattlefieldView view{map.width, map.height, level, static_cast<std::uint8_t>(turned ? 1 : 0)};
+
+  TOLVARAN_TRY(EifLibrary land, load_art_eif(file_reader, files.land));
+  TOLVARAN_TRY(EifLibrary overlay, load_art_eif(file_reader, files.overlay));
+  TOLVARAN_TRY(EifLibrary landback, load_art_eif(file_reader, "LANDBACK.EIF"));
+  std::optional<Canvas> background = background_tile(landback);
+
+  Battlefield field;
+  const bool later_game =
+      find_eif_group(overlay, "Minor Rivers") != nullptr || find_eif_group(overlay, "Minor River Edges") != nullptr;
+  ArtResult<Painted> painted = tl::unexpected(ArtError::missing_terrain_strips(files.land));
+  if (!later_game) {
+    painted = paint_first_game(name, map, view, seed, files, land, overlay, background, file_reader);
+  } else if (auto later = later_game_terrain()) {
+    painted = std::move(*later);
+  }
+  if (!painted) return tl::unexpected(std::move(painted.error()));
+  field.terrain = std::move(painted->terrain);
+  field.painter_kind = later_game ? 1 : 0;
+
+  const std::string suffix = files.suffix;
+  field.landmark = load_landmark(name, view.turned, suffix, art_reader);
+
+  for (std::uint64_t code : unit_types) {
+    if (field.unit_art.contains(code)) continue;
+    std::optional<UnitArt> art;
+    if (code <= 157) {
+      if (auto type_name = unit_type_name(static_cast<UnitTypeId>(code))) {
+        if (auto library = optional_art(art_reader, std::string(*type_name) + suffix)) {
+          art = build_unit_art(*library);
+        }
+      }
+    }
+    field.unit_art.emplace(code, std::move(art));
+  }
+
+  if (auto library = optional_art(art_reader, "Activation Unit Flags" + suffix)) field.flag_art = flag_art(*library);
+  for (std::size_t key = 0; key < kMissileNames.size(); ++key) {
+    auto library = optional_art(art_reader, kMissileNames[key] + suffix);
+    if (!library) continue;
+    if (auto set = missile_direction_art(*library)) {
+      field.missile_art.push_back(MissileArt{static_cast<std::uint8_t>(key), std::move(*set)});
+    }
+  }
+  for (std::size_t key = 0; key < kMountNames.size(); ++key) {
+    auto library = optional_art(art_reader, kMountNames[key] + suffix);
+    if (!library) continue;
+    if (auto art = build_unit_art(*library)) {
+      field.mount_art.push_back(MountArt{static_cast<std::uint8_t>(key), std::move(*art)});
+    }
+  }
+  if (auto library = optional_art(art_reader, "Generic Rout Debris" + suffix)) {
+    field.rout_debris_art = rout_debris_art(*library);
+  }
+  if (auto library = optional_art(art_reader, "Missile Debris" + suffix)) {
+    field.missile_debris_art = missile_debris_art(*library);
+  }
+  if (auto bytes = file_reader ? file_reader("WALKANIM.EIF") : std::nullopt) {
+    if (auto library = walk_anim_read(*bytes)) field.walk_animation = std::move(*library);
+  }
+  if (auto library = optional_art(art_reader, "Hex Grid" + suffix)) field.hex_grid = decode_first_eif_group(*library);
+
+  field.map = map;
+  field.background = std::move(background);
+  field.background_origin_x = kBackgroundOrigins[level].first;
+  field.background_origin_y = kBackgroundOrigins[level].second;
+  if (!palette.remaps.empty()) {
+    field.shade_table = palette.remaps.front();
+  } else {
+    std::iota(field.shade_table.begin(), field.shade_table.end(), std::uint8_t{0});
+  }
+  field.view = view;
+  field.tick = 0;
+  field.seed = seed;
+  field.show_grid = 0;
+  field.sparse_trees = 0;
+  return field;
+}
+
+std::optional<ArtError> rebuild_battlefield(Battlefield& battlefield, std::string_view name, const BattleMap& map,
+                                            const Palette& palette, const ArtReader& file_reader,
+                                            const ArtReader& art_reader) {
+  auto rebuilt = build_battlefield(name, map, battlefield.view.zoom, battlefield.view.turned, palette,
+                                   battlefield.seed, {}, file_reader, art_reader);
+  if (!rebuilt) return std::move(rebuilt.error());
+  rebuilt->unit_art = std::move(battlefield.unit_art);
+  rebuilt->flag_art = std::move(battlefield.flag_art);
+  battlefield = std::move(*rebuilt);
+  return std::nullopt;
+}
 
 const UnitArt* battlefield_unit_art(const Battlefield& battlefield, std::uint64_t unit_type) {
   auto it = battlefield.unit_art.find(unit_type);

@@ -80,6 +80,25 @@ struct Battlefield {
   std::uint8_t painter_kind = 0;  // 0 first game's painter, 1 the later games'
 };
 
+// Builds the battlefield of battle file `name` on `map` at zoom level 0, 1
+// or 2, reading files (LAND, overlay, LANDBACK.EIF, the snow or first-game
+// libraries, WALKANIM.EIF) through `file_reader` and art by name through
+// `art_reader`. The terrain files are required; every piece of art read by
+// name is optional and left absent when missing or malformed. Each unit-type
+// code is loaded once.
+ArtResult<Battlefield> build_battlefield(std::string_view name, const BattleMap& map, std::uint8_t zoom,
+                                         std::uint8_t turned, const Palette& palette, std::uint32_t seed,
+                                         std::span<const std::uint64_t> unit_types, const ArtReader& file_reader,
+                                         const ArtReader& art_reader);
+
+// Builds again for a changed map with the battlefield's own zoom level,
+// turned flag and seed, keeping its unit art and flag art. On failure the old
+// battlefield stays untouched and the error is returned. Sprites made from
+// the old battlefield must not be used afterwards.
+std::optional<ArtError> rebuild_battlefield(Battlefield& battlefield, std::string_view name, const BattleMap& map,
+                                            const Palette& palette, const ArtReader& file_reader,
+                                            const ArtReader& art_reader);
+
 // The art of a unit-type code; null when the code was not asked for or its
 // art is absent.
 const UnitArt* battlefield_unit_art(const Battlefield& battlefield, std::uint64_t unit_type);

@@ -1,12 +1,348 @@
 #include "render/battlefield.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
-#include "render/unit_figures.h"
+#include "formats/palette.h"
+#include "formats/unit_types.h"
+#include "testkit/data_folder_builder.h"
+#include "testkit/eif_builder.h"
+#include "testkit/palette_builder.h"
 #include "testkit/walk_anim_builder.h"
+#include "render/unit_figures.h"
 
 namespace tolvaran {
 namespace {
+
+using testkit::DataFolderBuilder;
+using testkit::SyntheticFolderSpec;
+using testkit::TerrainArt;
+namespace colour = testkit::art_colour;
+
+// A synthetic folder with readers that log what they are asked for.
+struct Folder {
+  SyntheticFolderSpec spec;
+  DataFolderBuilder files;
+  std::vector<std::string> file_log, art_log;
+
+  explicit Folder(SyntheticFolderSpec s) : spec(std::move(s)), files(testkit::synthetic_data_folder(spec)) {}
+
+  BattleMap map() const { return *map_read(*files.find(spec.map_file)); }
+  Palette palette() const {
+    for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) {
+      if (auto bytes = files.find(name)) return *palette_read(*bytes);
+    }
+    return {};
+  }
+  ArtReader file_reader() {
+    return [this](std::string_view name) {
+      file_log.emplace_back(name);
+      return files.read_file(name);
+    };
+  }
+  ArtReader art_reader() {
+    return [this](std::string_view name) {
+      art_log.emplace_back(name);
+      return files.read_art(name);
+    };
+  }
+  ArtResult<Battlefield> build(std::uint8_t zoom, std::uint8_t turned = 0, std::uint32_t seed = 1) {
+    return build_battlefield(spec.map_file, map(), zoom, turned, palette(), seed, spec.unit_types, file_reader(),
+                             art_reader());
+  }
+};
+
+SyntheticFolderSpec spec_of(TerrainArt terrain, std::string map_file = "TEST.MAP") {
+  SyntheticFolderSpec spec;
+  spec.terrain = terrain;
+  spec.map_file = std::move(map_file);
+  return spec;
+}
+
+std::uint8_t pixel_at(const Canvas& canvas, PixelPoint p) {
+  return canvas.pixels.at(static_cast<std::uint64_t>(p.y) * canvas.width + static_cast<std::uint64_t>(p.x));
+}
+
+std::string with_suffix(std::string name, std::uint8_t zoom) { return name + testkit::zoom_suffix(zoom); }
+
+TEST(BuildBattlefield, EveryZoomLevelAndViewOfEachPainter) {
+  struct Case {
+    TerrainArt terrain;
+    const char* map_file;
+    std::uint8_t painter_kind;
+    std::uint8_t water, land;  // strip colours of heights 0 and 1
+  };
+  const Case cases[] = {
+      {TerrainArt::FirstGame, "TEST.MAP", 0, colour::kWater, colour::kLand},
+  };
+  for (const Case& c : cases) {
+    Folder folder(spec_of(c.terrain, c.map_file));
+    const BattleMap map = folder.map();
+    for (std::uint8_t zoom = 0; zoom < 3; ++zoom) {
+      for (std::uint8_t turned = 0; turned < 2; ++turned) {
+        SCOPED_TRACE(testing::Message() << c.map_file << " painter " << int(c.painter_kind) << " zoom "
+                                        << int(zoom) << " turned " << int(turned));
+        auto built = folder.build(zoom, turned, 7);
+        ASSERT_TRUE(built.has_value()) << art_error_display(built.error());
+        const Battlefield& field = *built;
+        const BattlefieldView view{map.width, map.height, zoom, turned};
+        EXPECT_EQ(field.view, view);
+        EXPECT_EQ(field.map, map);
+        const ImageSize size = *battlefield_image_size(view);
+        EXPECT_EQ(field.terrain.width, size.width);
+        EXPECT_EQ(field.terrain.height, size.height);
+        EXPECT_EQ(field.painter_kind, c.painter_kind);
+        EXPECT_EQ(field.seed, 7u);
+        EXPECT_EQ(field.tick, 0u);
+        EXPECT_EQ(field.show_grid, 0);
+        EXPECT_EQ(field.sparse_trees, 0);
+        EXPECT_EQ(field.shade_table, folder.palette().remaps.at(0));
+        const ZoomConstants& z = zoom_constants(zoom);
+        EXPECT_EQ(field.background_origin_x, static_cast<std::uint32_t>(z.half_width));
+        EXPECT_EQ(field.background_origin_y, z.top_margin);
+        ASSERT_TRUE(field.background.has_value());
+        EXPECT_EQ(field.background->pixels.at(0), colour::kBackground);
+
+        // The terrain was painted from this folder's strips.
+        EXPECT_EQ(pixel_at(field.terrain, *hex_to_pixel(map, view, 0, 3)), c.water);
+        EXPECT_EQ(pixel_at(field.terrain, *hex_to_pixel(map, view, 6, 0)), c.land);
+        EXPECT_EQ(pixel_at(field.terrain, *hex_to_pixel(map, view, 3, 2)), c.land + 1);
+
+        EXPECT_EQ(field.hex_grid.size(), 16u);
+        ASSERT_TRUE(field.flag_art.has_value());
+        ASSERT_EQ(field.mount_art.size(), 5u);
+        for (std::uint8_t k = 0; k < 5; ++k) EXPECT_EQ(field.mount_art[k].key, k);
+        EXPECT_EQ(field.mount_art[3].art.standing.at(0).image.pixels.at(0), colour::kMount + 3);
+        EXPECT_TRUE(field.rout_debris_art.has_value());
+        ASSERT_TRUE(field.missile_debris_art.has_value());
+        EXPECT_EQ(field.missile_debris_art->size(), 8u);
+        EXPECT_TRUE(field.walk_animation.has_value());
+        EXPECT_FALSE(field.landmark.has_value());
+        for (std::size_t i = 0; i < folder.spec.unit_types.size(); ++i) {
+          const UnitArt* art = battlefield_unit_art(field, folder.spec.unit_types[i]);
+          ASSERT_NE(art, nullptr);
+          EXPECT_EQ(art->standing.at(0).image.pixels.at(0), colour::kUnit + i);
+        }
+      }
+    }
+  }
+}
+
+TEST(BuildBattlefield, RequiredFilesFailWithTheirErrors) {
+  using Change = std::function<void(DataFolderBuilder&)>;
+  const auto remove = [](std::string name) { return Change([name](DataFolderBuilder& f) { f.remove(name); }); };
+  const auto replace = [](std::string name, std::vector<std::uint8_t> bytes) {
+    return Change([name, bytes](DataFolderBuilder& f) { f.file(name, bytes); });
+  };
+  testkit::EifBuilder no_river;
+  no_river.group("Land1").solid_cel("c", 2, 2, 9);
+  const DataFolderBuilder plain = testkit::synthetic_data_folder();
+  const auto* truncated = plain.find("LAND2.EIF");
+  const std::vector<std::uint8_t> cut(truncated->begin(), truncated->begin() + 300);
+
+  struct Case {
+    TerrainArt terrain;
+    const char* map_file;
+    std::uint16_t art_variant;
+    std::uint8_t zoom;
+    Change change;
+    std::string error;  // empty: the build succeeds
+  };
+  const Case cases[] = {
+      {TerrainArt::FirstGame, "TEST.MAP", 0, 1, remove("LANDOVR2.EIF"), "LANDOVR2.EIF not found"},
+      {TerrainArt::FirstGame, "TEST.MAP", 0, 0, remove("LAND.EIF"), "LAND.EIF not found"},
+      {TerrainArt::SecondGame, "TEST.MAP", 0, 2, remove("LANDBACK.EIF"), "LANDBACK.EIF not found"},
+      {TerrainArt::FirstGame, "TEST.MAP", 0, 0, remove("NLAND.EIF"), "NLAND.EIF not found"},
+      {TerrainArt::FirstGame, "TEST.MAP", 2, 0, remove("NLANDG.EIF"), "NLANDG.EIF not found"},
+      {TerrainArt::FirstGame, "TEST.MAP", 0, 0, remove("NLANDG.EIF"), ""},
+      {TerrainArt::FirstGame, "TEST.MAP", 2, 2, remove("Z2LANDG.EIF"), "Z2LANDG.EIF not found"},
+      {TerrainArt::FirstGame, "TEST.MAP", 0, 1, replace("LAND2.EIF", cut),
+       "LAND2.EIF: unexpected end of data at offset 0x"},
+      {TerrainArt::FirstGame, "TEST.MAP", 0, 0, replace("LAND.EIF", no_river.build()),
+       "LAND.EIF: missing terrain strips"},
+      {TerrainArt::FirstGame, "TEST.MAP", 0, 0, replace("WALKANIM.EIF", {1, 0, 2}), ""},
+      {TerrainArt::FirstGame, "TEST.MAP", 0, 0, replace("LANDBACK.EIF", no_river.build()), ""},  // no "Blocks"
+  };
+  for (const Case& c : cases) {
+    SyntheticFolderSpec spec = spec_of(c.terrain, c.map_file);
+    spec.map_art_variant = c.art_variant;
+    Folder folder(spec);
+    c.change(folder.files);
+    SCOPED_TRACE(testing::Message() << c.map_file << " zoom " << int(c.zoom) << " variant " << c.art_variant
+                                    << " expecting '" << c.error << "'");
+    auto built = folder.build(c.zoom);
+    if (c.error.empty()) {
+      EXPECT_TRUE(built.has_value()) << art_error_display(built.error());
+    } else {
+      ASSERT_FALSE(built.has_value());
+      EXPECT_EQ(art_error_display(built.error()).substr(0, c.error.size()), c.error);
+    }
+  }
+}
+
+TEST(BuildBattlefield, PiecesThatCannotBeLoadedAreLeftOut) {
+  Folder folder(spec_of(TerrainArt::FirstGame));
+  folder.files.file("WALKANIM.EIF", {1, 0, 2});
+  folder.files.file("LANDBACK.EIF", testkit::synthetic_flag_library(0).build());  // no "Blocks" group
+  const std::uint64_t types[] = {6, 17};
+  for (bool malformed : {false, true}) {
+    SCOPED_TRACE(malformed);
+    const ArtReader art_reader = [&](std::string_view) -> std::optional<std::vector<std::uint8_t>> {
+      if (malformed) return std::vector<std::uint8_t>{1, 2, 3};
+      return std::nullopt;
+    };
+    auto built = build_battlefield("chaerone.map", folder.map(), 1, 0, folder.palette(), 1, types,
+                                   folder.file_reader(), art_reader);
+    ASSERT_TRUE(built.has_value()) << art_error_display(built.error());
+    EXPECT_TRUE(built->hex_grid.empty());
+    EXPECT_FALSE(built->flag_art.has_value());
+    EXPECT_TRUE(built->missile_art.empty());
+    EXPECT_TRUE(built->mount_art.empty());
+    EXPECT_FALSE(built->rout_debris_art.has_value());
+    EXPECT_FALSE(built->missile_debris_art.has_value());
+    EXPECT_FALSE(built->landmark.has_value());
+    EXPECT_FALSE(built->walk_animation.has_value());
+    EXPECT_FALSE(built->background.has_value());
+    EXPECT_EQ(built->unit_art.size(), 2u);
+    EXPECT_EQ(battlefield_unit_art(*built, 6), nullptr);
+    EXPECT_FALSE(walk_step_length(*built, 6, 1, 1, 1, 1, 2, 1).has_value());
+  }
+}
+
+TEST(BuildBattlefield, AsksTheReadersInOrderAndEachUnitTypeOnce) {
+  const auto name_of = [](std::uint64_t code) { return std::string(*unit_type_name(static_cast<UnitTypeId>(code))); };
+  struct Case {
+    TerrainArt terrain;
+    const char* map_file;
+    std::uint8_t zoom;
+    std::vector<std::string> files;
+    std::string landmark;  // empty: none asked for
+  };
+  const Case cases[] = {
+      {TerrainArt::FirstGame, "chaerone.map", 2,
+       {"LAND4.EIF", "LANDOVR4.EIF", "LANDBACK.EIF", "Z2LAND.EIF", "WALKANIM.EIF"}, "Chaeronea"},
+      {TerrainArt::FirstGame, "PELIUM.SCN", 0, {"LAND.EIF", "LANDOVER.EIF", "LANDBACK.EIF", "NLAND.EIF", "WALKANIM.EIF"},
+       "Pelium"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.map_file);
+    SyntheticFolderSpec spec = spec_of(c.terrain);
+    spec.unit_types = {5, 5, 7, 200, 7};
+    Folder folder(spec);
+    auto built = build_battlefield(c.map_file, folder.map(), c.zoom, 0, folder.palette(), 1, spec.unit_types,
+                                   folder.file_reader(), folder.art_reader());
+    ASSERT_TRUE(built.has_value()) << art_error_display(built.error());
+    EXPECT_EQ(folder.file_log, c.files);
+    std::vector<std::string> art;
+    if (!c.landmark.empty()) art.push_back(with_suffix(c.landmark, c.zoom));
+    art.push_back(with_suffix(name_of(5), c.zoom));
+    art.push_back(with_suffix(name_of(7), c.zoom));
+    art.push_back(with_suffix("Activation Unit Flags", c.zoom));
+    for (const char* m : {"Arrows", "Javelins", "Bolt", "Stone", "Mounted Javelins", "Light Javelins",
+                          "Pilum Javelins", "Axes", "Horse", "Cataphracted Horse", "Running Chariot",
+                          "Chariot Dragging Persian", "Chariot Dragging Indian", "Generic Rout Debris",
+                          "Missile Debris", "Hex Grid"}) {
+      art.push_back(with_suffix(m, c.zoom));
+    }
+    EXPECT_EQ(folder.art_log, art);
+    EXPECT_EQ(built->unit_art.size(), 3u);  // 5, 7 and 200, which has no name and no art
+    EXPECT_EQ(battlefield_unit_art(*built, 200), nullptr);
+    EXPECT_TRUE(built->unit_art.contains(200));
+  }
+}
+
+TEST(BuildBattlefield, LandmarksOfTheTwoBattles) {
+  struct Case {
+    const char* map_file;
+    std::uint8_t turned;
+    std::uint64_t col, row;
+    std::size_t offsets;
+    std::pair<std::int32_t, std::int32_t> first_offset;
+  };
+  const Case cases[] = {
+      {"CHAERONE.MAP", 0, 0, 16, 1, {-65, 79}},
+      {"chaerone.map", 1, 2, 2, 1, {380, 51}},
+      {"Pelium.map", 0, 1, 3, 12, {-119, 142}},
+      {"PELIUM.SCN", 1, 6, 2, 11, {26, 42}},
+  };
+  SyntheticFolderSpec spec = spec_of(TerrainArt::FirstGame);
+  spec.map_height = 20;
+  Folder folder(spec);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.map_file << " turned " << int(c.turned));
+    auto built = build_battlefield(c.map_file, folder.map(), 2, c.turned, folder.palette(), 1, {},
+                                   folder.file_reader(), folder.art_reader());
+    ASSERT_TRUE(built.has_value()) << art_error_display(built.error());
+    ASSERT_TRUE(built->landmark.has_value());
+    const Landmark& landmark = *built->landmark;
+    EXPECT_EQ(landmark.col, c.col);
+    EXPECT_EQ(landmark.row, c.row);
+    ASSERT_EQ(landmark.offsets.size(), c.offsets);
+    EXPECT_EQ(landmark.offsets.front(), c.first_offset);
+    ASSERT_EQ(landmark.frames.size(), 12u);  // the group of the view
+    EXPECT_EQ(landmark.frames[0].image.pixels.at(0), colour::kLandmark);
+  }
+}
+
+TEST(RebuildBattlefield, KeepsUnitAndFlagArtOrTheOldBattlefield) {
+  SyntheticFolderSpec spec = spec_of(TerrainArt::FirstGame);
+  spec.unit_types = {6};
+  Folder folder(spec);
+  auto built = folder.build(1, 1, 9);
+  ASSERT_TRUE(built.has_value());
+  Battlefield field = std::move(*built);
+  field.show_grid = 1;
+
+  // A failing rebuild leaves everything as it was.
+  BattleMap bigger = folder.map();
+  bigger = *map_read(testkit::synthetic_map_bytes([&] {
+    SyntheticFolderSpec s = spec;
+    s.map_width = 10;
+    return s;
+  }()));
+  const Canvas old_terrain = field.terrain;
+  DataFolderBuilder without_land = folder.files;
+  without_land.remove("LAND2.EIF");
+  const ArtReader nothing = [](std::string_view) { return std::nullopt; };
+  auto error = rebuild_battlefield(field, "TEST.MAP", bigger, folder.palette(), without_land.file_reader(),
+                                   folder.art_reader());
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(art_error_display(*error), "LAND2.EIF not found");
+  EXPECT_EQ(field.map, folder.map());
+  EXPECT_EQ(field.terrain, old_terrain);
+  EXPECT_EQ(field.show_grid, 1);
+
+  // A rebuild that succeeds takes the new map but keeps the unit and flag
+  // art, even when the art reader no longer finds them.
+  error = rebuild_battlefield(field, "TEST.MAP", bigger, folder.palette(), folder.file_reader(), nothing);
+  ASSERT_FALSE(error.has_value()) << art_error_display(*error);
+  EXPECT_EQ(field.map, bigger);
+  EXPECT_EQ(field.view, (BattlefieldView{10, bigger.height, 1, 1}));
+  EXPECT_EQ(field.seed, 9u);
+  EXPECT_EQ(field.terrain.width, battlefield_image_size(field.view)->width);
+  EXPECT_NE(battlefield_unit_art(field, 6), nullptr);
+  EXPECT_TRUE(field.flag_art.has_value());
+  EXPECT_TRUE(field.hex_grid.empty());
+  EXPECT_EQ(field.show_grid, 0);
+}
+
+TEST(BuildBattlefield, ShadeTableComesFromThePalette) {
+  Folder folder(spec_of(TerrainArt::FirstGame));
+  Palette palette = folder.palette();
+  ASSERT_FALSE(palette.remaps.empty());
+  palette.remaps.front()[7] = 99;
+  auto with_table = build_battlefield("TEST.MAP", folder.map(), 2, 0, palette, 1, {}, folder.file_reader(),
+                                      folder.art_reader());
+  ASSERT_TRUE(with_table.has_value());
+  EXPECT_EQ(with_table->shade_table, palette.remaps.front());
+  // Without remap tables shadows leave what lies beneath as it is.
+  palette.remaps.clear();
+  auto identity = build_battlefield("TEST.MAP", folder.map(), 2, 0, palette, 1, {}, folder.file_reader(),
+                                    folder.art_reader());
+  ASSERT_TRUE(identity.has_value());
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(identity->shade_table[i], i);
+}
 
 TEST(WalkStepLength, ComparesTheHeightsOfTheTwoHexes) {
   Battlefield field;

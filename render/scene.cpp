@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "render/terrain_grid.h"
+#include "render/unit_figures.h"
+
 namespace tolvaran {
 namespace {
 
@@ -9,7 +12,135 @@ constexpr std::size_t kInsertionSortLimit = 20;
 
 bool before(const Sprite& a, const Sprite& b) { return a.y != b.y ? a.y < b.y : a.layer < b.layer; }
 
+// The hex-grid images need one per neighbour mask.
+constexpr std::size_t kHexGridImages = 16;
+
+Sprite frame_sprite(const SpriteFrame& frame, PixelPoint at, std::int32_t layer) {
+  return Sprite{&frame.image, at.x, at.y, frame.anchor_x, frame.anchor_y, layer};
+}
+
+// The grid lies on the terrain under every sprite: one image per painted
+// position, chosen by the heights around it, at the position's art cell.
+void draw_hex_grid(Canvas& canvas, const Battlefield& battlefield) {
+  if (battlefield.hex_grid.size() < kHexGridImages) return;
+  auto grid = TerrainGrid::make(battlefield.map, battlefield.view);
+  if (!grid) return;
+  for (const ViewPos v : grid->painted_positions()) {
+    const HexGridImageIndex index = hex_grid_image_index(*grid, v);
+    const Canvas& image = battlefield.hex_grid[index.use_mask ? index.mask : 0];
+    const PixelPoint origin = grid->tile_origin(v, grid->height(v).value_or(0));
+    canvas_blit(canvas, image, origin.x, origin.y);
+  }
+}
+
+// Debris of kind 30 and above is a spent missile of kind - 30 (kinds beyond
+// 7 drawn as 7), lying under the figures; lower kinds come from the unit
+// art.
+std::optional<Sprite> debris_item_sprite(const Battlefield& battlefield, const DebrisItem& item) {
+  if (item.kind < 30) {
+    const UnitArt* art = battlefield_unit_art(battlefield, item.unit_type);
+    if (!art) return std::nullopt;
+    const RoutDebrisArt* generic = battlefield.rout_debris_art ? &*battlefield.rout_debris_art : nullptr;
+    return debris_sprite(battlefield, battlefield.view, item, *art, generic);
+  }
+  if (!battlefield.missile_debris_art) return std::nullopt;
+  const auto key = static_cast<std::uint8_t>(std::min<std::uint64_t>(item.kind - 30, 7));
+  const auto& entries = *battlefield.missile_debris_art;
+  auto entry = std::find_if(entries.begin(), entries.end(), [&](const MissileDebrisArt& e) { return e.key == key; });
+  if (entry == entries.end() || entry->frames.empty()) return std::nullopt;
+  const SpriteFrame& frame = entry->frames[item.frame_seed % entry->frames.size()];
+  auto at = hex_to_screen(battlefield.map, battlefield.view, item.col, item.row, item.dx, item.dy);
+  if (!at) return std::nullopt;
+  return frame_sprite(frame, *at, -1);
+}
+
+void collect_landmark(std::vector<Sprite>& sprites, const Battlefield& battlefield) {
+  if (!battlefield.landmark) return;
+  const Landmark& landmark = *battlefield.landmark;
+  const std::size_t count = std::min(landmark.offsets.size(), landmark.frames.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    auto at = hex_to_screen(battlefield.map, battlefield.view, landmark.col, landmark.row,
+                            landmark.offsets[i].first, landmark.offsets[i].second);
+    if (at) sprites.push_back(frame_sprite(landmark.frames[i], *at, 0));
+  }
+}
+
+void collect_units(std::vector<Sprite>& sprites, const Battlefield& battlefield,
+                   std::span<const UnitSpriteState> units) {
+  for (const UnitSpriteState& state : units) {
+    const UnitArt* art = battlefield_unit_art(battlefield, state.unit_type);
+    if (!art) continue;
+    const WalkAnimGroup* walk = nullptr;
+    if (battlefield.walk_animation) {
+      walk = walk_anim_group(*battlefield.walk_animation, figure_class_name(unit_art_class(state.unit_type)));
+    }
+    const std::vector<Sprite> figures = unit_sprites(battlefield, battlefield.view, state, *art, walk);
+    sprites.insert(sprites.end(), figures.begin(), figures.end());
+  }
+}
+
+void collect_mounts(std::vector<Sprite>& sprites, const Battlefield& battlefield,
+                    std::span<const RunawayMount> mounts) {
+  for (const RunawayMount& mount : mounts) {
+    auto art = std::find_if(battlefield.mount_art.begin(), battlefield.mount_art.end(),
+                            [&](const MountArt& m) { return m.key == mount.key; });
+    if (art == battlefield.mount_art.end()) continue;
+    if (auto s = runaway_mount_sprite(battlefield, battlefield.view, art->art, mount.path, mount.progress,
+                                      mount.frame)) {
+      sprites.push_back(*s);
+    }
+  }
+}
+
+void collect_flags(std::vector<Sprite>& sprites, const Battlefield& battlefield,
+                   std::span<const UnitSpriteState> units, std::span<const std::uint64_t> flagged_units) {
+  if (!battlefield.flag_art || units.empty() || flagged_units.empty()) return;
+  std::vector<std::uint64_t> flagged(flagged_units.begin(), flagged_units.end());
+  std::sort(flagged.begin(), flagged.end());
+  for (const UnitSpriteState& state : units) {
+    if (!std::binary_search(flagged.begin(), flagged.end(), state.unit_index)) continue;
+    const std::vector<Sprite> flag =
+        activation_flag_sprites(battlefield, battlefield.view, state, flag_offset(battlefield.seed, state.unit_index),
+                                *battlefield.flag_art, battlefield.tick);
+    sprites.insert(sprites.end(), flag.begin(), flag.end());
+  }
+}
+
 }  // namespace
+
+Canvas compose_scene(const Battlefield& battlefield, std::span<const UnitSpriteState> units,
+                     std::span<const std::uint64_t> flagged_units, std::span<const DebrisItem> debris,
+                     std::span<const MissileFlight> flights, std::span<const RunawayMount> mounts) {
+  Canvas canvas = battlefield.terrain;
+  if (battlefield.show_grid) draw_hex_grid(canvas, battlefield);
+
+  std::vector<Sprite> sprites;
+  sprites.reserve(debris.size() + units.size() * 9 + mounts.size() + 2 * flagged_units.size());
+  for (const DebrisItem& item : debris) {
+    if (auto sprite = debris_item_sprite(battlefield, item)) sprites.push_back(*sprite);
+  }
+  collect_landmark(sprites, battlefield);
+  collect_units(sprites, battlefield, units);
+  collect_mounts(sprites, battlefield, mounts);
+  collect_flags(sprites, battlefield, units, flagged_units);
+  draw_sprites(canvas, sprites, battlefield.shade_table);
+
+  // Missiles fly over everything, so they are drawn in a pass of their own.
+  sprites.clear();
+  for (const MissileFlight& flight : flights) {
+    auto art = std::find_if(battlefield.missile_art.begin(), battlefield.missile_art.end(),
+                            [&](const MissileArt& m) { return m.key == flight.key; });
+    if (art == battlefield.missile_art.end()) continue;
+    if (auto sprite = missile_flight_sprite(flight, *art)) sprites.push_back(*sprite);
+  }
+  draw_sprites(canvas, sprites, battlefield.shade_table);
+  return canvas;
+}
+
+Canvas compose_scene_default(const Battlefield& battlefield, std::span<const UnitSpriteState> units,
+                             std::span<const std::uint64_t> flagged_units) {
+  return compose_scene(battlefield, units, flagged_units, {}, {}, {});
+}
 
 void draw_sprites(Canvas& canvas, std::span<Sprite> sprites, const ShadowTable& shadow) {
   if (sprites.size() <= kInsertionSortLimit) {

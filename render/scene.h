@@ -4,10 +4,28 @@
 #include <span>
 #include <vector>
 
+#include "render/battlefield.h"
 #include "render/canvas.h"
+#include "render/missiles_and_mounts.h"
 #include "render/sprite.h"
+#include "render/unit_sprites.h"
+#include "render/unit_state.h"
 
 namespace tolvaran {
+
+// The finished image of one zoom level: a copy of the terrain, the hex grid
+// when shown, then everything standing on the field drawn nearer over
+// farther (decorations, debris, the landmark, units, runaway mounts, the
+// flags over the units listed in `flagged_units`), and the missiles in
+// flight over all of it. Units and mounts without art are not drawn. The
+// same inputs always give the same image.
+Canvas compose_scene(const Battlefield& battlefield, std::span<const UnitSpriteState> units,
+                     std::span<const std::uint64_t> flagged_units, std::span<const DebrisItem> debris,
+                     std::span<const MissileFlight> flights, std::span<const RunawayMount> mounts);
+
+// compose_scene without debris, missiles or mounts (the scenario editor's).
+Canvas compose_scene_default(const Battlefield& battlefield, std::span<const UnitSpriteState> units,
+                             std::span<const std::uint64_t> flagged_units);
 
 // Sorts the sprites stably by y, then layer (equal keys keep their order) and
 // draws each with a shadow blit: index 0 of the art is transparent and 255
