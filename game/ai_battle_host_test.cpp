@@ -9,6 +9,7 @@
 #include "game/movement.h"
 #include "game/shock_tables.h"
 #include "game/unit_geometry.h"
+#include "testkit/game/ai_scene.h"
 #include "testkit/game/battle_builder.h"
 #include "testkit/game/event_print.h"
 #include "testkit/game/rules_field.h"
@@ -24,39 +25,7 @@ std::optional<std::int32_t> call(AiBattleHost& host, std::string_view name, std:
   return ai_host_call(host, name, args);
 }
 
-// A 12 x 12 battle whose unit 0 is the active leader of army 0 (group 1,
-// charisma 3, at (1, 1)); the units of army 0 added with `commanded` set
-// form its command list. The order state gives `points` command points.
-struct Scene {
-  testkit::BattleBuilder builder{12, 12};
-  std::vector<UnitIndex> commanded;
-  std::uint16_t points = 3;
-
-  Scene() {
-    Unit leader = make_leader(type::kLeader, Hex{1, 1}, 2, 0, 3);
-    leader.group = 1;
-    builder.add(leader);
-  }
-  UnitIndex add(std::size_t unit_type, Hex hex, std::uint8_t facing, std::uint8_t army, bool in_command = true) {
-    Unit u = make_unit(unit_type, hex, facing, army);
-    u.group = 1;
-    const UnitIndex i = builder.add(u);
-    if (army == 0 && in_command) commanded.push_back(i);
-    return i;
-  }
-  UnitIndex add(Unit u, bool in_command = true) {
-    const UnitIndex i = builder.add(u);
-    if (u.army == 0 && !u.is_leader && in_command) commanded.push_back(i);
-    return i;
-  }
-  Game build() const {
-    Game g = builder.build();
-    g.activation.active = 0;
-    g.order_state = OrderState{OrderPhase::LeaderActive, 0, points, 0};
-    g.command_list = commanded;
-    return g;
-  }
-};
+using Scene = testkit::AiScene;
 
 // ---------------------------------------------------------------------------
 // Dispatch
