@@ -33,7 +33,8 @@ void BM_AiBattle(benchmark::State& state) {
     testkit::ScriptedPlay play;
     std::vector<GameEvent> log;
     const auto t0 = std::chrono::steady_clock::now();
-    const auto winner = testkit::scripted_play(game, play, log, 100000, testkit::ai_battle_orders(runtimes, errors));
+    const auto winner =
+        testkit::scripted_play(game, play, log, 100000, testkit::ai_battle_orders(runtimes, errors));
     const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
     seconds += d.count();
     if (!winner || !errors.empty()) ++failures;

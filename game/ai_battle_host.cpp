@@ -8,8 +8,8 @@
 #include "formats/unit_types.h"
 #include "game/activation.h"
 #include "game/ai_host_functions.h"
-#include "game/group_orders.h"
 #include "game/command_range.h"
+#include "game/group_orders.h"
 #include "game/movement.h"
 #include "game/shock_designation.h"
 #include "game/unit_geometry.h"
@@ -18,7 +18,8 @@ namespace tolvaran {
 namespace ai_host {
 
 std::optional<UnitIndex> unit_arg(const Game& game, std::optional<std::int32_t> value) {
-  if (!value || *value < 0 || static_cast<std::size_t>(*value) >= game.battle.units.size()) return std::nullopt;
+  if (!value || *value < 0 || static_cast<std::size_t>(*value) >= game.battle.units.size())
+    return std::nullopt;
   return static_cast<UnitIndex>(*value);
 }
 
@@ -40,16 +41,18 @@ bool nearer(Hex a, Hex b, Hex to) {
   return a < b;
 }
 
-namespace {
-
-using Fn = std::int32_t (*)(AiBattleHost&, Args);
-
-bool contains(const std::vector<UnitIndex>& v, UnitIndex u) { return std::find(v.begin(), v.end(), u) != v.end(); }
+bool contains(const std::vector<UnitIndex>& units, UnitIndex unit) {
+  return std::find(units.begin(), units.end(), unit) != units.end();
+}
 
 bool covers(const Battle& battle, UnitIndex unit, Hex hex) {
   const std::vector<Hex> hexes = unit_hexes(battle, unit);
   return std::find(hexes.begin(), hexes.end(), hex) != hexes.end();
 }
+
+namespace {
+
+using Fn = std::int32_t (*)(AiBattleHost&, Args);
 
 bool is_facing(int facing) { return std::find(kFacings.begin(), kFacings.end(), facing) != kFacings.end(); }
 
@@ -194,7 +197,9 @@ std::int32_t group_list_get_previous(AiBattleHost& host, Args) {
   return group_item(host, host.group_cursor);
 }
 
-std::int32_t group_list_get_size(AiBattleHost& host, Args) { return static_cast<std::int32_t>(host.group.size()); }
+std::int32_t group_list_get_size(AiBattleHost& host, Args) {
+  return static_cast<std::int32_t>(host.group.size());
+}
 
 // ---------------------------------------------------------------------------
 // Unit queries
@@ -370,7 +375,8 @@ std::int32_t enemy_within_range(AiBattleHost& host, Args args) {
   const auto& units = host.game.battle.units;
   const Unit& unit = units[*u];
   for (const Unit& other : units) {
-    if (other.army != unit.army && status_on_map(other.status) && hex_distance(other.hex(), unit.hex()) <= *r) {
+    if (other.army != unit.army && status_on_map(other.status) &&
+        hex_distance(other.hex(), unit.hex()) <= *r) {
       return 1;
     }
   }
@@ -468,7 +474,8 @@ static_assert(std::ranges::is_sorted(kFunctions, {}, &Entry::name));
 
 AiBattleHost::AiBattleHost(Game& g) : group(game_group_units(g)), game(g) {}
 
-std::optional<std::int32_t> AiBattleHost::call(std::string_view name, std::span<const std::int32_t> arguments) {
+std::optional<std::int32_t> AiBattleHost::call(std::string_view name,
+                                               std::span<const std::int32_t> arguments) {
   return ai_host_call(*this, name, arguments);
 }
 
@@ -502,8 +509,8 @@ void ai_host_print(AiBattleHost& host, std::string_view label, std::span<const s
   host.log.push_back(std::move(line));
 }
 
-bool ai_host_direction_ok(std::int32_t col, std::int32_t row, std::int32_t target_col, std::int32_t target_row,
-                          int facing) {
+bool ai_host_direction_ok(std::int32_t col, std::int32_t row, std::int32_t target_col,
+                          std::int32_t target_row, int facing) {
   const auto k = std::find(kFacings.begin(), kFacings.end(), facing);
   if (k == kFacings.end()) return false;
   const auto sector = hex_direction_sector(col, row, target_col, target_row);
@@ -542,7 +549,8 @@ std::vector<std::int32_t> ai_host_adjacent_list(const AiBattleHost& host, UnitIn
 }
 
 std::int32_t ai_hex_code(Hex hex) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(hex.col) * 100 + hex.row));
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(static_cast<std::int64_t>(hex.col) * 100 + hex.row));
 }
 
 bool ai_host_may_be_ordered(const Game& game, UnitIndex unit) {

@@ -64,8 +64,8 @@ void ai_host_print(AiBattleHost& host, std::string_view label, std::span<const s
 // Does the target lie in the wedge of the facing seen from the hex: between
 // the two hex sides next to the faced vertex, both included? False for an
 // invalid facing and for the same hex.
-bool ai_host_direction_ok(std::int32_t col, std::int32_t row, std::int32_t target_col, std::int32_t target_row,
-                          int facing);
+bool ai_host_direction_ok(std::int32_t col, std::int32_t row, std::int32_t target_col,
+                          std::int32_t target_row, int facing);
 
 // Neighbour hexes of a unit by kind, as hex codes: 0 front, 1 flanks, 2 rear,
 // 5 all six (neighbours of each of its hexes, its own hexes and repeats left

@@ -21,7 +21,8 @@ namespace type = test::type;
 using testkit::make_leader;
 using testkit::make_unit;
 
-std::optional<std::int32_t> call(AiBattleHost& host, std::string_view name, std::vector<std::int32_t> args = {}) {
+std::optional<std::int32_t> call(AiBattleHost& host, std::string_view name,
+                                 std::vector<std::int32_t> args = {}) {
   return ai_host_call(host, name, args);
 }
 
@@ -110,7 +111,8 @@ TEST(AiBattleHost, EveryFunctionGivesItsNeutralResultForBadArgumentsAndChangesNo
     EXPECT_EQ(game, before) << c.name;
   }
   // Names are compared exactly: the interpreter has lower-cased them.
-  for (const char* name : {"Query", "foo", "", "getlist2", "move"}) EXPECT_EQ(call(host, name), std::nullopt) << name;
+  for (const char* name : {"Query", "foo", "", "getlist2", "move"})
+    EXPECT_EQ(call(host, name), std::nullopt) << name;
 }
 
 // ---------------------------------------------------------------------------
@@ -265,16 +267,17 @@ TEST(AiBattleHost, UnitQueries) {
     std::int32_t want;
   };
   const Case cases[] = {
-      {1, a, 5},      {2, a, 2},     {3, a, 10},    {4, a, 6},      {5, a, 4},     {6, a, 8},
-      {7, a, 7},      {8, a, 9},     {9, a, 7},     {10, a, 405},   {11, a, -1},   {12, a, 3},
-      {13, a, 6},     {20, a, 1},    {21, a, 0},    {14, a, -1},    {19, a, -1},   {22, a, -1},
-      {0, a, -1},     {6, p, 0},     {7, p, 0},     {8, p, 0},      {9, p, 0},     {11, p, 905},
-      {13, p, 4},     {20, p, 0},    {21, p, 1},    {9, 0, -1},     {14, 0, 5},    {15, 0, 3},
-      {16, 0, 6},     {17, 0, 1},    {18, 0, 2},    {19, 0, 1},
+      {1, a, 5},  {2, a, 2},   {3, a, 10},   {4, a, 6},   {5, a, 4},  {6, a, 8},  {7, a, 7},
+      {8, a, 9},  {9, a, 7},   {10, a, 405}, {11, a, -1}, {12, a, 3}, {13, a, 6}, {20, a, 1},
+      {21, a, 0}, {14, a, -1}, {19, a, -1},  {22, a, -1}, {0, a, -1}, {6, p, 0},  {7, p, 0},
+      {8, p, 0},  {9, p, 0},   {11, p, 905}, {13, p, 4},  {20, p, 0}, {21, p, 1}, {9, 0, -1},
+      {14, 0, 5}, {15, 0, 3},  {16, 0, 6},   {17, 0, 1},  {18, 0, 2}, {19, 0, 1},
   };
-  for (const auto& c : cases) EXPECT_EQ(call(host, "query", {c.code, int(c.unit)}), c.want) << c.code << " " << c.unit;
+  for (const auto& c : cases)
+    EXPECT_EQ(call(host, "query", {c.code, int(c.unit)}), c.want) << c.code << " " << c.unit;
   // Nations 0..3 are reordered, 4..11 shifted, the rest 0.
-  const std::pair<std::uint8_t, std::int32_t> nations[] = {{0, 4}, {1, 2}, {2, 1}, {3, 3}, {4, 5}, {11, 12}, {12, 0}};
+  const std::pair<std::uint8_t, std::int32_t> nations[] = {{0, 4}, {1, 2},   {2, 1}, {3, 3},
+                                                           {4, 5}, {11, 12}, {12, 0}};
   for (const auto& [nation, want] : nations) {
     game.battle.units[a].nation = nation;
     EXPECT_EQ(call(host, "query", {13, int(a)}), want) << int(nation);
@@ -385,7 +388,7 @@ TEST(AiBattleHost, OccupancyNearnessAndWhatAUnitCouldDo) {
   EXPECT_EQ(call(host, "canmove", {int(u)}), 1);
   EXPECT_EQ(call(host, "canmove", {int(t)}), 0);
   EXPECT_EQ(call(host, "canrotate", {int(u)}), 1);
-  EXPECT_EQ(call(host, "canrotate", {int(t)}), 0);      // no movement points
+  EXPECT_EQ(call(host, "canrotate", {int(t)}), 0);        // no movement points
   EXPECT_EQ(call(host, "canrotate", {int(outside)}), 1);  // of group 1 too
   EXPECT_EQ(call(host, "canrotate", {int(leader2)}), 0);  // not in the group list
   EXPECT_EQ(call(host, "canattack", {int(u), 403}), 0);   // not in front: two hexes away

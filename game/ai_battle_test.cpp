@@ -54,7 +54,8 @@ TEST(AiBattle, ComputerAgainstComputerPlaysToTheEndAlikeFromTheSameSeed) {
   EXPECT_EQ(second.play, first.play);
   EXPECT_EQ(second.game, first.game);
   EXPECT_EQ(second.log, first.log);
-  for (const char* name : {"Volleys", "Shocks", "Moves"}) EXPECT_EQ(counted(second, name), counted(first, name));
+  for (const char* name : {"Volleys", "Shocks", "Moves"})
+    EXPECT_EQ(counted(second, name), counted(first, name));
 
   // The seed matters: the comparison above is not of two idle battles.
   Played other;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "game/ai_battle_host.h"
 
@@ -30,6 +31,10 @@ std::optional<Hex> hex_arg(std::optional<std::int32_t> value);
 // unit that is not a leader facing 6 or 7 while the battle's facing penalty
 // holds.
 std::int32_t search_budget(const Battle& battle, UnitIndex unit);
+
+// Is the unit in the list? Does the unit cover the hex with one of its hexes?
+bool contains(const std::vector<UnitIndex>& units, UnitIndex unit);
+bool covers(const Battle& battle, UnitIndex unit, Hex hex);
 
 // The nearest hex to `to` by distance, then smaller column, then smaller row.
 bool nearer(Hex a, Hex b, Hex to);

@@ -10,25 +10,18 @@
 #include "game/activation.h"
 #include "game/ai_host_functions.h"
 #include "game/group_orders.h"
-#include "game/turn_sequence.h"
 #include "game/missile_fire.h"
 #include "game/movement.h"
 #include "game/orders.h"
 #include "game/rout.h"
 #include "game/shock_designation.h"
 #include "game/shock_tables.h"
+#include "game/turn_sequence.h"
 #include "game/unit_geometry.h"
 #include "game/unit_moves.h"
 
 namespace tolvaran::ai_host {
 namespace {
-
-bool contains(const std::vector<UnitIndex>& v, UnitIndex u) { return std::find(v.begin(), v.end(), u) != v.end(); }
-
-bool covers(const Battle& battle, UnitIndex unit, Hex hex) {
-  const std::vector<Hex> hexes = unit_hexes(battle, unit);
-  return std::find(hexes.begin(), hexes.end(), hex) != hexes.end();
-}
 
 // The first unit of the list standing on the hex.
 std::optional<UnitIndex> first_on_hex(const Battle& battle, const std::vector<UnitIndex>& units, Hex hex) {
@@ -86,7 +79,8 @@ std::int32_t fire(AiBattleHost& host, Args args) {
   std::optional<UnitIndex> target;
   for (UnitIndex i = 0; i < units.size() && !target; ++i) {
     const Unit& e = units[i];
-    if (e.army != units[*u].army && !e.is_leader && e.status == UnitStatus::InPlay && covers(game.battle, i, *h)) {
+    if (e.army != units[*u].army && !e.is_leader && e.status == UnitStatus::InPlay &&
+        covers(game.battle, i, *h)) {
       target = i;
     }
   }
@@ -180,7 +174,8 @@ std::int32_t recover(AiBattleHost& host, Args args) {
 std::int32_t attempt_to_rally(AiBattleHost& host, Args args) {
   Game& game = host.game;
   const auto u = unit_arg(game, args.at(0));
-  if (!u || game.leader_in_enemy_zone || !game_rally_in_range(game, *u) || !ai_host_may_act(game, *u)) return 0;
+  if (!u || game.leader_in_enemy_zone || !game_rally_in_range(game, *u) || !ai_host_may_act(game, *u))
+    return 0;
   return game_rally(game, *u) ? 1 : 0;
 }
 
@@ -319,7 +314,8 @@ std::int32_t hurting_unit(AiBattleHost& host, Args args) {
       return ai_hex_code(*routed);
     }
   }
-  const auto hurt = nearest([&](const Unit& u) { return u.status == UnitStatus::InPlay && u.cohesion_hits > n; });
+  const auto hurt =
+      nearest([&](const Unit& u) { return u.status == UnitStatus::InPlay && u.cohesion_hits > n; });
   return hurt ? ai_hex_code(*hurt) : -1;
 }
 

@@ -30,7 +30,8 @@ bool commanded(const Game& game, UnitIndex u) {
 template <typename T>
 std::size_t count_events(const Game& game) {
   return static_cast<std::size_t>(
-      std::count_if(game.events.begin(), game.events.end(), [](const GameEvent& e) { return std::holds_alternative<T>(e); }));
+      std::count_if(game.events.begin(), game.events.end(),
+                    [](const GameEvent& e) { return std::holds_alternative<T>(e); }));
 }
 
 TEST(AiHostOrders, FireAtTheEnemyOnAHex) {
@@ -39,9 +40,9 @@ TEST(AiHostOrders, FireAtTheEnemyOnAHex) {
   archer.missile_type = 1;
   archer.missiles = 3;
   const UnitIndex a = s.add(archer);
-  s.add(type::kFoot, Hex{5, 7}, 2, 0);                            // a friend
-  s.add(make_leader(type::kLeader, Hex{4, 6}, 6, 1, 2));          // an enemy leader alone
-  const UnitIndex e = s.add(type::kFoot, Hex{4, 5}, 6, 1);        // the target
+  s.add(type::kFoot, Hex{5, 7}, 2, 0);                      // a friend
+  s.add(make_leader(type::kLeader, Hex{4, 6}, 6, 1, 2));    // an enemy leader alone
+  const UnitIndex e = s.add(type::kFoot, Hex{4, 5}, 6, 1);  // the target
   Game game = s.build();
   AiBattleHost host(game);
   const Game before = game;
@@ -135,16 +136,14 @@ TEST(AiHostOrders, RotateTurnsTheShorterWay) {
     std::uint8_t want_facing;
   };
   const Case cases[] = {
-      {2, {1}, 10, 0, 2},  // NORTH is facing 2 already
-      {3, {3}, 10, 0, 3},
-      {2, {5}, 10, 2, 6},  // SOUTH: three steps either way
-      {2, {6}, 1, 2, 8},   // equal both ways: counter-clockwise (one step done)
-      {2, {4}, 1, 2, 3},   // two steps clockwise, one done
-      {8, {2}, 10, 2, 2},  // on past 8 to 2
-      {2, {}, 10, 0, 2},   // no direction
-      {2, {9}, 10, 0, 2},  // no facing
-      {2, {0}, 10, 0, 2},
-      {2, {-3}, 10, 0, 2},
+      {2, {1}, 10, 0, 2},                      // NORTH is facing 2 already
+      {3, {3}, 10, 0, 3}, {2, {5}, 10, 2, 6},  // SOUTH: three steps either way
+      {2, {6}, 1, 2, 8},                       // equal both ways: counter-clockwise (one step done)
+      {2, {4}, 1, 2, 3},                       // two steps clockwise, one done
+      {8, {2}, 10, 2, 2},                      // on past 8 to 2
+      {2, {}, 10, 0, 2},                       // no direction
+      {2, {9}, 10, 0, 2},                      // no facing
+      {2, {0}, 10, 0, 2}, {2, {-3}, 10, 0, 2},
   };
   for (const auto& c : cases) {
     Scene s;
@@ -203,12 +202,12 @@ TEST(AiHostOrders, TurnToAttackFacesTheFirstEnemyFound) {
     std::uint8_t want_facing;
   };
   const Case cases[] = {
-      {Hex{3, 8}, 2, 3},     // one step clockwise
-      {Hex{1, 7}, 2, 8},     // one step counter-clockwise
-      {Hex{2, 9}, 2, 4},     // behind: two clockwise come before two counter-clockwise
-      {Hex{1, 8}, 2, 7},     // two counter-clockwise
-      {Hex{2, 7}, 0, 2},     // already in front
-      {Hex{9, 2}, 0, 2},     // nobody near
+      {Hex{3, 8}, 2, 3},  // one step clockwise
+      {Hex{1, 7}, 2, 8},  // one step counter-clockwise
+      {Hex{2, 9}, 2, 4},  // behind: two clockwise come before two counter-clockwise
+      {Hex{1, 8}, 2, 7},  // two counter-clockwise
+      {Hex{2, 7}, 0, 2},  // already in front
+      {Hex{9, 2}, 0, 2},  // nobody near
       {std::nullopt, 0, 2},
   };
   for (const auto& c : cases) {
@@ -301,12 +300,9 @@ TEST(AiHostOrders, GroupMoveAndGroupOrders) {
     std::int32_t want;
   };
   const Case cases[] = {
-      {"groupmove", {404}, {false, 100, 10}, 1},
-      {"groupmove", {404}, {false, 100, 95}, 0},
-      {"dogroupretreat", {}, {true, 100, 0}, 1},
-      {"dogroupretreat", {}, {true, 100, 99}, 0},
-      {"dogroupberserk", {}, {true, 100, 99}, 0},
-      {"grouprestorecohesion", {}, {true, 100, 0}, 1},
+      {"groupmove", {404}, {false, 100, 10}, 1},  {"groupmove", {404}, {false, 100, 95}, 0},
+      {"dogroupretreat", {}, {true, 100, 0}, 1},  {"dogroupretreat", {}, {true, 100, 99}, 0},
+      {"dogroupberserk", {}, {true, 100, 99}, 0}, {"grouprestorecohesion", {}, {true, 100, 0}, 1},
   };
   for (const auto& c : cases) {
     Scene s;
@@ -355,9 +351,13 @@ TEST(AiHostSearches, AnyoneToCombatPrefersTheWeakest) {
   };
   const Case cases[] = {
       {"routed before shaken",
-       {{type::kFoot, {5, 5}, 6, UnitStatus::InPlay, 3}, {type::kFoot, {7, 5}, 6, UnitStatus::Routed}}, 6, 705},
+       {{type::kFoot, {5, 5}, 6, UnitStatus::InPlay, 3}, {type::kFoot, {7, 5}, 6, UnitStatus::Routed}},
+       6,
+       705},
       {"shaken before a weaker class",
-       {{type::kSkirmisher, {5, 5}, 6}, {type::kFoot, {7, 5}, 6, UnitStatus::InPlay, 3}}, 6, 705},
+       {{type::kSkirmisher, {5, 5}, 6}, {type::kFoot, {7, 5}, 6, UnitStatus::InPlay, 3}},
+       6,
+       705},
       {"a class it is superior to", {{type::kFoot, {5, 5}, 6}, {type::kSkirmisher, {7, 5}, 6}}, 6, 705},
       // Facing it: the flank and rear hexes it can reach, the nearest.
       {"flank of an equal", {{type::kFoot, {5, 5}, 6}}, 6, 606},
@@ -413,9 +413,9 @@ TEST(AiHostSearches, NearestEnemies) {
   s.add(make_leader(type::kLeader, Hex{4, 7}, 2, 1, 2));  // a leader: never a target
   Unit routed = make_unit(type::kFoot, Hex{5, 7}, 2, 1);
   routed.status = UnitStatus::Routed;
-  s.add(routed);                         // not fired at, but attacked
-  s.add(type::kFoot, Hex{4, 5}, 2, 1);   // in the arc, 3 away
-  s.add(type::kFoot, Hex{6, 6}, 2, 1);   // in the arc, 3 away too, later
+  s.add(routed);                        // not fired at, but attacked
+  s.add(type::kFoot, Hex{4, 5}, 2, 1);  // in the arc, 3 away
+  s.add(type::kFoot, Hex{6, 6}, 2, 1);  // in the arc, 3 away too, later
   Game game = s.build();
   AiBattleHost host(game);
   EXPECT_EQ(call(host, "findclosestenemytofire", {int(a)}), 405);

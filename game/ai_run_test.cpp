@@ -24,7 +24,8 @@ AiRuntime runtime_of(std::string plan_text) {
 
 // A plan that writes "pass" once per pass, sets Go unless `conditions` say
 // otherwise, and gives `order` for the leader (named "Leader").
-AiRuntime plan_with(const std::string& conditions, const std::string& order, const std::string& globals = "") {
+AiRuntime plan_with(const std::string& conditions, const std::string& order,
+                    const std::string& globals = "") {
   return runtime_of(globals + " Plan { conditions { write \"pass\"; Go = 1; " + conditions +
                     " } orders for Leader { Go " + order + "; } }");
 }

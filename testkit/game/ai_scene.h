@@ -24,7 +24,8 @@ struct AiScene {
     builder.add(leader);
   }
   // A unit of group 1.
-  UnitIndex add(std::size_t unit_type, Hex hex, std::uint8_t facing, std::uint8_t army, bool in_command = true) {
+  UnitIndex add(std::size_t unit_type, Hex hex, std::uint8_t facing, std::uint8_t army,
+                bool in_command = true) {
     Unit u = make_unit(unit_type, hex, facing, army);
     u.group = 1;
     return add(u, in_command);

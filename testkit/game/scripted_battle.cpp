@@ -27,7 +27,8 @@ ArmyTypes types_of(GameKind kind) {
 }
 
 void drain(Game& game, std::vector<GameEvent>& log) {
-  log.insert(log.end(), std::make_move_iterator(game.events.begin()), std::make_move_iterator(game.events.end()));
+  log.insert(log.end(), std::make_move_iterator(game.events.begin()),
+             std::make_move_iterator(game.events.end()));
   game.events.clear();
 }
 

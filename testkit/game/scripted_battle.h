@@ -25,9 +25,9 @@ Game scripted_armies(std::int32_t size, int units_per_side, GameKind kind = Game
 // Where a scripted battle stands between steps.
 struct ScriptedPlay {
   bool started = false;
-  std::optional<UnitIndex> leader;      // the active leader
-  std::optional<std::uint8_t> winner;   // set when the battle is over
-  std::uint64_t activations = 0;        // activations played
+  std::optional<UnitIndex> leader;     // the active leader
+  std::optional<std::uint8_t> winner;  // set when the battle is over
+  std::uint64_t activations = 0;       // activations played
   friend bool operator==(const ScriptedPlay&, const ScriptedPlay&) = default;
 };
 
