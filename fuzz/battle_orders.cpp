@@ -8,6 +8,7 @@
 
 #include "game/activation.h"
 #include "game/game.h"
+#include "game/group_orders.h"
 #include "game/missile_fire.h"
 #include "game/orders.h"
 #include "game/rout.h"
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g.map = field.map;
   g.game_kind = static_cast<std::uint8_t>(static_cast<std::uint8_t>(g.battle.raw_game_kind) == 0   ? 0
                                           : static_cast<std::uint8_t>(g.battle.raw_game_kind) == 1 ? 1
-                                                                                                    : 2);
+                                                                                                   : 2);
   const std::uint8_t options = in.next();
   g.battle.rule_options.backward = options & 1;
   g.battle.rule_options.manual_missiles = options & 2;
@@ -73,7 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g.second_game_battle = options & 64 ? std::optional<std::size_t>(0) : std::nullopt;
   g.rng.state = seed * 0x9E3779B97F4A7C15ull;
   g.activation = activation_new(g.battle, std::nullopt);
-  if (!g.activation.leaders.empty()) g.activation.active = in.next() % g.activation.leaders.size();
+  if (!g.activation.leaders.empty()) {
+    g.activation.active = in.next() % g.activation.leaders.size();
+    g.order_state = OrderState{OrderPhase::LeaderActive, 0, 6, 0};
+  }
   for (Unit& u : g.battle.units) {
     u.name = in.next() % 4 == 0 ? "Liguria" : "Unit";
     u.moved_marker = in.next() % 5 == 0;
@@ -82,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto count = static_cast<std::int64_t>(g.battle.units.size());
   while (!in.done()) {
-    const std::uint8_t kind = in.next() % 12;
+    const std::uint8_t kind = in.next() % 18;
     // Mostly valid indices, sometimes far out of range.
     const std::uint8_t raw = in.next();
     const UnitIndex unit = raw < 240 && count > 0 ? raw % count : raw * 1000003u;
@@ -102,11 +106,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 8: (void)game_move_leader(g, hex.col, hex.row); break;
       case 9: (void)game_designate_shock(g, unit, other); break;
       case 10:
-        if (const auto leader = game_active_leader(g)) order_state_begin_unit(g.order_state, g.battle, *leader, unit);
+        if (const auto leader = game_active_leader(g))
+          order_state_begin_unit(g.order_state, g.battle, *leader, unit);
+        break;
+      case 12: (void)game_group_move_roll(g); break;
+      case 13: {
+        const auto hexes = game_group_move_destinations(g);
+        if (!hexes.empty())
+          (void)game_group_move_to(g, hexes[raw % hexes.size()].col, hexes[raw % hexes.size()].row);
+        else
+          (void)game_group_move_to(g, hex.col, hex.row);
+        break;
+      }
+      case 14:
+        switch (raw % 4) {
+          case 0: (void)game_group_retreat(g); break;
+          case 1: (void)game_group_attack(g); break;
+          case 2: (void)game_group_restore_cohesion(g); break;
+          default: (void)game_group_line_extension(g); break;
+        }
+        break;
+      case 15:
+        // A new activation of a leader of the battle.
+        if (!g.activation.leaders.empty()) {
+          g.activation.active = raw % g.activation.leaders.size();
+          g.order_state = OrderState{OrderPhase::LeaderActive, 0, 6, 0};
+          g.leader_moved = false;
+          g.group_move_roll.reset();
+          g.leader_in_enemy_zone = (raw & 0x80) != 0 && (raw & 0x40) != 0;
+          for (Unit& u : g.battle.units) {
+            u.movement_left = u.movement_allowance;
+            u.fired = 0;
+            u.marker_hit_taken = 0;
+            u.turned = 0;
+          }
+        }
         break;
       default: {
         const auto hexes = game_backward_hexes(g, unit);
-        if (!hexes.empty()) (void)game_move_backward(g, unit, hexes[raw % hexes.size()].col, hexes[raw % hexes.size()].row);
+        if (!hexes.empty())
+          (void)game_move_backward(g, unit, hexes[raw % hexes.size()].col, hexes[raw % hexes.size()].row);
         break;
       }
     }

@@ -1,11 +1,14 @@
 // The same set-up and the same calls give the same battle, and a copy taken
 // in the middle continues exactly as the original.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "game/activation.h"
 #include "game/victory.h"
 #include "testkit/game/battle_builder.h"
+#include "testkit/game/scripted_battle.h"
 
 namespace tolvaran {
 namespace {
@@ -67,6 +70,53 @@ TEST(Determinism, SameSetUpAndCallsGiveTheSameBattle) {
     Game copy = c;
     EXPECT_EQ(play(c, 3), play(copy, 3));
     EXPECT_EQ(c, copy);
+  }
+}
+
+template <class T>
+std::size_t count_of(const std::vector<GameEvent>& log) {
+  return static_cast<std::size_t>(
+      std::count_if(log.begin(), log.end(), [](const GameEvent& e) { return std::holds_alternative<T>(e); }));
+}
+
+// Whole battles: the same script on the same armies plays to the same
+// winner through the same events and the same final state, also when it is
+// continued from a copy of the battle taken midway.
+TEST(Determinism, ScriptedBattleReplaysToTheSameWinner) {
+  for (GameKind kind : {GameKind::Vorsanth, GameKind::Talvorian}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const Game start = testkit::scripted_armies(24, 20, kind);
+
+    Game a = start;
+    testkit::ScriptedPlay pa;
+    std::vector<GameEvent> la;
+    ASSERT_TRUE(testkit::scripted_play(a, pa, la));
+    // A battle worth replaying: shocks fought, units routed and eliminated.
+    EXPECT_GT(pa.activations, 10u);
+    EXPECT_GT(count_of<ShockEvent>(la), 0u);
+    EXPECT_GT(count_of<RoutingEvent>(la), 0u);
+    EXPECT_TRUE(std::any_of(a.battle.units.begin(), a.battle.units.end(),
+                            [](const Unit& u) { return u.status == UnitStatus::Eliminated; }));
+
+    Game b = start;
+    testkit::ScriptedPlay pb;
+    std::vector<GameEvent> lb;
+    testkit::scripted_play(b, pb, lb);
+    EXPECT_EQ(pa, pb);
+    EXPECT_TRUE(la == lb);
+    EXPECT_TRUE(a == b);
+
+    Game c = start;
+    testkit::ScriptedPlay pc;
+    std::vector<GameEvent> lc;
+    while (pc.activations < pa.activations / 2) ASSERT_TRUE(testkit::scripted_step(c, pc, lc));
+    Game copy = c;
+    testkit::ScriptedPlay pcopy = pc;
+    std::vector<GameEvent> lcopy = lc;
+    testkit::scripted_play(copy, pcopy, lcopy);
+    EXPECT_EQ(pcopy, pa);
+    EXPECT_TRUE(lcopy == la);
+    EXPECT_TRUE(copy == a);
   }
 }
 

@@ -53,7 +53,8 @@ bool is_cataphract(const Unit& u) {
 // One of the two leaders whose death ends them rather than bringing on a
 // replacement.
 bool named_leader(const Unit& u) {
-  return contains(u.name, kNamedLeaders.talvorian_title) || contains(u.name, kNamedLeaders.talvorian_enemy_king);
+  return contains(u.name, kNamedLeaders.talvorian_title) ||
+         contains(u.name, kNamedLeaders.talvorian_enemy_king);
 }
 
 bool in_list(const std::vector<Hex>& hexes, Hex hex) {
@@ -65,7 +66,8 @@ bool in_list(const std::vector<Hex>& hexes, Hex hex) {
 std::int32_t missile_hit_number(int missile_type, std::int32_t distance) {
   if (missile_type < 1 || missile_type > 9 || distance < 1 || distance > 6) return 0;
   if (missile_type == 9 && distance != 1) return 0;
-  return kMissileTable[static_cast<std::size_t>(missile_type - 1)].hit[static_cast<std::size_t>(distance - 1)];
+  return kMissileTable[static_cast<std::size_t>(missile_type - 1)]
+      .hit[static_cast<std::size_t>(distance - 1)];
 }
 
 std::int32_t missile_cataphract_addition(int missile_type) {
@@ -115,7 +117,8 @@ VolleyResult missile_fire(Battle& battle, UnitIndex shooter, UnitIndex target, s
   const std::int32_t moved = s.movement_left < s.movement_allowance && s.missile_type != 4 ? 1 : 0;
   const std::int32_t cataphract = is_cataphract(t) ? missile_cataphract_addition(s.missile_type) : 0;
   const std::int32_t javelin = s.nation == 11 && s.missile_type == 1 ? 1 : 0;
-  const std::int64_t total = std::int64_t{d10} + modifier + s.rally_mark + armour + moved + cataphract - javelin;
+  const std::int64_t total =
+      std::int64_t{d10} + modifier + s.rally_mark + armour + moved + cataphract - javelin;
 
   std::int32_t hits = 0;
   if (total <= hit_number) {
@@ -147,7 +150,8 @@ VolleyResult game_volley(Game& game, UnitIndex shooter, UnitIndex target) {
 
   Unit& t = game.battle.units[target];
   if (hits > 0) {
-    game.events.push_back(CohesionHitsEvent{target, t.hex(), hits, t.cohesion_hits, t.facing, HitCause::Missile});
+    game.events.push_back(
+        CohesionHitsEvent{target, t.hex(), hits, t.cohesion_hits, t.facing, HitCause::Missile});
     if (game.game_kind == 2 && options.manual_missiles && t.status == UnitStatus::Routed) {
       t.status = UnitStatus::Eliminated;
       game.events.push_back(EliminatedEvent{target, t.hex(), t.facing});

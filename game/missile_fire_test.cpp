@@ -5,27 +5,19 @@
 #include "formats/unit_types.h"
 #include "testkit/game/battle_builder.h"
 #include "testkit/game/event_print.h"
+#include "testkit/game/rules_field.h"
 #include "testkit/map_builder.h"
 
 namespace tolvaran {
 namespace {
 
+using namespace test::type;
 using testkit::BattleBuilder;
 using testkit::DrawWish;
 using testkit::make_leader;
 using testkit::make_unit;
 using testkit::rng_before_short;
 using testkit::rng_for_draws;
-
-// First-game types by class.
-constexpr std::size_t kArchers = 10;     // skirmisher
-constexpr std::size_t kHeavyFoot = 1;    // heavy infantry
-constexpr std::size_t kMediumFoot = 11;  // medium infantry
-constexpr std::size_t kPhalanx = 17;
-constexpr std::size_t kChariot = 22;
-constexpr std::size_t kElephant = 24;
-constexpr std::size_t kCataphract = 41;
-constexpr std::size_t kLeader = 4;
 
 // A shooter at (4, 1) facing south (its arc runs down its column) and a
 // target of the other army `distance` hexes below it.
@@ -36,7 +28,8 @@ struct Range {
 };
 
 Range range(std::int32_t distance, std::uint8_t missile_type, std::size_t target_type = kMediumFoot,
-            std::uint8_t target_facing = 6, GameKind kind = GameKind::Talvorian, std::size_t shooter_type = kArchers) {
+            std::uint8_t target_facing = 6, GameKind kind = GameKind::Talvorian,
+            std::size_t shooter_type = kArchers) {
   BattleBuilder b(12, 12, kind);
   Unit s = make_unit(shooter_type, {4, 1}, 6, 0);
   s.missile_type = missile_type;
@@ -65,14 +58,14 @@ TEST(MissileFire, HitTable) {
       {"type 8 at 7 hits only on 0", 7, 8, kMediumFoot, 6, 0, 1},
       {"type 8 at 7, miss", 7, 8, kMediumFoot, 6, 1, 0},
       {"type 9 at 1", 1, 9, kMediumFoot, 6, 7, 1},
-      {"armour in front at 1: +4", 1, 1, kHeavyFoot, 2, 1, 1},
-      {"armour in front at 1: +4, miss", 1, 1, kHeavyFoot, 2, 2, 0},
-      {"armour from behind: +1", 1, 1, kHeavyFoot, 6, 4, 1},
-      {"armour from behind: +1, miss", 1, 1, kHeavyFoot, 6, 5, 0},
+      {"armour in front at 1: +4", 1, 1, kFoot, 2, 1, 1},
+      {"armour in front at 1: +4, miss", 1, 1, kFoot, 2, 2, 0},
+      {"armour from behind: +1", 1, 1, kFoot, 6, 4, 1},
+      {"armour from behind: +1, miss", 1, 1, kFoot, 6, 5, 0},
       {"phalanx armour in front", 1, 1, kPhalanx, 2, 2, 0},
-      {"type 4 against armour in front: +1", 1, 4, kHeavyFoot, 2, 4, 1},
-      {"type 7 against armour in front: +1, miss", 1, 7, kHeavyFoot, 2, 3, 0},
-      {"armour at 2: +1", 2, 1, kHeavyFoot, 2, 2, 1},
+      {"type 4 against armour in front: +1", 1, 4, kFoot, 2, 4, 1},
+      {"type 7 against armour in front: +1, miss", 1, 7, kFoot, 2, 3, 0},
+      {"armour at 2: +1", 2, 1, kFoot, 2, 2, 1},
       {"elephant takes 2", 1, 1, kElephant, 6, 5, 2},
       {"chariot takes 2", 1, 1, kChariot, 6, 5, 2},
       {"cataphract +2 for type 1", 1, 1, kCataphract, 6, 3, 1},
@@ -142,7 +135,8 @@ TEST(MissileFire, RefusalsChangeNothing) {
     MoveBlock want;
   };
   const Case cases[] = {
-      {"routed shooter", [](Range& r) { r.g.battle.units[0].status = UnitStatus::Routed; }, MoveBlock::Routed},
+      {"routed shooter", [](Range& r) { r.g.battle.units[0].status = UnitStatus::Routed; },
+       MoveBlock::Routed},
       {"eliminated shooter", [](Range& r) { r.g.battle.units[0].status = UnitStatus::Eliminated; },
        MoveBlock::Unreachable},
       {"no missile type", [](Range& r) { r.g.battle.units[0].missile_type = 0; }, MoveBlock::Unreachable},
@@ -156,7 +150,8 @@ TEST(MissileFire, RefusalsChangeNothing) {
          r.g.battle.units[1].row = 1 + 4;
        },
        MoveBlock::Unreachable},
-      {"target of the shooter's army", [](Range& r) { r.g.battle.units[1].army = 0; }, MoveBlock::Unreachable},
+      {"target of the shooter's army", [](Range& r) { r.g.battle.units[1].army = 0; },
+       MoveBlock::Unreachable},
       {"eliminated target", [](Range& r) { r.g.battle.units[1].status = UnitStatus::Eliminated; },
        MoveBlock::Unreachable},
       {"target not arrived", [](Range& r) { r.g.battle.units[1].status = UnitStatus::NotArrived; },
@@ -271,7 +266,8 @@ TEST(GameVolley, LeaderOnTheTargetsHex) {
       {"manual missiles: 15 misses", "Leader", true, 15, 0, Untouched},
       {"named: finished up to 39", "Talvorian the Great", false, 3, 39, Finished},
       {"named: wounded from 40", "Talvorian the Great", false, 3, 40, Wounded},
-      {"named: killed", std::string_view(kNamedLeaders.talvorian_enemy_king).data(), false, 3, 85, Eliminated},
+      {"named: killed", std::string_view(kNamedLeaders.talvorian_enemy_king).data(), false, 3, 85,
+       Eliminated},
   };
   for (const Case& c : cases) {
     Range r = range(1, 1);

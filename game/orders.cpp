@@ -99,7 +99,8 @@ void order_state_begin_unit(OrderState& order_state, const Battle& battle, UnitI
     });
     if (!own_troops) cost = 1;
   }
-  order_state.used = static_cast<std::uint16_t>(std::min<std::uint32_t>(order_state.points, order_state.used + cost));
+  order_state.used =
+      static_cast<std::uint16_t>(std::min<std::uint32_t>(order_state.points, order_state.used + cost));
 }
 
 std::optional<MoveBlock> unit_about_face(Battle& battle, UnitIndex unit) {
@@ -128,8 +129,8 @@ std::optional<MoveBlock> unit_turn(Battle& battle, const BattleMap& map, UnitInd
   const int k = table_class(u);
   const bool free_turn = u.turned != 0 && k == 7;
   std::int32_t cost = 1;
-  if ((battle.rule_options.manual_turning && (k == 13 || k == 14)) || (k == 8 && battle_is_third_game(battle)) ||
-      (cataphract(u) && battle_is_first_game(battle))) {
+  if ((battle.rule_options.manual_turning && (k == 13 || k == 14)) ||
+      (k == 8 && battle_is_third_game(battle)) || (cataphract(u) && battle_is_first_game(battle))) {
     cost = 2;
   }
   if (!free_turn && u.movement_left < cost) return MoveBlock::NoMovementPoints;
@@ -285,7 +286,8 @@ bool unit_withdraw(Battle& battle, const BattleMap& map, UnitIndex unit, UnitInd
 bool leader_overrun(Battle& battle, const BattleMap& map, UnitIndex leader, UnitIndex mover, GameRng& rng) {
   if (!unit_at(battle, leader) || !unit_at(battle, mover)) return false;
   const Hex from = battle.units[mover].hex();
-  const auto reach = movement_reach(battle, map, leader, std::max(battle.units[leader].movement_allowance, 1));
+  const auto reach =
+      movement_reach(battle, map, leader, std::max(battle.units[leader].movement_allowance, 1));
   if (!reach.empty()) {
     Hex best = reach.front();
     std::int32_t best_distance = -1;
@@ -440,7 +442,8 @@ OrderStepResult order_step(Battle& battle, const BattleMap& map, UnitIndex unit,
               return &o != &e && status_on_map(o.status) && o.hex() == e.hex();
             });
             if (alone) leaders.push_back(i);
-          } else if (may_withdraw(table_class(e), mover_class, first_game) && !engaged(battle, map, unit, i)) {
+          } else if (may_withdraw(table_class(e), mover_class, first_game) &&
+                     !engaged(battle, map, unit, i)) {
             withdrawing.push_back(i);
           }
         }

@@ -7,11 +7,13 @@
 #include "game/unit_geometry.h"
 #include "testkit/game/battle_builder.h"
 #include "testkit/game/event_print.h"
+#include "testkit/game/rules_field.h"
 #include "testkit/map_builder.h"
 
 namespace tolvaran {
 namespace {
 
+using namespace test::type;
 using testkit::BattleBuilder;
 using testkit::DrawWish;
 using testkit::make_leader;
@@ -19,18 +21,6 @@ using testkit::make_unit;
 using testkit::rng_before_long;
 using testkit::rng_before_short;
 using testkit::rng_for_draws;
-
-// First-game types by class.
-constexpr std::size_t kHeavyFoot = 1;    // class 2
-constexpr std::size_t kSkirmisher = 2;   // class 7
-constexpr std::size_t kLeader = 4;
-constexpr std::size_t kCavalry = 8;      // class 8
-constexpr std::size_t kArchers = 10;     // class 7
-constexpr std::size_t kMediumFoot = 11;  // class 3
-constexpr std::size_t kPhalanx = 17;     // class 0, two hexes
-constexpr std::size_t kChariot = 22;
-constexpr std::size_t kElephant = 24;
-constexpr std::size_t kCataphract = 41;
 
 Unit archers(Hex hex, std::uint8_t facing, std::uint8_t army) {
   Unit u = make_unit(kArchers, hex, facing, army);
@@ -64,10 +54,10 @@ TEST(OrderState, CommandPoints) {
     Unit l = make_leader(kLeader, {1, 1}, 2, 0, 4);
     l.group = 1;
     b.add(l);
-    Unit u1 = make_unit(kHeavyFoot, {2, 2}, 2, 0);
+    Unit u1 = make_unit(kFoot, {2, 2}, 2, 0);
     u1.group = c.staff_leaders ? 3 : 1;
     b.add(u1);
-    Unit u2 = make_unit(kHeavyFoot, {3, 3}, 2, 0);
+    Unit u2 = make_unit(kFoot, {3, 3}, 2, 0);
     u2.group = 2;
     b.add(u2);
     Game g = b.build();
@@ -81,7 +71,7 @@ TEST(OrderState, CommandPoints) {
 TEST(AboutFace, CostsThreeAndSwapsATwoHexUnitsHexes) {
   BattleBuilder b(8, 8);
   b.add(make_unit(kPhalanx, {4, 4}, 2, 0));
-  b.add(make_unit(kHeavyFoot, {1, 1}, 2, 0));
+  b.add(make_unit(kFoot, {1, 1}, 2, 0));
   Game g = b.build();
   Unit& p = g.battle.units[0];
   const auto before = unit_hexes(p);
@@ -118,16 +108,18 @@ TEST(UnitTurn, CostsAndHits) {
     std::int32_t hits_after;
   };
   const Case cases[] = {
-      {"foot", kHeavyFoot, GameKind::Talvorian, false, 0, 1, std::nullopt, 0, 0},
-      {"foot without points", kHeavyFoot, GameKind::Talvorian, false, 0, 0, MoveBlock::NoMovementPoints, 0, 0},
-      {"skirmisher's first turn", kSkirmisher, GameKind::Talvorian, false, 0, 0, MoveBlock::NoMovementPoints, 0, 0},
+      {"foot", kFoot, GameKind::Talvorian, false, 0, 1, std::nullopt, 0, 0},
+      {"foot without points", kFoot, GameKind::Talvorian, false, 0, 0, MoveBlock::NoMovementPoints, 0, 0},
+      {"skirmisher's first turn", kSkirmisher, GameKind::Talvorian, false, 0, 0, MoveBlock::NoMovementPoints,
+       0, 0},
       {"skirmisher's second turn is free", kSkirmisher, GameKind::Talvorian, false, 1, 0, std::nullopt, 0, 0},
       {"chariot", kChariot, GameKind::Talvorian, false, 0, 3, std::nullopt, 2, 2},
       {"chariot, manual turning", kChariot, GameKind::Talvorian, true, 0, 3, std::nullopt, 1, 2},
-      {"elephant, manual turning, 1 point", kElephant, GameKind::Talvorian, true, 0, 1, MoveBlock::NoMovementPoints,
-       1, 0},
+      {"elephant, manual turning, 1 point", kElephant, GameKind::Talvorian, true, 0, 1,
+       MoveBlock::NoMovementPoints, 1, 0},
       {"first-game cataphract", kCataphract, GameKind::Talvorian, false, 0, 2, std::nullopt, 0, 0},
-      {"third-game heavy cavalry", *unit_type_find(GameKind::Ilvret, "Pontine Heavy Cavalry"), GameKind::Ilvret, false, 0, 2, std::nullopt, 0, 0},
+      {"third-game heavy cavalry", *unit_type_find(GameKind::Ilvret, "Pontine Heavy Cavalry"),
+       GameKind::Ilvret, false, 0, 2, std::nullopt, 0, 0},
   };
   for (const Case& c : cases) {
     BattleBuilder b(8, 8, c.kind);
@@ -186,7 +178,8 @@ TEST(UnitTurn, PhalanxPivots) {
       g.battle.units.push_back(leader);
       g.battle.units[0].moved_marker = 1;
       const bool blocked = status != UnitStatus::Eliminated;
-      EXPECT_EQ(unit_turn(g.battle, g.map, 0, direction), blocked ? std::optional(MoveBlock::Blocked) : std::nullopt);
+      EXPECT_EQ(unit_turn(g.battle, g.map, 0, direction),
+                blocked ? std::optional(MoveBlock::Blocked) : std::nullopt);
       EXPECT_EQ(g.battle.units[0].facing, blocked ? 2 : direction == kTurnClockwise ? 3 : 8);
       EXPECT_EQ(g.battle.units[0].cohesion_hits, 1);  // the marker hit stays
     }
@@ -248,9 +241,12 @@ TEST(OrderStep, ReactionFireByTargetClass) {
     std::int32_t hits;
   };
   const Case cases[] = {
-      {"medium foot", kMediumFoot, 5, 1},       {"medium foot, miss", kMediumFoot, 6, 0},
-      {"heavy foot: +1", kHeavyFoot, 4, 1},     {"heavy foot: +1, miss", kHeavyFoot, 5, 0},
-      {"elephant takes 2", kElephant, 5, 2},    {"cataphract: +2", kCataphract, 3, 1},
+      {"medium foot", kMediumFoot, 5, 1},
+      {"medium foot, miss", kMediumFoot, 6, 0},
+      {"heavy foot: +1", kFoot, 4, 1},
+      {"heavy foot: +1, miss", kFoot, 5, 0},
+      {"elephant takes 2", kElephant, 5, 2},
+      {"cataphract: +2", kCataphract, 3, 1},
       {"cataphract: +2, miss", kCataphract, 4, 0},
   };
   for (const Case& c : cases) {
@@ -286,7 +282,7 @@ TEST(OrderStep, RoutedByReactionFireStopsThere) {
 }
 
 TEST(OrderStep, SkirmisherWithdrawsBeforeFootNotHorse) {
-  for (const std::size_t mover : {kHeavyFoot, kCavalry}) {
+  for (const std::size_t mover : {kFoot, kCavalry}) {
     March m = march(mover);
     m.g.battle.units.push_back(make_unit(kSkirmisher, {4, 4}, 6, 1));
     // Withdrawal roll 5 (up to the troop quality), then 9 for the extra hit.
@@ -312,7 +308,7 @@ TEST(OrderStep, SkirmisherWithdrawsBeforeFootNotHorse) {
 TEST(OrderStep, LoneLeaderFleesStackedLeaderStays) {
   for (const bool stacked : {false, true}) {
     for (const std::uint32_t roll : {59u, 60u}) {
-      March m = march(kHeavyFoot);
+      March m = march(kFoot);
       m.g.battle.units.push_back(make_leader(kLeader, {4, 4}, 2, 1, 2));
       if (stacked) m.g.battle.units.push_back(make_unit(kMediumFoot, {4, 4}, 6, 1));
       m.g.rng = rng_before_long(roll);
@@ -339,7 +335,7 @@ TEST(UnitWithdraw, NeverNextToAnEnemyLeader) {
   // the withdrawing unit stands beyond it.
   for (const bool leader : {false, true}) {
     BattleBuilder b(12, 12);
-    b.add(make_unit(kHeavyFoot, {4, 3}, 6, 0));  // the mover
+    b.add(make_unit(kFoot, {4, 3}, 6, 0));  // the mover
     const UnitIndex w = b.add(make_unit(kSkirmisher, {4, 4}, 6, 1));
     b.add(leader ? make_leader(kLeader, {4, 6}, 2, 0, 2) : make_unit(kMediumFoot, {4, 6}, 2, 0));
     b.side_feature({4, 4}, 2, 20).side_feature({4, 4}, 4, 20);
@@ -362,13 +358,13 @@ TEST(RecoverRoll, Table) {
     std::int32_t removed;
   };
   const Case cases[] = {
-      {5, false, GameKind::Talvorian, 0, 3, 0},   {5, false, GameKind::Talvorian, 1, 3, 1},
-      {5, false, GameKind::Talvorian, 40, 3, 1},  {5, false, GameKind::Talvorian, 41, 3, 2},
-      {5, false, GameKind::Talvorian, 90, 3, 2},  {5, false, GameKind::Talvorian, 91, 3, 3},
-      {6, false, GameKind::Talvorian, 0, 3, 1},   {0, false, GameKind::Talvorian, 20, 3, 0},
-      {0, false, GameKind::Talvorian, 99, 3, 2},  {5, true, GameKind::Talvorian, 40, 3, 0},
-      {5, true, GameKind::Talvorian, 41, 3, 1},   {5, true, GameKind::Vorsanth, 60, 3, 0},
-      {5, true, GameKind::Vorsanth, 61, 3, 1},    {5, false, GameKind::Talvorian, 99, 1, 1},
+      {5, false, GameKind::Talvorian, 0, 3, 0},  {5, false, GameKind::Talvorian, 1, 3, 1},
+      {5, false, GameKind::Talvorian, 40, 3, 1}, {5, false, GameKind::Talvorian, 41, 3, 2},
+      {5, false, GameKind::Talvorian, 90, 3, 2}, {5, false, GameKind::Talvorian, 91, 3, 3},
+      {6, false, GameKind::Talvorian, 0, 3, 1},  {0, false, GameKind::Talvorian, 20, 3, 0},
+      {0, false, GameKind::Talvorian, 99, 3, 2}, {5, true, GameKind::Talvorian, 40, 3, 0},
+      {5, true, GameKind::Talvorian, 41, 3, 1},  {5, true, GameKind::Vorsanth, 60, 3, 0},
+      {5, true, GameKind::Vorsanth, 61, 3, 1},   {5, false, GameKind::Talvorian, 99, 1, 1},
       {5, false, GameKind::Talvorian, 99, 0, 0},
   };
   for (const Case& c : cases) {

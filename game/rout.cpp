@@ -174,7 +174,8 @@ std::optional<UnitIndex> rampage_strike(Game& game, Rampage& r, UnitIndex victim
     }
     return std::nullopt;
   }
-  if (v.status != UnitStatus::InPlay || k == UnitClass::Chariot || k == UnitClass::Artillery) return std::nullopt;
+  if (v.status != UnitStatus::InPlay || k == UnitClass::Chariot || k == UnitClass::Artillery)
+    return std::nullopt;
   bool from_front = false;
   if (const auto front = facing_front_sides(v.facing)) {
     for (const int s : *front) {
@@ -184,7 +185,8 @@ std::optional<UnitIndex> rampage_strike(Game& game, Rampage& r, UnitIndex victim
   const std::int32_t hits = mounted(k) || !from_front ? 2 : 1;
   v.cohesion_hits = v.cohesion_hits > INT32_MAX - hits ? INT32_MAX : v.cohesion_hits + hits;
   r.hit.push_back(victim);
-  game.events.push_back(CohesionHitsEvent{victim, v.hex(), hits, v.cohesion_hits, v.facing, HitCause::Rampage});
+  game.events.push_back(
+      CohesionHitsEvent{victim, v.hex(), hits, v.cohesion_hits, v.facing, HitCause::Rampage});
   if (v.cohesion_hits >= std::int32_t{v.troop_quality}) return victim;
   return std::nullopt;
 }
@@ -280,7 +282,8 @@ RoutPath rout_move(const Battle& battle, const BattleMap& map, UnitIndex unit, s
     if (steps == target && !grown) {
       grown = true;
       const bool enemy_leader = std::any_of(battle.units.begin(), battle.units.end(), [&](const Unit& o) {
-        return o.is_leader && o.army != u.army && status_on_map(o.status) && hex_distance(o.hex(), *accepted) == 1;
+        return o.is_leader && o.army != u.army && status_on_map(o.status) &&
+               hex_distance(o.hex(), *accepted) == 1;
       });
       if (enemy_leader) ++target;
       if (occupant(battle, unit, *accepted)) ++target;

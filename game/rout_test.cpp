@@ -4,6 +4,7 @@
 
 #include "testkit/game/battle_builder.h"
 #include "testkit/game/event_print.h"
+#include "testkit/game/rules_field.h"
 
 namespace tolvaran {
 void PrintTo(const RoutPath& r, std::ostream* os) {
@@ -14,16 +15,12 @@ void PrintTo(const RoutPath& r, std::ostream* os) {
 
 namespace {
 
+using namespace test::type;
 using testkit::BattleBuilder;
 using testkit::DrawWish;
 using testkit::make_leader;
 using testkit::make_unit;
 using testkit::rng_for_draws;
-
-constexpr std::size_t kHeavyFoot = 1;
-constexpr std::size_t kLeader = 4;
-constexpr std::size_t kMediumFoot = 11;
-constexpr std::size_t kElephant = 24;
 
 Unit foot(Hex hex, std::uint8_t army, std::uint8_t edge = 1) {
   Unit u = make_unit(kMediumFoot, hex, 2, army);
@@ -32,7 +29,6 @@ Unit foot(Hex hex, std::uint8_t army, std::uint8_t edge = 1) {
 }
 
 using Hexes = std::vector<Hex>;
-
 
 // Closes the slanting sides of column 4 between two rows, so that a flight
 // north or south stays in the column.
@@ -53,7 +49,7 @@ TEST(RoutMove, TowardEachEdge) {
       {5, {{4, 5}, {4, 6}, {4, 7}}},
       {3, {{5, 3}, {6, 4}, {7, 3}}},  // north-east, south-east, north-east
       {7, {{3, 3}, {2, 4}, {1, 3}}},  // north-west, south-west, north-west
-      {0, {}},  // no way to flee: eliminated where it stands
+      {0, {}},                        // no way to flee: eliminated where it stands
   };
   for (const Case& c : cases) {
     BattleBuilder b(10, 10);
@@ -142,7 +138,7 @@ TEST(GameRout, ZeroHexesAndFriendsInTheWay) {
   routed.status = UnitStatus::Routed;
   c.add(routed);
   c.add(foot({4, 2}, 0, 5));
-  c.add(make_unit(kMediumFoot, {4, 3}, 2, 1));  // the enemy's units are never hit
+  c.add(make_unit(kMediumFoot, {4, 3}, 2, 1));   // the enemy's units are never hit
   c.add(make_leader(kLeader, {4, 3}, 2, 0, 1));  // nor leaders
   Game h = c.build();
   h.battle.units[4].status = UnitStatus::Eliminated;
@@ -229,7 +225,7 @@ TEST(ElephantRampage, ABrokenElephantRampagesInTurn) {
 Game rally_field(std::uint16_t troop_quality, std::uint8_t rally_mark, GameKind kind = GameKind::Talvorian) {
   BattleBuilder b(10, 10, kind);
   b.add(make_leader(kind == GameKind::Talvorian ? kLeader : 101, {2, 2}, 2, 0, 2));
-  Unit u = make_unit(kind == GameKind::Talvorian ? kHeavyFoot : 136, {3, 3}, 2, 0);
+  Unit u = make_unit(kind == GameKind::Talvorian ? kFoot : 136, {3, 3}, 2, 0);
   u.status = UnitStatus::Routed;
   u.troop_quality = troop_quality;
   u.cohesion_hits = troop_quality;

@@ -51,11 +51,13 @@ std::optional<MoveBlock> game_first_contact_check(Game& game, UnitIndex unit) {
   if (name.find("Liguria") == std::string_view::npos && name.find("Gaul") == std::string_view::npos) {
     return std::nullopt;
   }
-  if (std::find(game.contact_cleared.begin(), game.contact_cleared.end(), unit) != game.contact_cleared.end()) {
+  if (std::find(game.contact_cleared.begin(), game.contact_cleared.end(), unit) !=
+      game.contact_cleared.end()) {
     return std::nullopt;
   }
   const bool near = std::any_of(game.battle.units.begin(), game.battle.units.end(), [&](const Unit& o) {
-    return o.nation == 6 && !o.is_leader && o.status == UnitStatus::InPlay && hex_distance(o.hex(), up->hex()) <= 7;
+    return o.nation == 6 && !o.is_leader && o.status == UnitStatus::InPlay &&
+           hex_distance(o.hex(), up->hex()) <= 7;
   });
   if (!near) return MoveBlock::Unreachable;
   if (rng_draw_short(game.rng) % 10 > up->troop_quality) {
@@ -102,7 +104,8 @@ MoveResult game_move_unit(Game& game, UnitIndex unit, std::int32_t col, std::int
   std::int64_t sum = 0;
   for (const ReactionFire& r : step->reaction_fire) sum += r.hits;
   if (sum >= 1) {
-    game.events.push_back(CohesionHitsEvent{unit, mover.hex(), static_cast<std::int32_t>(std::min<std::int64_t>(sum, INT32_MAX)),
+    game.events.push_back(CohesionHitsEvent{unit, mover.hex(),
+                                            static_cast<std::int32_t>(std::min<std::int64_t>(sum, INT32_MAX)),
                                             mover.cohesion_hits, mover.facing, HitCause::Missile});
   }
 
@@ -168,7 +171,8 @@ std::vector<Hex> game_leader_reach(const Game& game) {
 
 bool game_move_leader(Game& game, std::int32_t col, std::int32_t row) {
   const auto leader = game_active_leader(game);
-  if (!leader || game.leader_in_enemy_zone || game.leader_moved || !unit_at(game.battle, *leader)) return false;
+  if (!leader || game.leader_in_enemy_zone || game.leader_moved || !unit_at(game.battle, *leader))
+    return false;
   Unit& l = game.battle.units[*leader];
   const Hex target{col, row};
   const auto reach = movement_reach(game.battle, game.map, *leader, l.movement_left);

@@ -5,10 +5,12 @@
 #include "game/unit_geometry.h"
 #include "testkit/game/battle_builder.h"
 #include "testkit/game/event_print.h"
+#include "testkit/game/rules_field.h"
 
 namespace tolvaran {
 namespace {
 
+using namespace test::type;
 using testkit::BattleBuilder;
 using testkit::DrawWish;
 using testkit::make_leader;
@@ -16,13 +18,6 @@ using testkit::make_unit;
 using testkit::rng_before_long;
 using testkit::rng_before_short;
 using testkit::rng_for_draws;
-
-constexpr std::size_t kHeavyFoot = 1;   // class 2
-constexpr std::size_t kSkirmisher = 2;  // class 7
-constexpr std::size_t kLeader = 4;
-constexpr std::size_t kArchers = 10;
-constexpr std::size_t kMediumFoot = 11;
-constexpr std::size_t kPhalanx = 17;
 
 // A mover at (4, 2) facing south on an open first-game map.
 Game marching(std::size_t mover = kMediumFoot, GameKind kind = GameKind::Talvorian) {
@@ -39,13 +34,19 @@ Unit archers(Hex hex, std::uint8_t facing, std::uint8_t army) {
   return u;
 }
 
-TEST(MoveUnit, HeldRefusesEverythingWithoutADraw) {
-  Game g = marching();
+// A leader of the mover's army at (1, 1), index 1, the only one of the
+// activation.
+void add_leader(Game& g, bool active) {
   g.battle.units.push_back(make_leader(kLeader, {1, 1}, 2, 0, 2));
   g.activation = Activation{};
   g.activation.leaders = {1};
   g.activation.finished = {0};
-  g.activation.active = 0;
+  if (active) g.activation.active = 0;
+}
+
+TEST(MoveUnit, HeldRefusesEverythingWithoutADraw) {
+  Game g = marching();
+  add_leader(g, true);
   g.battle.rule_options.backward = true;
   g.leader_in_enemy_zone = true;
   const Game before = g;
@@ -97,14 +98,14 @@ TEST(MoveUnit, StoppedEarlyOrNeverLeaving) {
 }
 
 TEST(MoveUnit, WithdrawnUnitLeavesEveryShock) {
-  Game g = marching(kHeavyFoot);
+  Game g = marching(kFoot);
   const UnitIndex s = 1;
   g.battle.units.push_back(make_unit(kSkirmisher, {4, 4}, 6, 1));
   g.battle.units.push_back(make_unit(kMediumFoot, {8, 8}, 2, 0));  // 2
   g.battle.units.push_back(make_unit(kMediumFoot, {9, 9}, 2, 1));  // 3
   g.pending_shocks = {
-      PendingShock{{{2, false}}, {s, 3}},        // loses a defender
-      PendingShock{{{s, true}}, {2}},            // loses its only attacker
+      PendingShock{{{2, false}}, {s, 3}},           // loses a defender
+      PendingShock{{{s, true}}, {2}},               // loses its only attacker
       PendingShock{{{2, false}, {s, false}}, {s}},  // loses its only defender
   };
   const DrawWish wishes[] = {{false, 10, 0}, {false, 10, 0}};
@@ -117,14 +118,14 @@ TEST(MoveUnit, WithdrawnUnitLeavesEveryShock) {
 
 TEST(MoveUnit, EveryFleeingLeaderIsShownCapturedOnesFall) {
   struct Case {
-    std::uint32_t capture;  // long d100: below 60 captures
+    std::uint32_t capture;   // long d100: below 60 captures
     std::uint32_t severity;  // short d100: below 50 wounds
     bool captured;
     bool wounded;
   };
   const Case cases[] = {{60, 0, false, false}, {59, 49, true, true}, {0, 50, true, false}};
   for (const Case& c : cases) {
-    Game g = marching(kHeavyFoot);
+    Game g = marching(kFoot);
     Unit l = make_leader(kLeader, {4, 4}, 2, 1, 3);
     g.battle.units.push_back(l);
     g.activation = Activation{};
@@ -239,17 +240,14 @@ TEST(FirstContact, MetaurusLigurians) {
 
 TEST(LeaderMove, OncePerActivation) {
   Game g = marching();
-  g.battle.units.push_back(make_leader(kLeader, {1, 1}, 2, 0, 2));
-  g.activation = Activation{};
-  g.activation.leaders = {1};
-  g.activation.finished = {0};
+  add_leader(g, false);
   EXPECT_TRUE(game_leader_reach(g).empty());  // no active leader
   EXPECT_FALSE(game_move_leader(g, 1, 2));
   g.activation.active = 0;
   const auto reach = game_leader_reach(g);
   ASSERT_FALSE(reach.empty());
   EXPECT_EQ(reach.back(), (Hex{1, 1}));
-  EXPECT_FALSE(game_move_leader(g, 1, 1));   // its own hex
+  EXPECT_FALSE(game_move_leader(g, 1, 1));    // its own hex
   EXPECT_FALSE(game_move_leader(g, 11, 11));  // out of reach
   EXPECT_TRUE(game_move_leader(g, 1, 2));
   EXPECT_EQ(g.events, std::vector<GameEvent>{(MoveEvent{{{1, 1}, {1, 2}}, 1, false})});

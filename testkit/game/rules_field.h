@@ -20,6 +20,8 @@ namespace type {
 inline constexpr std::size_t kFoot = 1;         // heavy infantry
 inline constexpr std::size_t kSkirmisher = 2;   // class 7
 inline constexpr std::size_t kLeader = 4;       // class 255
+inline constexpr std::size_t kArchers = 10;     // class 7, a bow in the record
+inline constexpr std::size_t kMediumFoot = 11;  // class 3
 inline constexpr std::size_t kCavalry = 8;      // heavy cavalry
 inline constexpr std::size_t kLightHorse = 16;  // light cavalry
 inline constexpr std::size_t kPhalanx = 17;     // two hexes
