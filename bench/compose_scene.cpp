@@ -30,8 +30,8 @@ Scene make_scene() {
   const auto folder = testkit::synthetic_data_folder(spec);
   const BattleMap map = *map_read(*folder.find(spec.map_file));
   const Palette palette = *palette_read(*folder.find("GAME.PAL"));
-  auto battlefield = build_battlefield(spec.map_file, map, 0, 0, palette, 1, spec.unit_types, folder.file_reader(),
-                                       folder.art_reader());
+  auto battlefield = build_battlefield(spec.map_file, map, 0, 0, palette, 1, spec.unit_types,
+                                       folder.file_reader(), folder.art_reader());
   if (!battlefield) throw std::runtime_error(art_error_display(battlefield.error()));
   Scene scene{std::move(*battlefield), {}, {}};
   for (std::uint64_t i = 0; i < 200; ++i) {
