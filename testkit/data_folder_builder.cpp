@@ -367,6 +367,8 @@ ByteVec synthetic_play_scenario(const SyntheticFolderSpec& spec) {
   scenario.title = "Play Battle";
   scenario.home_nation = 0;
   scenario.visitor_nation = 4;
+  scenario.home_plans = {"PLAY.AI"};
+  scenario.visitor_plans = {"PLAY.AI"};
   auto add = [&](std::uint8_t kind, const char* name, std::uint8_t nation, std::uint16_t col, std::uint16_t row,
                  std::uint8_t facing) {
     ScnUnitRecord unit;
@@ -377,9 +379,9 @@ ByteVec synthetic_play_scenario(const SyntheticFolderSpec& spec) {
     unit.facing = facing;
     scenario.unit(unit);
   };
-  add(0, "Home Leader", 0, 1, 3, 2);
+  add(0, "Leader", 0, 1, 3, 2);
   add(19, "Home Phalanx", 0, 2, 3, 2);
-  add(0, "Visitor Leader", 4, 6, 1, 6);
+  add(0, "Leader", 4, 6, 1, 6);
   add(19, "Visitor Phalanx", 4, 6, 2, 6);
   return scenario.build();
 }
@@ -405,6 +407,7 @@ DataFolderBuilder synthetic_data_folder(const SyntheticFolderSpec& spec) {
   const std::string stem = spec.map_file.substr(0, spec.map_file.find('.'));
   folder.file(stem + ".SCN", scenario.build());
   folder.file("PLAY.SCN", synthetic_play_scenario(spec));
+  folder.file("PLAY.AI", ByteVec(kSyntheticPlayPlan.begin(), kSyntheticPlayPlan.end()));
 
   EifBuilder background = titled("Land Background");
   tile_group(background, "Blocks", 0, art_colour::kBackground, 1);
