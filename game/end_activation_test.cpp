@@ -16,16 +16,7 @@ using testkit::DrawWish;
 using testkit::make_leader;
 using testkit::make_unit;
 using testkit::rng_for_draws;
-
-// Second-game types of the classes the rules tell apart here.
-constexpr std::size_t kLeader = 48;
-constexpr std::size_t kHeavyFoot = 55;
-constexpr std::size_t kPhalanx = 57;
-constexpr std::size_t kFoot = 58;
-constexpr std::size_t kLightFoot = 66;
-constexpr std::size_t kLightHorse = 83;  // threshold 8
-constexpr std::size_t kHeavyHorse = 91;  // threshold 4
-constexpr std::size_t kElephant = 96;
+using namespace testkit::later_type;  // light horse pursues from 8, heavy horse from 4
 
 Unit routed_unit(std::size_t type, Hex hex, std::uint8_t army) {
   Unit u = make_unit(type, hex, army == 0 ? 4 : 8, army);

@@ -19,11 +19,9 @@ namespace {
 using testkit::BattleBuilder;
 using testkit::make_leader;
 using testkit::make_unit;
-
-// Second-game types: a leader, medium infantry, a phalanx.
-constexpr std::size_t kLeader = 48;
-constexpr std::size_t kFoot = 58;
-constexpr std::size_t kPhalanx = 57;
+using testkit::later_type::kFoot;
+using testkit::later_type::kLeader;
+using testkit::later_type::kPhalanx;
 
 std::uint64_t spread_state(std::uint64_t k) { return (k + 1) * 0x9E3779B97F4A7C15ull; }
 

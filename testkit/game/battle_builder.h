@@ -13,6 +13,20 @@
 
 namespace tolvaran::testkit {
 
+// Second-game unit types (the later games' rules) of the classes tests tell
+// apart.
+namespace later_type {
+inline constexpr std::size_t kLeader = 48;
+inline constexpr std::size_t kHeavyFoot = 55;   // heavy infantry
+inline constexpr std::size_t kPhalanx = 57;     // two hexes
+inline constexpr std::size_t kFoot = 58;        // medium infantry
+inline constexpr std::size_t kLightFoot = 66;   // light infantry
+inline constexpr std::size_t kLightHorse = 83;  // light cavalry
+inline constexpr std::size_t kLancer = 86;
+inline constexpr std::size_t kHeavyHorse = 91;  // heavy cavalry
+inline constexpr std::size_t kElephant = 96;
+}  // namespace later_type
+
 // A unit ready to place: in play, full movement, troop quality 5, size 10.
 Unit make_unit(std::size_t unit_type, Hex hex, std::uint8_t facing, std::uint8_t army);
 

@@ -22,7 +22,8 @@ struct ArmyTypes {
 
 ArmyTypes types_of(GameKind kind) {
   if (kind == GameKind::Talvorian) return {4, {1, 11}, {8, 16, 9}};
-  return {48, {58, 55}, {83, 91, 86}};  // second game's types serve the later games too
+  using namespace later_type;  // the second game's types serve the third game's battles too
+  return {kLeader, {kFoot, kHeavyFoot}, {kLightHorse, kHeavyHorse, kLancer}};
 }
 
 // The leader's own orders: each commanded unit in turn, while points last.

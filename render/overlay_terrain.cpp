@@ -1,0 +1,285 @@
+#include "render/overlay_terrain.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tolvaran {
+namespace {
+
+constexpr std::uint16_t kMarsh = 3;
+constexpr std::uint16_t kBerm = 4;
+constexpr std::uint16_t kStream = 6;
+constexpr std::uint16_t kLine = 10;
+constexpr std::uint16_t kRoad = 12;
+
+// The overlay kinds of the layer records, a numbering of their own.
+enum class OverlayKind : std::uint8_t {
+  Marsh,
+  MinorRivers,
+  MinorRiverEnds,
+  Roads,
+  Bridges,
+  RoadFix,
+  Birm,
+  Ditch
+};
+
+OverlayList list_of(OverlayKind kind) {
+  switch (kind) {
+    case OverlayKind::Marsh: return OverlayList::Marsh;
+    case OverlayKind::MinorRivers: return OverlayList::MinorRivers;
+    case OverlayKind::MinorRiverEnds: return OverlayList::MinorRiverEnds;
+    case OverlayKind::Roads: return OverlayList::Roads;
+    case OverlayKind::Bridges: return OverlayList::Bridges;
+    case OverlayKind::RoadFix: return OverlayList::RoadFix;
+    case OverlayKind::Birm: return OverlayList::Birm;
+    case OverlayKind::Ditch: return OverlayList::Ditch;
+  }
+  return OverlayList::MinorRivers;
+}
+
+struct LayerSlot {
+  std::optional<OverlayKind> kind;
+  std::uint32_t image = 0;
+};
+
+// Slots of a hex's layer record, drawn in slot order.
+constexpr std::size_t kMarshSlot = 1;
+constexpr std::size_t kRiverSlot = 2;       // + corner
+constexpr std::size_t kFirstEndSlot = 8;    // + corner
+constexpr std::size_t kSecondEndSlot = 14;  // + corner
+constexpr std::size_t kRoadSlot = 19;       // + pair 1..3
+constexpr std::size_t kRampSlot = 23;       // + 0 upper-left, 1 upper-right
+
+struct HexLayers {
+  std::array<LayerSlot, 32> layer{};
+  std::array<LayerSlot, 8> line{};  // slot 1 + corner
+};
+
+// River end images of each corner: first end, second end.
+constexpr std::array<std::array<std::uint32_t, 2>, 6> kRiverEnds = {
+    {{11, 2}, {1, 4}, {3, 6}, {5, 8}, {7, 10}, {9, 0}}};
+
+// The neighbours sharing a river corner, and the end slot each loses when the
+// river continues through that corner.
+struct SharedEnd {
+  ViewNeighbour neighbour;
+  std::size_t slot;
+};
+constexpr std::array<std::array<SharedEnd, 2>, 6> kSharedEnds = {{
+    {{{ViewNeighbour::UpperLeft, 11}, {ViewNeighbour::UpperRight, 17}}},
+    {{{ViewNeighbour::UpperRight, 12}, {ViewNeighbour::Right, 18}}},
+    {{{ViewNeighbour::Right, 13}, {ViewNeighbour::LowerRight, 19}}},
+    {{{ViewNeighbour::LowerRight, 8}, {ViewNeighbour::LowerLeft, 14}}},
+    {{{ViewNeighbour::LowerLeft, 9}, {ViewNeighbour::Left, 15}}},
+    {{{ViewNeighbour::Left, 10}, {ViewNeighbour::UpperLeft, 16}}},
+}};
+
+// Map hexes (column x 100 + row) drawn with berm lines although they hold no
+// berm code.
+constexpr std::array<std::uint64_t, 2> kBermHexes = {2836, 2838};
+
+class OverlayPainter {
+ public:
+  OverlayPainter(Canvas& canvas, const TerrainGrid& grid, const TerrainStripArt& art,
+                 const OverlayArt& overlay, std::uint32_t land_offset, std::uint32_t seed)
+      : canvas_(canvas),
+        grid_(grid),
+        art_(art),
+        overlay_(overlay),
+        land_offset_(land_offset),
+        rng_{seed},
+        positions_(grid.painted_positions()),
+        layers_(grid.position_count()),
+        pairs_(grid.position_count()),
+        variants_(grid.position_count(), 0) {}
+
+  void paint() {
+    for (const ViewPos v : positions_) features_of(v);
+    for (const ViewPos v : positions_) join_neighbours(v);
+    for (const ViewPos v : positions_) variant_and_roads(v);
+    const CliffFaceRecords records = cliff_face_records(grid_);
+    fill_terrain_background(canvas_, grid_.view(), art_.background);
+    for (const ViewPos v : positions_)
+      draw_edge_half_tiles(canvas_, grid_, art_.strips, land_offset_, art_.snow, v);
+    for (const ViewPos v : positions_) {
+      draw_cliff_faces(canvas_, art_, records.faces[grid_.index(v)], origin(v));
+    }
+    for (const ViewPos v : positions_)
+      draw_strip_tile(canvas_, grid_, art_, land_offset_, v, variants_[grid_.index(v)]);
+    for (const ViewPos v : positions_) {
+      for (const LayerSlot& slot : layers_[grid_.index(v)].layer) draw_slot(slot, origin(v));
+    }
+    for (const ViewPos v : positions_) {
+      for (const LayerSlot& slot : layers_[grid_.index(v)].line) draw_slot(slot, origin(v));
+    }
+  }
+
+ private:
+  PixelPoint origin(ViewPos v) const { return grid_.tile_origin(v, *grid_.height(v)); }
+
+  bool side_has(const MapHex& hex, int side, std::uint16_t code) const {
+    if (grid_.view().turned) side = (side + 3) % 6;
+    return has_code(map_features_at_side(grid_.map(), static_cast<std::int64_t>(hex.col),
+                                         static_cast<std::int64_t>(hex.row), side),
+                    code);
+  }
+
+  // Marsh, rivers through corners with their ends, and berm or ditch lines.
+  void features_of(ViewPos v) {
+    HexLayers& layers = layers_[grid_.index(v)];
+    const MapHex hex = *grid_.hex(v);
+    const auto codes = grid_.centre_codes(v);
+    if (has_code(codes, kMarsh)) {
+      const auto count =
+          std::max<std::uint64_t>(overlay_[static_cast<std::size_t>(OverlayList::Marsh)].size(), 1);
+      layers.layer[kMarshSlot] = {OverlayKind::Marsh, static_cast<std::uint32_t>(rng_.next() % count)};
+    }
+    for (int k = 0; k < 6; ++k) {
+      const auto ku = static_cast<std::size_t>(k);
+      if (!side_has(hex, (k + 4) % 6, kStream) || !side_has(hex, (k + 5) % 6, kStream)) continue;
+      layers.layer[kRiverSlot + ku] = {OverlayKind::MinorRivers,
+                                       static_cast<std::uint32_t>(3 * k + rng_.next() % 3)};
+      if (!side_has(hex, (k + 3) % 6, kStream)) {
+        layers.layer[kFirstEndSlot + ku] = {OverlayKind::MinorRiverEnds, kRiverEnds[ku][0]};
+      }
+      if (!side_has(hex, k, kStream))
+        layers.layer[kSecondEndSlot + ku] = {OverlayKind::MinorRiverEnds, kRiverEnds[ku][1]};
+    }
+    const bool berm = has_code(codes, kBerm) || std::find(kBermHexes.begin(), kBermHexes.end(),
+                                                          hex.col * 100 + hex.row) != kBermHexes.end();
+    for (int k = 0; k < 6; ++k) {
+      if (side_has(hex, (k + 4) % 6, kLine) && side_has(hex, (k + 5) % 6, kLine)) {
+        layers.line[1 + static_cast<std::size_t>(k)] = {berm ? OverlayKind::Birm : OverlayKind::Ditch,
+                                                        static_cast<std::uint32_t>(k)};
+      }
+    }
+    if (*grid_.height(v) != 0) rng_.step();
+  }
+
+  // River ends where a neighbour's river continues, road pairs and ramps.
+  void join_neighbours(ViewPos v) {
+    HexLayers& layers = layers_[grid_.index(v)];
+    for (std::size_t k = 0; k < 6; ++k) {
+      if (!layers.layer[kRiverSlot + k].kind) continue;
+      for (const SharedEnd& end : kSharedEnds[k]) {
+        const ViewPos w = grid_.neighbour(v, end.neighbour);
+        if (grid_.usable(w)) layers_[grid_.index(w)].layer[end.slot] = {};
+      }
+    }
+    pairs_[grid_.index(v)] = road_pairs(grid_, v);
+    const std::uint8_t h = *grid_.height(v);
+    if (h == 0 || !has_code(grid_.centre_codes(v), kRoad)) return;
+    const std::array<ViewNeighbour, 2> uphill = {ViewNeighbour::UpperLeft, ViewNeighbour::UpperRight};
+    for (std::size_t i = 0; i < uphill.size(); ++i) {
+      const ViewPos w = grid_.neighbour(v, uphill[i]);
+      if (grid_.usable(w) && has_code(grid_.centre_codes(w), kRoad) && *grid_.height(w) == h + 1) {
+        layers.layer[kRampSlot + i] = {OverlayKind::RoadFix, static_cast<std::uint32_t>(i)};
+      }
+    }
+  }
+
+  void variant_and_roads(ViewPos v) {
+    const std::uint8_t h = *grid_.height(v);
+    const HexGridImageIndex index = hex_grid_image_index(grid_, v);
+    variants_[grid_.index(v)] = land_variant(index.use_mask, index.mask, h != 0, rng_);
+    if (!has_code(grid_.centre_codes(v), kRoad)) return;
+    HexLayers& layers = layers_[grid_.index(v)];
+    const RoadPairs& pairs = pairs_[grid_.index(v)];
+    for (std::size_t i = 0; i < 3; ++i) {
+      const auto piece = road_piece_image(pairs.bits[i]);
+      if (!piece) continue;
+      // Over water a road is a bridge, one image per piece.
+      layers.layer[kRoadSlot + 1 + i] =
+          h != 0 ? LayerSlot{OverlayKind::Roads, static_cast<std::uint32_t>(3 * *piece + rng_.next() % 3)}
+                 : LayerSlot{OverlayKind::Bridges, *piece};
+    }
+  }
+
+  void draw_slot(const LayerSlot& slot, PixelPoint o) {
+    if (!slot.kind) return;
+    const SpriteFrame* frame = art_at(overlay_[static_cast<std::size_t>(list_of(*slot.kind))], slot.image);
+    if (!frame) return;
+    canvas_blit(canvas_, frame->image, o.x - frame->anchor_x, o.y - frame->anchor_y);
+  }
+
+  Canvas& canvas_;
+  const TerrainGrid& grid_;
+  const TerrainStripArt& art_;
+  const OverlayArt& overlay_;
+  std::uint32_t land_offset_;
+  LongRandom rng_;
+  std::vector<ViewPos> positions_;
+  std::vector<HexLayers> layers_;  // by view position
+  std::vector<RoadPairs> pairs_;
+  std::vector<std::uint64_t> variants_;
+};
+
+}  // namespace
+
+RoadPairs road_pairs(const TerrainGrid& grid, ViewPos v) {
+  RoadPairs pairs;
+  if (!has_code(grid.centre_codes(v), kRoad)) return pairs;
+  struct Direction {
+    ViewNeighbour neighbour;
+    std::uint16_t bit;
+  };
+  static constexpr std::array<Direction, 6> kOrder = {{
+      {ViewNeighbour::Left, RoadLeft},
+      {ViewNeighbour::Right, RoadRight},
+      {ViewNeighbour::UpperLeft, RoadUpperLeft},
+      {ViewNeighbour::UpperRight, RoadUpperRight},
+      {ViewNeighbour::LowerLeft, RoadLowerLeft},
+      {ViewNeighbour::LowerRight, RoadLowerRight},
+  }};
+  const auto add_to = [&](std::size_t pair, std::uint16_t bit) {
+    pairs.bits[pair] |= bit;
+    ++pairs.counts[pair];
+  };
+  // First sweep: road neighbours. A bit that fills one pair also starts or
+  // completes the next pair that differs, so crossings yield every piece.
+  for (const Direction& d : kOrder) {
+    const ViewPos w = grid.neighbour(v, d.neighbour);
+    if (!grid.usable(w) || !has_code(grid.centre_codes(w), kRoad)) continue;
+    std::size_t target = 0;
+    while (target < 3 && pairs.counts[target] >= 2) ++target;
+    if (target == 3) continue;
+    const std::uint16_t before = pairs.bits[target];
+    add_to(target, d.bit);
+    for (std::size_t later = target + 1; later < 3; ++later) {
+      if (pairs.counts[later] < 2 && (before == 0 || pairs.bits[later] != before)) {
+        add_to(later, d.bit);
+        break;
+      }
+    }
+  }
+  // Second sweep: a first pair still short leads off toward missing neighbours.
+  for (const Direction& d : kOrder) {
+    if (pairs.counts[0] >= 2) break;
+    if (!grid.usable(grid.neighbour(v, d.neighbour))) add_to(0, d.bit);
+  }
+  return pairs;
+}
+
+std::optional<std::uint8_t> road_piece_image(std::uint16_t pair) {
+  switch (pair) {
+    case RoadUpperLeft | RoadLowerLeft: return 0;
+    case RoadUpperLeft | RoadLowerRight: return 1;
+    case RoadUpperLeft | RoadRight: return 2;
+    case RoadLeft | RoadLowerRight: return 3;
+    case RoadLeft | RoadRight: return 4;
+    case RoadLeft | RoadUpperRight: return 5;
+    case RoadLowerLeft | RoadRight: return 6;
+    case RoadLowerLeft | RoadUpperRight: return 7;
+    case RoadLowerRight | RoadUpperRight: return 9;
+    default: return std::nullopt;
+  }
+}
+
+void paint_overlay_terrain(Canvas& canvas, const TerrainGrid& grid, const TerrainStripArt& art,
+                           std::uint32_t land_offset, std::uint32_t seed) {
+  if (!art.overlay) return;
+  OverlayPainter(canvas, grid, art, *art.overlay, land_offset, seed).paint();
+}
+
+}  // namespace tolvaran
