@@ -116,6 +116,18 @@ std::string ascii_lowered(std::string_view text) {
   return out;
 }
 
+std::string ascii_uppered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string file_name_key(std::string_view file_name) {
+  return ascii_uppered(file_name.substr(0, file_name.find('.')));
+}
+
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

@@ -53,6 +53,10 @@ std::size_t utf8_length(std::string_view text);
 // ASCII letter case: only A-Z and a-z change.
 inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string ascii_lowered(std::string_view text);
+std::string ascii_uppered(std::string_view text);
+// The part of a file name before its first "." (all of it without one), in
+// ASCII upper case: the key by which a battle is known from its file names.
+std::string file_name_key(std::string_view file_name);
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 // Code points with the Unicode White_Space property: tab, line feed, vertical

@@ -58,6 +58,12 @@ TEST(Text, DecodeUtf8RejectsBadSequences) {
   EXPECT_EQ(c->len, 4u);
 }
 
+TEST(Text, FileNameKeyIsTheUpperCaseStem) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"trebbia.map", "TREBBIA"}, {"Zama", "ZAMA"}, {"a.b.c", "A"}, {"", ""}, {".map", ""}, {"\xe9t\xe9.scn", "\xe9T\xe9"}};
+  for (const auto& [name, key] : cases) EXPECT_EQ(file_name_key(name), key) << name;
+}
+
 TEST(FormatErrorText, ShowsOffsetInHex) {
   EXPECT_EQ(FormatError::eof(0, 2).text(), "unexpected end of data at offset 0x0");
   EXPECT_EQ(FormatError::eof(26).text(), "unexpected end of data at offset 0x1a");
