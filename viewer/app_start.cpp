@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "formats/text.h"
 #include "viewer/battle_start.h"
 #include "viewer/game_folder.h"
 
@@ -127,7 +128,9 @@ tl::expected<AppState, StartError> app_start(StartInputs inputs) {
   app.menu_bar = services.menu_load(app.data_dir);
   if (args.empty() && app.current_game == GameKind::None) app.shell_screen = ShellScreen{};
 
-  app.click_script = parse_click_script(inputs.env("YELT_CLICKS").value_or(""));
+  // A script that is not valid text counts as none.
+  const std::string clicks = inputs.env("YELT_CLICKS").value_or("");
+  if (is_valid_utf8(clicks)) app.click_script = parse_click_script(clicks);
   app.next_scripted_click = inputs.now + std::chrono::seconds(3);
   app.blink_due = app.computer_step_due = app.water_cycle_due = inputs.now;
   app.services = std::move(inputs.services);

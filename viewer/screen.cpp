@@ -7,7 +7,7 @@
 #include "formats/exe_resources.h"
 #include "render/water_palette.h"
 #include "viewer/camera.h"
-#include "viewer/game_exe.h"
+#include "viewer/game_files.h"
 
 namespace tolvaran {
 
