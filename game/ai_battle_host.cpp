@@ -491,6 +491,12 @@ std::optional<std::int32_t> ai_host_call(AiBattleHost& host, std::string_view na
   return it->fn(host, ai_host::Args{arguments});
 }
 
+std::vector<std::string_view> ai_host_function_names() {
+  std::vector<std::string_view> out;
+  for (const auto& entry : ai_host::kFunctions) out.push_back(entry.name);
+  return out;
+}
+
 void ai_host_print(AiBattleHost& host, std::string_view label, std::span<const std::int32_t> values) {
   if (host.log.size() >= host.log_room) {
     ++host.log_dropped;

@@ -57,6 +57,9 @@ class AiBattleHost final : public AiHost {
 std::optional<std::int32_t> ai_host_call(AiBattleHost& host, std::string_view name,
                                          std::span<const std::int32_t> arguments);
 
+// The names of the host functions, in alphabetical order.
+std::vector<std::string_view> ai_host_function_names();
+
 // Appends the write or watch line: the label, one space and the values in
 // decimal joined by single spaces, trailing white space removed.
 void ai_host_print(AiBattleHost& host, std::string_view label, std::span<const std::int32_t> values);

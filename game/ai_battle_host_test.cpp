@@ -97,7 +97,10 @@ TEST(AiBattleHost, EveryFunctionGivesItsNeutralResultForBadArgumentsAndChangesNo
       {"sizeoflist", {7}, 0},
       {"turntoattack", {99}, -1},
   };
-  ASSERT_EQ(std::size(cases), 57u);
+  std::vector<std::string_view> names;
+  for (const auto& c : cases) names.push_back(c.name);
+  ASSERT_EQ(names, ai_host_function_names());
+  ASSERT_EQ(names.size(), 57u);
   Scene s;
   s.add(type::kFoot, Hex{3, 3}, 2, 0);
   s.add(type::kFoot, Hex{3, 2}, 6, 1);

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "game/activation.h"
+#include "game/ai_run.h"
 #include "game/deployment.h"
 #include "game/end_activation.h"
 #include "game/shock_resolution.h"
@@ -18,15 +19,6 @@
 
 namespace tolvaran {
 namespace {
-
-// ---------------------------------------------------------------------------
-// The AI driver is not part of the rules yet: until it is, a computer
-// leader's plan does not run (its activation still ends as after a run).
-tl::expected<std::vector<std::string>, std::string> rules_run_ai(Game&, AiRuntime&) {
-  return std::vector<std::string>{};
-}
-
-// ---------------------------------------------------------------------------
 
 void print_line(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -271,7 +263,7 @@ bool play_computer_leader(PlayState& play) {
                                  [&](const ComputerSide& s) { return s.nation == leader.army; });
   if (side == play.computer_sides.end()) return false;
   const std::string name = leader.name;
-  auto run = rules_run_ai(play.game, side->runtime);
+  const auto run = game_run_ai(play.game, side->runtime);
   if (!run) print_line(fmt::format("AI error: {}", run.error()));
   print_line(fmt::format("computer: {}", name));
   play_end_phase(play, true);

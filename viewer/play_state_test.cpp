@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/end_activation.h"
+#include "testkit/game/ai_files.h"
 #include "testkit/game/battle_builder.h"
 
 namespace tolvaran {
@@ -174,6 +175,50 @@ TEST(PlayEndActivation, TheTurnEndsWhenNoLeaderIsLeft) {
   EXPECT_TRUE(play.status.ends_with("routed; new turn")) << play.status;
 }
 
+// A side's plan that gives no orders: its leaders' activations end at once.
+ComputerSide idle_side(std::uint8_t nation) {
+  testkit::MemoryAiReader reader;
+  reader.file("idle.ai", "Plan { conditions { } orders for Leader { } }");
+  auto plan = ai_plan_compile("idle.ai", reader);
+  EXPECT_TRUE(plan) << plan.error();
+  return ComputerSide(nation, ai_runtime_new(std::move(*plan)));
+}
+
+std::vector<ComputerSide> idle_sides(std::vector<std::uint8_t> nations) {
+  std::vector<ComputerSide> sides;
+  for (std::uint8_t nation : nations) sides.push_back(idle_side(nation));
+  return sides;
+}
+
+std::size_t activations_logged(const PlayState& play) {
+  return static_cast<std::size_t>(std::count_if(play.log.begin(), play.log.end(),
+                                                [](const std::string& l) { return l.ends_with(" is now active."); }));
+}
+
+TEST(PlayComputer, WithBothSidesComputerEachStepPlaysOneLeader) {
+  PlayState play = play_state_new(two_armies(), idle_sides({2, 1}), false);
+  EXPECT_TRUE(play.all_computer);
+  ASSERT_TRUE(play.active_leader);
+  EXPECT_EQ(activations_logged(play), 1u);  // drawn, not played
+  for (std::size_t step = 1; step <= 6; ++step) {
+    EXPECT_TRUE(play_computer_step(play));
+    EXPECT_EQ(activations_logged(play), step + 1);
+  }
+  EXPECT_EQ(play.commands, CommandLog(6, Command{CommandKind::ComputerStep}));
+}
+
+TEST(PlayComputer, OneComputerSidePlaysUntilAHumanLeaderIsActive) {
+  for (const CommandLog& script : {CommandLog{}, CommandLog{command_from_text("f 1"), command_from_text("f 0")}}) {
+    PlayState play = play_state_new(two_armies(), idle_sides({2}), false);
+    for (const Command& c : script) play_apply_command(play, c);
+    ASSERT_TRUE(play.active_leader);
+    EXPECT_EQ(play.game.battle.units[*play.active_leader].army, 1);
+    EXPECT_EQ(play.game.activation.human_armies, std::vector<std::uint8_t>{1});
+    // A human leader's side has no computer to play it.
+    EXPECT_FALSE(play_computer_leader(play));
+  }
+}
+
 TEST(PlayEliteInitiative, WithoutAPendingChoiceNothingIsLogged) {
   PlayState play = play_state_new(two_armies(), {}, false);
   const std::size_t logged = play.commands.size();
@@ -246,10 +291,10 @@ TEST(PlayShownHiddenMask, TrimsOnlyOnceTheDrawingHasCaughtUp) {
 TEST(PlayReplay, ReplayingTheLogGivesTheSameBattleWithoutSoundsOrDialogs) {
   const CommandLog script = {command_from_text("c 2 3 l"), command_from_text("d"), command_from_text("u"),
                              command_from_text("f 1"), command_from_text("s"), command_from_text("f 0")};
-  PlayState live = play_state_new(two_armies(), {}, true);
+  PlayState live = play_state_new(two_armies(), idle_sides({2}), true);
   for (const Command& c : script) play_apply_command(live, c);
 
-  PlayState replayed = play_state_new(two_armies(), {}, true);
+  PlayState replayed = play_state_new(two_armies(), idle_sides({2}), true);
   play_replay_commands(replayed, live.commands);
   EXPECT_EQ(replayed.game, live.game);
   EXPECT_EQ(replayed.commands, live.commands);

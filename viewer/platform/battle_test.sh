@@ -33,17 +33,17 @@ start() {
   "$prog" "$@" >"$tmp/out" 2>"$tmp/err" &
   pid=$!
   wid=
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 600); do
     wid=$(xdotool search --onlyvisible --pid "$pid" --name '^tolvaran' 2>/dev/null | tail -n 1 || true)
     [ -n "$wid" ] && break
     sleep 0.1
   done
   [ -n "$wid" ] || { fail "no window for $*: $(cat "$tmp/err")"; return 1; }
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 300); do
     [ "$(xdotool getwindowname "$wid")" != tolvaran ] && break
     sleep 0.1
   done
-  sleep 0.5
+  sleep 1
   xdotool windowfocus "$wid" 2>/dev/null || true
 }
 
@@ -62,15 +62,20 @@ pixel() {
   od -An -tu1 -j $((($3 * w + $2) * 3)) -N 3 "$tmp/$1.rgb" | xargs
 }
 
-# Sends a key and waits for the title to show its effect; gives the shot.
+# Sends a key, waits for the window title to become $3, then gives the shot.
 key_shot() {
   xdotool key "$1"
-  sleep 0.6
+  for _ in $(seq 1 300); do
+    [ "$(xdotool getwindowname "$wid")" = "$3" ] && break
+    sleep 0.1
+  done
+  [ "$(xdotool getwindowname "$wid")" = "$3" ] || fail "$1: title $(xdotool getwindowname "$wid")"
+  sleep 1
   shot "$2"
 }
 
 finish() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -99,15 +104,13 @@ if start "$data" TEST.MAP; then
   done
   [ "$terrain" = yes ] || fail "middle pixel $middle is no terrain colour"
 
-  key_shot plus scale2
+  key_shot plus scale2 "tolvaran: TEST.MAP (Normal, 2x)"
   cmp -s "$tmp/level1.rgb" "$tmp/scale2.rgb" && fail "+ left the picture as it was"
-  [ "$(xdotool getwindowname "$wid")" = "tolvaran: TEST.MAP (Normal, 2x)" ] || fail "+ title: $(xdotool getwindowname "$wid")"
-  key_shot minus scale1
+  key_shot minus scale1 "tolvaran: TEST.MAP (Normal, 1x)"
   cmp -s "$tmp/level1.rgb" "$tmp/scale1.rgb" || fail "- did not bring the picture back"
-  key_shot 1 level0
+  key_shot 1 level0 "tolvaran: TEST.MAP (Zoom In, 1x)"
   cmp -s "$tmp/level1.rgb" "$tmp/level0.rgb" && fail "zoom key 1 left the picture as it was"
-  [ "$(xdotool getwindowname "$wid")" = "tolvaran: TEST.MAP (Zoom In, 1x)" ] || fail "1 title: $(xdotool getwindowname "$wid")"
-  key_shot 3 level2
+  key_shot 3 level2 "tolvaran: TEST.MAP (Zoom Out, 1x)"
   cmp -s "$tmp/level0.rgb" "$tmp/level2.rgb" && fail "zoom key 3 left the picture as it was"
   xdotool key Escape || fail "key: $(cat "$tmp/err")"
   finish
