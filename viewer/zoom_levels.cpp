@@ -14,6 +14,7 @@
 #include "viewer/battle_setup.h"
 #include "viewer/battle_start.h"
 #include "viewer/camera.h"
+#include "viewer/screen.h"
 
 namespace tolvaran {
 namespace {
@@ -68,6 +69,14 @@ void render_zoom_level(AppState& app) {
   }
   if (app.presenter && z < app.canvases.size()) app.presenter->update_layer(z, app.canvases[z]);
   app.rerender[z] = false;
+}
+
+void show_new_levels(AppState& app) {
+  app.rerender = {true, true, true};
+  render_zoom_level(app);
+  update_window_title(app);
+  compose_screen(app);
+  app_request_redraw(app);
 }
 
 void flip_battlefield(AppState& app) {
