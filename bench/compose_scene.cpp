@@ -1,5 +1,6 @@
-// One zoom-0 frame of a 60 x 60 battle with 200 units, against copying the
-// terrain canvas (the frame's first step), both measured in the same run.
+// One zoom-0 frame of a 60 x 60 battle with 200 units and woods on one hex in
+// five, against copying the terrain canvas (the frame's first step), both
+// measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -28,7 +29,14 @@ Scene make_scene() {
   spec.unit_types = {6, 17, 9, 22};  // foot, phalanx, mounted, chariots
   spec.zoom_levels = {0};
   const auto folder = testkit::synthetic_data_folder(spec);
-  const BattleMap map = *map_read(*folder.find(spec.map_file));
+  BattleMap map = *map_read(*folder.find(spec.map_file));
+  // Woods on one hex in five: clusters of trees among the units.
+  const std::uint16_t woods[] = {1};
+  for (std::int64_t col = 0; col < 60; ++col) {
+    for (std::int64_t row = 0; row < 60; ++row) {
+      if ((col * 60 + row) % 5 == 0) map_set_features(map, *map_hex_cell(map, col, row), woods);
+    }
+  }
   const Palette palette = *palette_read(*folder.find("GAME.PAL"));
   auto battlefield = build_battlefield(spec.map_file, map, 0, 0, palette, 1, spec.unit_types,
                                        folder.file_reader(), folder.art_reader());

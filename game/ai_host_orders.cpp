@@ -53,8 +53,9 @@ std::int32_t move_leader_toward(AiBattleHost& host, UnitIndex unit, Hex target) 
   Game& game = host.game;
   const auto leader = game_active_leader(game);
   std::vector<Hex> candidates;
-  if (leader && !game.leader_moved) {
-    candidates = movement_reach(game.battle, game.map, *leader, game.battle.units[*leader].movement_left);
+  const Unit* l = leader ? unit_at(game.battle, *leader) : nullptr;
+  if (l && !game.leader_moved) {
+    candidates = movement_reach(game.battle, game.map, *leader, l->movement_left);
   }
   const Hex here = game.battle.units[unit].hex();
   Hex destination = here;
@@ -290,7 +291,7 @@ std::int32_t closest_enemy_to_attack(AiBattleHost& host, Args args) {
 std::int32_t hurting_unit(AiBattleHost& host, Args args) {
   const Game& game = host.game;
   const auto leader = game_active_leader(game);
-  if (!leader) return -1;
+  if (!leader || !unit_at(game.battle, *leader)) return -1;
   const std::int32_t n = args.at(0).value_or(0);
   const auto& units = game.battle.units;
   const Unit& l = units[*leader];

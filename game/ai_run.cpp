@@ -55,7 +55,7 @@ void ai_define_leader_constants(AiRuntime& runtime, const std::vector<Unit>& uni
 tl::expected<AiRunLog, std::string> game_run_ai(Game& game, AiRuntime& runtime) {
   AiRunLog log;
   const auto leader = game_active_leader(game);
-  if (!leader) return log;
+  if (!leader || !unit_at(game.battle, *leader)) return log;
   const std::string name = game.battle.units[*leader].name;
   ai_define_leader_constants(runtime, game.battle.units);
   for (int pass = 0; pass < kAiMaxPasses; ++pass) {

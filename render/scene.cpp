@@ -26,11 +26,15 @@ void draw_hex_grid(Canvas& canvas, const Battlefield& battlefield) {
   if (battlefield.hex_grid.size() < kHexGridImages) return;
   auto grid = TerrainGrid::make(battlefield.map, battlefield.view);
   if (!grid) return;
+  // The grid images are outlines: drawing only their opaque runs saves
+  // testing every transparent byte of every cell.
+  std::array<std::vector<OpaqueRun>, kHexGridImages> runs;
+  for (std::size_t i = 0; i < kHexGridImages; ++i) runs[i] = canvas_opaque_runs(battlefield.hex_grid[i]);
   for (const ViewPos v : grid->painted_positions()) {
     const HexGridImageIndex index = hex_grid_image_index(*grid, v);
-    const Canvas& image = battlefield.hex_grid[index.use_mask ? index.mask : 0];
+    const std::size_t image = index.use_mask ? index.mask : 0;
     const PixelPoint origin = grid->tile_origin(v, grid->height(v).value_or(0));
-    canvas_blit(canvas, image, origin.x, origin.y);
+    canvas_blit_runs(canvas, battlefield.hex_grid[image], runs[image], origin.x, origin.y);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "viewer/camera.h"
 #include "viewer/game_files.h"
 #include "viewer/screen.h"
+#include "viewer/zoom_levels.h"
 
 namespace tolvaran {
 

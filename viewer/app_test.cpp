@@ -14,61 +14,14 @@
 #include "viewer/camera.h"
 #include "viewer/game_files.h"
 #include "viewer/screen.h"
+#include "viewer/recording_presenter_test.h"
 #include "viewer/window_events.h"
 
 namespace tolvaran {
 namespace {
 
-struct Recording {
-  WindowSize size{1280, 800};
-  double factor = 1;
-  std::uint32_t max_texture = 16384;
-  std::vector<std::string> titles;
-  int redraws = 0;
-  std::vector<std::string> cursors;
-  std::vector<std::size_t> layer_counts;
-  std::optional<Canvas> overlay;
-  int overlay_uploads = 0;
-  std::optional<Palette> palette;
-  std::vector<std::pair<ViewUniform, ViewUniform>> draws;
-};
-
-class FakePresenter final : public Presenter {
- public:
-  explicit FakePresenter(Recording* r) : r_(r) {}
-  WindowSize inner_size() const override { return r_->size; }
-  double scale_factor() const override { return r_->factor; }
-  void set_title(std::string_view t) override { r_->titles.emplace_back(t); }
-  void request_redraw() override { ++r_->redraws; }
-  bool add_cursor(std::string_view name, const CursorImage&) override {
-    r_->cursors.emplace_back(name);
-    return true;
-  }
-  std::uint32_t max_texture_size() const override { return r_->max_texture; }
-  tl::expected<void, std::string> set_layers(const std::vector<Canvas>& canvases,
-                                             const std::vector<TileDescriptor>&) override {
-    for (const Canvas& c : canvases) {
-      if (auto e = texture_size_error(c, r_->max_texture)) return tl::unexpected(*e);
-    }
-    r_->layer_counts.push_back(canvases.size());
-    return {};
-  }
-  void update_layer(std::size_t, const Canvas&) override {}
-  void upload_overlay(const Canvas* image) override {
-    ++r_->overlay_uploads;
-    r_->overlay = image ? std::optional<Canvas>(*image) : std::nullopt;
-  }
-  void upload_palette(const Palette& p) override { r_->palette = p; }
-  void resize(WindowSize s) override { r_->size = s; }
-  void draw(std::size_t, const ViewUniform& a, const ViewUniform& b) override { r_->draws.emplace_back(a, b); }
-
- private:
-  Recording* r_;
-};
-
-PresenterFactory fake(Recording* r) {
-  return [r]() -> tl::expected<std::unique_ptr<Presenter>, std::string> { return std::make_unique<FakePresenter>(r); };
-}
+using testing_presenter::fake;
+using testing_presenter::Recording;
 
 // Services with an imported game library and, optionally, a battle.
 struct TestServices : AppServices {
@@ -90,11 +43,13 @@ struct TestServices : AppServices {
     auto it = dirs.find(g);
     return it == dirs.end() ? std::nullopt : std::optional(it->second);
   }
-  tl::expected<BattleSetup, std::string> load_battle(const std::filesystem::path& d, const std::string& f,
-                                                      std::uint16_t sides, bool deployment) override {
-    sides_seen = sides;
-    if (!battle) return AppServices::load_battle(d, f, sides, deployment);
-    return *battle;
+  tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
+                                                      const BattleRequest& request) override {
+    sides_seen = request.computer_sides;
+    if (!battle) return AppServices::load_battle(folders, request);
+    BattleSetup setup = std::move(*battle);
+    battle.reset();
+    return setup;
   }
   void sound_set_volumes(float e, float a, float m) override { volumes.push_back({e, a, m}); }
   void dispatch_click(bool right) override { ++(right ? right_clicks : clicks); }
@@ -140,7 +95,8 @@ class AppTest : public ::testing::Test {
   static BattleSetup three_levels() {
     BattleSetup b;
     b.title = "Test Battle";
-    b.play.status_line = "moved";
+    b.play = play_state_new(Game{}, {}, false);
+    b.play->status = "moved";
     for (std::uint64_t w : {400u, 200u, 100u}) b.canvases.push_back(Canvas{std::vector<std::uint8_t>(w * w / 2, 5), w, w / 2});
     return b;
   }
@@ -242,10 +198,10 @@ TEST_F(AppTest, BattleArgumentsAndTheirComputerSides) {
     EXPECT_EQ(app->zoom_level, 1);
     EXPECT_EQ(app->view_centre, (ViewCentre{100, 50}));
   }
-  // Until battle play exists a battle file ends the start with a clear error.
+  // The synthetic scenario has no AI plans: the computer cannot play it.
   auto app = start({data.string(), "TEST.SCN", "ai"});
   ASSERT_FALSE(app);
-  EXPECT_EQ(start_error_text(app.error()), "Error: TEST.SCN: battles cannot be played yet\n");
+  EXPECT_EQ(start_error_text(app.error()), "Error: no AI plan\n");
 }
 
 TEST_F(AppTest, StartStateWithoutBattle) {
