@@ -200,11 +200,9 @@ void after_game_change(AppState& app, AnimationClock::time_point now) {
       app.services->write_autosave(play, app.battle_source);
     }
   }
-  app.rerender = {true, true, true};
-  render_zoom_level(app);
-  update_window_title(app);
-  compose_screen(app);
-  app_request_redraw(app);
+  // The games' result dialogs come with the game dialogs; their requests
+  // wait in the battle until then.
+  show_new_levels(app);
 }
 
 }  // namespace tolvaran

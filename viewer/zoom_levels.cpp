@@ -15,6 +15,7 @@
 #include "viewer/battle_setup.h"
 #include "viewer/battle_start.h"
 #include "viewer/camera.h"
+#include "viewer/screen.h"
 
 namespace tolvaran {
 namespace {
@@ -22,7 +23,6 @@ namespace {
 constexpr std::array<const char*, 11> kBattleNames{"Chaeronea", "Lyginus",  "Pelium",   "Granicus",
                                                    "Issus",     "Gaugamela", "Samarkand", "Jaxartes",
                                                    "Arigaeum",  "Hydaspes", "Custom"};
-
 
 }  // namespace
 
@@ -61,6 +61,14 @@ void render_zoom_level(AppState& app) {
   app.rerender[z] = false;
 }
 
+void show_new_levels(AppState& app) {
+  app.rerender = {true, true, true};
+  render_zoom_level(app);
+  update_window_title(app);
+  compose_screen(app);
+  app_request_redraw(app);
+}
+
 void flip_battlefield(AppState& app) {
   if (!app.play || app.zoom_level >= app.battlefields.size() || app.zoom_level >= app.canvases.size()) return;
   PlayState& play = *app.play;
@@ -88,8 +96,6 @@ void flip_battlefield(AppState& app) {
     level.sparse_trees = app.preferences.sparse_trees;
   }
   app.level_tiles = collect_tile_descriptors(app.battlefields);
-  // The turned pictures have the size of the old ones; they are composed as
-  // each level is rendered.
   if (auto layers = rebuild_gpu_layers(app); !layers) {
     std::fputs(fmt::format("reverse view: {}\n", layers.error()).c_str(), stderr);
   }
