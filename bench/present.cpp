@@ -60,7 +60,7 @@ void BM_OverlayUploadAndDraw(benchmark::State& state) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8UI, kWidth, kHeight, 0, GL_RED_INTEGER, GL_UNSIGNED_BYTE, nullptr);
-  Clock::duration upload{}, frame{};
+  Clock::duration upload{}, overlay{}, frame{};
   for (auto _ : state) {
     const auto t0 = Clock::now();
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -69,15 +69,21 @@ void BM_OverlayUploadAndDraw(benchmark::State& state) {
     glFinish();
     const auto t1 = Clock::now();
     g.presenter->upload_overlay(&g.overlay);
-    g.presenter->render(0, layer_view, overlay_view);
     g.presenter->finish();
     const auto t2 = Clock::now();
+    g.presenter->render(0, layer_view, overlay_view);
+    g.presenter->finish();
+    const auto t3 = Clock::now();
     upload += t1 - t0;
-    frame += t2 - t1;
+    overlay += t2 - t1;
+    frame += t3 - t1;
   }
   glDeleteTextures(1, &texture);
-  state.counters["ratio_to_upload"] =
-      std::chrono::duration<double>(frame).count() / std::chrono::duration<double>(upload).count();
+  const double baseline = std::chrono::duration<double>(upload).count();
+  // The whole frame (new overlay texture, then both draws), and the new
+  // overlay texture alone.
+  state.counters["ratio_to_upload"] = std::chrono::duration<double>(frame).count() / baseline;
+  state.counters["overlay_only_ratio"] = std::chrono::duration<double>(overlay).count() / baseline;
 }
 BENCHMARK(BM_OverlayUploadAndDraw)->Unit(benchmark::kMillisecond);
 

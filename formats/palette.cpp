@@ -38,11 +38,7 @@ GameKind detect_game_folder(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    std::string name = it->path().filename().string();
-    for (char& c : name) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    names.push_back(std::move(name));
+    names.push_back(ascii_uppered(it->path().filename().string()));
   }
   const std::pair<const char*, GameKind> files[] = {{"GAME.PAL", GameKind::Talvorian},
                                                     {"VORSANTH.PAL", GameKind::Vorsanth},

@@ -310,10 +310,7 @@ std::optional<std::uint8_t> battle_index_by_file_name(std::string_view file_name
   static constexpr std::string_view kBattles[] = {"CHAERONE", "LYGINUS",  "PELIUM",   "GRANICUS",
                                                   "ISSUS",    "GAUGAMEL", "SAMARKAN", "JAXARTES",
                                                   "ARIGAEUM", "HYDASPES", "PARAIT"};
-  std::string stem(file_name.substr(0, file_name.find('.')));
-  for (char& c : stem) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  const std::string stem = file_name_key(file_name);
   for (std::size_t i = 0; i < std::size(kBattles); ++i) {
     if (kBattles[i] == stem) return static_cast<std::uint8_t>(i);
   }

@@ -101,6 +101,15 @@ std::vector<std::uint8_t> string_to_latin1(std::string_view text, std::optional<
   return out;
 }
 
+bool is_valid_utf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    auto c = decode_utf8(text, at);
+    if (!c) return false;
+    at += c->len;
+  }
+  return true;
+}
+
 std::size_t utf8_length(std::string_view text) {
   std::size_t n = 0;
   for (std::size_t at = 0; at < text.size(); ++n) {
@@ -114,6 +123,25 @@ std::string ascii_lowered(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = ascii_lower(c);
   return out;
+}
+
+std::string_view trim_ascii_space(std::string_view text) {
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string ascii_uppered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string file_name_key(std::string_view file_name) {
+  return ascii_uppered(file_name.substr(0, file_name.find('.')));
 }
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {

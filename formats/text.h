@@ -47,13 +47,24 @@ struct Utf8Char {
 };
 std::optional<Utf8Char> decode_utf8(std::string_view text, std::size_t at);
 
+// True when the whole text is valid UTF-8.
+bool is_valid_utf8(std::string_view text);
+
 // Number of characters of UTF-8 text, counting an invalid byte as one.
 std::size_t utf8_length(std::string_view text);
 
 // ASCII letter case: only A-Z and a-z change.
 inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string ascii_lowered(std::string_view text);
+std::string ascii_uppered(std::string_view text);
+// The part of a file name before its first "." (all of it without one), in
+// ASCII upper case: the key by which a battle is known from its file names.
+std::string file_name_key(std::string_view file_name);
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
+
+// The text without the ASCII white space (blank, tab, line feed, vertical
+// tab, form feed, carriage return) at either end.
+std::string_view trim_ascii_space(std::string_view text);
 
 // Code points with the Unicode White_Space property: tab, line feed, vertical
 // tab, form feed, carriage return, space, next line, no-break space and the

@@ -56,6 +56,17 @@ TEST(Text, DecodeUtf8RejectsBadSequences) {
   ASSERT_TRUE(c);
   EXPECT_EQ(c->cp, 0x1F600u);
   EXPECT_EQ(c->len, 4u);
+
+  EXPECT_TRUE(is_valid_utf8(""));
+  EXPECT_TRUE(is_valid_utf8("10,20;\xC3\xA9"));
+  EXPECT_FALSE(is_valid_utf8("10,20;\xE9"));       // a Latin-1 byte
+  EXPECT_FALSE(is_valid_utf8("\xF0\x9F\x98"));      // truncated at the end
+}
+
+TEST(Text, FileNameKeyIsTheUpperCaseStem) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"trebbia.map", "TREBBIA"}, {"Zama", "ZAMA"}, {"a.b.c", "A"}, {"", ""}, {".map", ""}, {"\xe9t\xe9.scn", "\xe9T\xe9"}};
+  for (const auto& [name, key] : cases) EXPECT_EQ(file_name_key(name), key) << name;
 }
 
 TEST(FormatErrorText, ShowsOffsetInHex) {

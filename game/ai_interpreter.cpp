@@ -10,8 +10,10 @@ namespace tolvaran {
 namespace {
 
 // Nested lists, expressions and calls of one evaluation, all counted together:
-// far more than any plan needs, well within the native stack.
-constexpr std::uint32_t kMaxNesting = 4096;
+// far more than any plan needs, and small enough that the deepest of them
+// (each level of nested loops takes a few kilobytes of native stack in a
+// checked build) stays well within the native stack.
+constexpr std::uint32_t kMaxNesting = 1024;
 
 constexpr std::string_view kTooLong = "script ran too long";
 constexpr std::string_view kTooDeep = "recursion too deep";

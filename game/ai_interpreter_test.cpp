@@ -235,6 +235,33 @@ TEST(AiInterpreter, DeepTreesAndRecursionEndInErrorsNotCrashes) {
   EXPECT_EQ(eval(deep, "g(256)", host).error(), "recursion too deep");
 }
 
+// A recursive procedure whose body nests statements as deep as the parser
+// allows stops with an error before the native stack runs out, whatever the
+// statements; one nesting a few levels still recurses far.
+TEST(AiInterpreter, RecursionThroughDeeplyNestedStatementsEndsInAnError) {
+  struct Case {
+    const char* shape;
+    int levels;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"if n > 0 ", 250, "recursion too deep"},
+      {"for i = 1 to 1 ", 250, "recursion too deep"},
+      {"while n > 0 ", 250, "recursion too deep"},
+      {"if n > 0 ", 15, "recursion too deep"},
+      {"for i = 1 to 1 ", 15, "recursion too deep"},
+      {"if n > 0 ", 5, "100"},
+  };
+  for (const auto& c : cases) {
+    std::string body;
+    for (int i = 0; i < c.levels; ++i) body += c.shape;
+    AiRuntime rt = runtime_of("procedure f(n) { if n > 0 { " + body + "return f(n - 1) + 1 } }");
+    RecordingAiHost host;
+    const auto v = eval(rt, "f(100)", host);
+    EXPECT_EQ(v ? std::to_string(*v) : v.error(), c.want) << c.levels << " x " << c.shape;
+  }
+}
+
 TEST(AiInterpreter, TheLeadersOrdersBlockIsChosenByName) {
   struct Case {
     std::string leader;

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "formats/text.h"
 #include "formats/unit_types.h"
 #include "game/activation.h"
 
@@ -44,16 +45,8 @@ bool battle_is_third_game(const Battle& battle) {
 namespace tolvaran {
 namespace {
 
-std::string ascii_upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 std::optional<std::size_t> stem_index(std::string_view file_name, std::span<const std::string_view> names) {
-  const std::string stem = ascii_upper(file_name.substr(0, file_name.find('.')));
+  const std::string stem = file_name_key(file_name);
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (stem == names[i]) return i;
   }
@@ -184,7 +177,7 @@ Game game_new(const Scenario& scenario, const BattleMap& map, std::uint32_t seed
   g.battle.raw_game_kind = scenario.game_kind;
   if (const auto first = battle_index_by_file_name(scenario.map_name)) g.first_game_battle = *first;
   g.activation = activation_new(g.battle, g.first_game_battle);
-  const std::string upper = ascii_upper(scenario.map_name);
+  const std::string upper = ascii_uppered(scenario.map_name);
   g.activation.trasimen_flag = upper.size() >= 8 && upper.starts_with("TRASIMEN");
   switch (scenario.game_kind) {
     case GameKind::Vorsanth: g.game_kind = 1; break;

@@ -40,44 +40,49 @@ constexpr std::array<std::array<int, 2>, 6> kLineSides = {{{0, 1}, {1, 2}, {2, 3
 
 std::int64_t abs64(std::int64_t v) { return v < 0 ? -v : v; }
 
-// The facing from one hex toward another (not the same hex), by the
-// direction of the offset in a frame of doubled half-rows.
-int line_facing(Hex from, Hex to) {
-  const std::int64_t dx = std::int64_t{to.col} - from.col;
-  const std::int64_t dy =
-      (2 * std::int64_t{to.row} + (to.col & 1)) - (2 * std::int64_t{from.row} + (from.col & 1));
-  const std::int64_t ax = abs64(dx);
-  const std::int64_t ay = abs64(dy);
-  enum Kind { Vertical, Level, Equal, Shallow, Thrice, Between, Steep };
-  Kind kind;
-  if (dx == 0) {
-    kind = Vertical;
-  } else if (dy == 0) {
-    kind = Level;
-  } else if (ay == ax) {
-    kind = Equal;
-  } else if (ay < ax) {
-    kind = Shallow;
-  } else if (ay == 3 * ax) {
-    kind = Thrice;
-  } else if (ay < 3 * ax) {
-    kind = Between;
+}  // namespace
+
+std::optional<int> hex_direction_sector(std::int32_t c1, std::int32_t r1, std::int32_t c2, std::int32_t r2) {
+  // Offsets in half columns and quarter rows, so that the six sides lie on
+  // the lines |V| = 0, |V| = |E| and |V| = 3 |E| (odd columns, also negative
+  // ones, sit half a row lower).
+  const std::int64_t e = 2 * (std::int64_t{c2} - c1);
+  const std::int64_t v = (4 * std::int64_t{r2} + 2 * (c2 & 1)) - (4 * std::int64_t{r1} + 2 * (c1 & 1));
+  if (e == 0 && v == 0) return std::nullopt;
+  const std::int64_t ae = abs64(e);
+  const std::int64_t av = abs64(v);
+  int angle;
+  if (e == 0) {
+    angle = 0;
+  } else if (v == 0) {
+    angle = 1;
+  } else if (av == ae) {
+    angle = 2;
+  } else if (av < ae) {
+    angle = 3;
+  } else if (av == 3 * ae) {
+    angle = 4;
+  } else if (av < 3 * ae) {
+    angle = 5;
   } else {
-    kind = Steep;
+    angle = 6;
   }
-  // Rows: the four quadrants; columns: the kinds above. Impossible pairs
-  // hold 0 and never occur.
-  static constexpr int kTable[4][7] = {
-      {0, 3, 3, 3, 2, 2, 2},  // dx > 0, dy <= 0
-      {2, 7, 8, 7, 8, 8, 8},  // dx <= 0, dy <= 0
-      {0, 0, 4, 3, 4, 4, 4},  // dx > 0, dy > 0
-      {6, 0, 7, 7, 6, 6, 6},  // dx <= 0, dy > 0
+  // Rows: the quadrants (right and up, left and up, right and down, left and
+  // down); columns: the angle classes above. Pairs that cannot occur hold 0.
+  static constexpr int kSectors[4][7] = {
+      {0, 6, 4, 5, 2, 3, 1},
+      {0, 18, 20, 19, 22, 21, 23},
+      {0, 0, 8, 7, 10, 9, 11},
+      {12, 18, 16, 17, 14, 15, 13},
   };
-  const int quadrant = (dy > 0 ? 2 : 0) + (dx > 0 ? 0 : 1);
-  return kTable[quadrant][kind];
+  const int quadrant = (v > 0 ? 2 : 0) + (e > 0 ? 0 : 1);
+  return kSectors[quadrant][angle];
 }
 
-}  // namespace
+int hex_direction(std::int32_t c1, std::int32_t r1, std::int32_t c2, std::int32_t r2) {
+  const auto sector = hex_direction_sector(c1, r1, c2, r2);
+  return sector ? kFacings[static_cast<std::size_t>(*sector / 4)] : 0;
+}
 
 std::optional<int> side_index_of_code(int side_code) {
   for (int i = 0; i < 6; ++i) {
@@ -170,7 +175,7 @@ std::int32_t missile_range(int missile_type) {
 // with a jump.
 std::vector<Hex> hex_line(std::uint64_t width, std::uint64_t height, Hex from, Hex to) {
   if (from == to) return {from};
-  const int facing = line_facing(from, to);
+  const int facing = hex_direction(from.col, from.row, to.col, to.row);
   const std::array<int, 2> sides = kLineSides[facing_position(facing)];
 
   const auto y_of = [](std::int64_t col, std::int64_t row) { return 2 * (col & 1) + 4 * row; };

@@ -81,6 +81,18 @@ int facing_about(int facing);
 int facing_clockwise(int facing);
 int facing_counter_clockwise(int facing);
 
+// The direction from one hex toward another in 24 steps clockwise from
+// straight up (6 straight right, 12 straight down; multiples of 4 are the
+// directions of hex sides, 2 + 4k those of the vertices between them); none
+// for the same hex.
+std::optional<int> hex_direction_sector(std::int32_t c1, std::int32_t r1, std::int32_t c2, std::int32_t r2);
+
+// The facing that looks from the first hex toward the second: the vertex of
+// the sector's sixth (sector / 4). A direction exactly along a hex side falls
+// to the vertex clockwise of it, so straight up is 2 and straight down 6. 0
+// for the same hex.
+int hex_direction(std::int32_t c1, std::int32_t r1, std::int32_t c2, std::int32_t r2);
+
 // Range in hexes of a missile type code (4 for the codes without an entry).
 std::int32_t missile_range(int missile_type);
 

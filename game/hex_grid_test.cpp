@@ -49,6 +49,50 @@ TEST(HexGrid, NeighboursAgreeWithDistanceAndOppositeSides) {
   EXPECT_TRUE(hex_neighbour_in_direction(kMax, 0, 6));
 }
 
+TEST(HexGrid, DirectionBetweenHexes) {
+  struct Case {
+    Hex from, to;
+    int sector;  // -1: the same hex
+    int facing;
+  };
+  const Case cases[] = {
+      {{4, 5}, {4, 5}, -1, 0},    // same hex
+      {{4, 5}, {4, 4}, 0, 2},     // straight up falls to the clockwise vertex
+      {{4, 5}, {4, 9}, 12, 6},    // straight down
+      {{4, 5}, {5, 5}, 8, 4},     // lower right neighbour of an even column
+      {{4, 5}, {5, 4}, 4, 3},     // upper right neighbour
+      {{5, 5}, {4, 5}, 20, 8},    // upper left neighbour of an odd column
+      {{5, 5}, {4, 6}, 16, 7},    // lower left
+      {{4, 5}, {6, 5}, 6, 3},     // level, right
+      {{4, 5}, {2, 5}, 18, 7},    // level, left
+      {{4, 5}, {5, 2}, 1, 2},     // steep, up and right
+      {{4, 5}, {5, 3}, 2, 2},     // exactly on the vertex line
+      {{4, 5}, {7, 4}, 5, 3},     // shallow
+      {{4, 5}, {3, 9}, 13, 6},    // steep, down and left
+      {{-1, 0}, {-1, -1}, 0, 2},  // a negative odd column is odd
+      {{-2, 0}, {-1, 0}, 8, 4},   // the odd column right of a negative even one sits lower
+      {{0, 49}, {0, 50}, 12, 6},  // rows beyond 49 keep the geometry
+  };
+  for (const auto& c : cases) {
+    const auto s = hex_direction_sector(c.from.col, c.from.row, c.to.col, c.to.row);
+    EXPECT_EQ(s.value_or(-1), c.sector)
+        << c.from.col << "," << c.from.row << " -> " << c.to.col << "," << c.to.row;
+    EXPECT_EQ(hex_direction(c.from.col, c.from.row, c.to.col, c.to.row), c.facing)
+        << c.from.col << "," << c.from.row << " -> " << c.to.col << "," << c.to.row;
+  }
+  // Every neighbour lies on a side line; going round the six sides clockwise
+  // gives the six facings in order, each the vertex clockwise of its side.
+  for (Hex h : {Hex{4, 5}, Hex{5, 5}}) {
+    for (int side = 0; side < 6; ++side) {
+      const Hex n = *hex_neighbour(h, side);
+      EXPECT_EQ(hex_direction_sector(h.col, h.row, n.col, n.row), 4 * side);
+      EXPECT_EQ(hex_direction(h.col, h.row, n.col, n.row), kFacings[static_cast<std::size_t>(side)]);
+    }
+  }
+  // Far-apart coordinates do not overflow.
+  EXPECT_EQ(hex_direction(kMin, kMin, kMax, kMax), 4);
+}
+
 TEST(HexGrid, FacingTable) {
   struct Row {
     int facing;

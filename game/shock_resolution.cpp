@@ -185,7 +185,8 @@ std::int32_t terrain_shift(const Battle& battle, const BattleMap& map, Family fa
 }
 
 // Does some hex of an attacker lie in the zone of control of an enemy in
-// play that is not defending here and is not a skirmisher?
+// play that is not defending here and is not a skirmisher (a third-game
+// legion unit holds attackers whatever its type)?
 bool attackers_engaged(const Battle& battle, const BattleMap& map, std::span<const UnitIndex> attackers,
                        std::span<const UnitIndex> live) {
   for (UnitIndex a : attackers) {
@@ -194,7 +195,7 @@ bool attackers_engaged(const Battle& battle, const BattleMap& map, std::span<con
     for (UnitIndex j = 0; j < battle.units.size(); ++j) {
       const Unit& e = battle.units[j];
       if (e.army == au.army || e.status != UnitStatus::InPlay || contains(live, j) ||
-          type_class(e) == kSkirmisher) {
+          (type_class(e) == kSkirmisher && !is_third_legion(e))) {
         continue;
       }
       const auto zone = unit_zoc_hexes(battle, map, j);

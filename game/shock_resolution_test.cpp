@@ -29,6 +29,7 @@ constexpr std::size_t kElephant = 24;      //
 constexpr std::size_t kHoplite = 54;       // heavy infantry, second game
 constexpr std::size_t kElephant2 = 96;     // second game
 constexpr std::size_t kPontineFoot = 106;  // heavy infantry, third game
+constexpr std::size_t kIlvretArchers = 126;  // skirmisher, third game
 
 // The defender stands on (5, 5) facing 7: its front hexes are (4, 5) and
 // (4, 6), its flanks (5, 4) and (5, 6), its rear (6, 5) and (6, 6).
@@ -226,6 +227,22 @@ const Case kCases[] = {
        const UnitIndex a = b.add(with(unit(kFoot, kRear, 0), [](Unit& u) { u.facing = 7; }));
        const UnitIndex d = b.add(unit(kFoot, kDefender, 1));
        b.add(unit(kFoot, {7, 5}, 1));  // its zone reaches (6, 5)
+       return Shock{{{a, false}}, {d}};
+     },
+     {0}, {{0, 2}, {1, 2}}, {}, {}, {}, {2, 2, 0}},
+    {"third game: a skirmisher's zone does not hold an attacker", GameKind::Ilvret, false,
+     [](BattleBuilder& b) {
+       const UnitIndex a = b.add(with(unit(kPontineFoot, kRear, 0), [](Unit& u) { u.facing = 7; }));
+       const UnitIndex d = b.add(unit(kPontineFoot, kDefender, 1));
+       b.add(unit(kIlvretArchers, {7, 5}, 1));
+       return Shock{{{a, false}}, {d}};
+     },
+     {0}, {{0, 2}, {1, 4}}, {}, {}, {}, {2, 4, 0}},
+    {"third game: a legion unit's zone holds it whatever its type", GameKind::Ilvret, false,
+     [](BattleBuilder& b) {
+       const UnitIndex a = b.add(with(unit(kPontineFoot, kRear, 0), [](Unit& u) { u.facing = 7; }));
+       const UnitIndex d = b.add(unit(kPontineFoot, kDefender, 1));
+       b.add(with(unit(kIlvretArchers, {7, 5}, 1), [](Unit& u) { u.legion = 1; u.legion_value = 1; }));
        return Shock{{{a, false}}, {d}};
      },
      {0}, {{0, 2}, {1, 2}}, {}, {}, {}, {2, 2, 0}},

@@ -6,14 +6,10 @@ namespace tolvaran {
 
 std::string art_error_display(const ArtError& error) {
   switch (error.kind) {
-    case ArtError::Kind::NotFound:
-      return fmt::format("{} not found", error.file);
-    case ArtError::Kind::Eif:
-      return fmt::format("{}: {}", error.file, error.format_error.text());
-    case ArtError::Kind::MissingTerrainStrips:
-      return fmt::format("{}: missing terrain strips", error.file);
-    case ArtError::Kind::Image:
-      return fmt::format("{}: {}", error.file, error.message);
+    case ArtError::Kind::NotFound: return fmt::format("{} not found", error.file);
+    case ArtError::Kind::Eif: return fmt::format("{}: {}", error.file, error.format_error.text());
+    case ArtError::Kind::MissingTerrainStrips: return fmt::format("{}: missing terrain strips", error.file);
+    case ArtError::Kind::Image: return fmt::format("{}: {}", error.file, error.message);
   }
   return error.file;
 }

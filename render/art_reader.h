@@ -30,7 +30,7 @@ struct ArtError {
   };
 
   Kind kind = Kind::NotFound;
-  std::string file;              // the file name asked for (the LAND file for MissingTerrainStrips)
+  std::string file;               // the file name asked for (the LAND file for MissingTerrainStrips)
   FormatError format_error = {};  // Eif only
   std::string message;            // Image only
 

@@ -32,7 +32,8 @@ TEST(LoadArtEif, ParsesOrSaysWhichFileFailed) {
   EXPECT_EQ(broken.error().kind, ArtError::Kind::Eif);
   EXPECT_EQ(art_error_display(broken.error()), "LAND2.EIF: " + broken.error().format_error.text());
 
-  EXPECT_EQ(art_error_display(ArtError::missing_terrain_strips("LAND4.EIF")), "LAND4.EIF: missing terrain strips");
+  EXPECT_EQ(art_error_display(ArtError::missing_terrain_strips("LAND4.EIF")),
+            "LAND4.EIF: missing terrain strips");
   EXPECT_FALSE(load_art_eif(ArtReader{}, "LAND.EIF").has_value());  // no reader reads nothing
 }
 

@@ -6,7 +6,9 @@
 
 #include "formats/scenario.h"
 #include "formats/unit_types.h"
+#include "render/decorations.h"
 #include "render/terrain.h"
+#include "render/terrain_later.h"
 #include "render/unit_figures.h"
 
 namespace tolvaran {
@@ -27,9 +29,8 @@ constexpr std::array<ZoomFiles, 3> kZoomFiles = {{
     {"LAND4.EIF", "LANDOVR4.EIF", "SLAND4.EIF", "Z2LAND.EIF", "Z2LANDG.EIF", " (Quarter size)"},
 }};
 
-constexpr std::array<const char*, 8> kMissileNames = {"Arrows",           "Javelins",       "Bolt",
-                                                      "Stone",            "Mounted Javelins",
-                                                      "Light Javelins",   "Pilum Javelins", "Axes"};
+constexpr std::array<const char*, 8> kMissileNames = {
+    "Arrows", "Javelins", "Bolt", "Stone", "Mounted Javelins", "Light Javelins", "Pilum Javelins", "Axes"};
 constexpr std::array<const char*, 5> kMountNames = {"Horse", "Cataphracted Horse", "Running Chariot",
                                                     "Chariot Dragging Persian", "Chariot Dragging Indian"};
 
@@ -116,16 +117,37 @@ std::optional<Landmark> load_landmark(std::string_view name, std::uint8_t turned
   return std::nullopt;
 }
 
-// The painted terrain of the chosen painter.
+// The painted terrain and the scattered decorations of the chosen painter.
 struct Painted {
   Canvas terrain;
+  std::vector<Decoration> decorations;
 };
 
-// Stand-ins, answering nothing, for the second and third games' painter and
-// for the eight-direction missile art, which are not in this build yet.
-std::optional<Painted> later_game_terrain() { return std::nullopt; }
-std::optional<std::vector<std::vector<SpriteFrame>>> missile_direction_art(const EifLibrary&) {
-  return std::nullopt;
+// The second and third games' painter (painter kind 1). A "Minor Rivers"
+// group in the overlay marks a third-game battle.
+ArtResult<Painted> paint_later_game(std::string_view name, const BattleMap& map, const BattlefieldView& view,
+                                    std::uint32_t seed, const ZoomFiles& files, const EifLibrary& land,
+                                    const EifLibrary& overlay, std::optional<Canvas> background,
+                                    const ArtReader& file_reader) {
+  const bool third_game = find_eif_group(overlay, "Minor Rivers") != nullptr;
+  const VorlandBattleSettings settings =
+      third_game ? vorland_battle_settings_third(name) : vorland_battle_settings_second(name);
+  std::optional<EifLibrary> snow;
+  if (settings.snow) {
+    auto library = load_art_eif(file_reader, files.snow);
+    if (!library) return tl::unexpected(std::move(library.error()));
+    snow = std::move(*library);
+  }
+  auto art = terrain_strip_art(land, snow ? &*snow : nullptr, overlay);
+  if (!art) return tl::unexpected(ArtError::missing_terrain_strips(files.land));
+  art->background = std::move(background);
+  const auto trees = decoration_art(
+      overlay, static_cast<std::uint8_t>(settings.snow ? DecorationKind::SnowTrees : DecorationKind::Trees));
+  const std::uint64_t tree_count = trees ? trees->frames.size() : 0;
+  auto terrain = paint_terrain_vorland(map, *art, view, settings.land_offset, seed);
+  if (!terrain) return tl::unexpected(ArtError::image(files.land, terrain.error().text()));
+  return Painted{std::move(*terrain),
+                 decoration_scatter_vorland(map, settings, view.turned != 0, tree_count, third_game, seed)};
 }
 
 // The first game's painter (painter kind 0).
@@ -147,15 +169,15 @@ ArtResult<Painted> paint_first_game(std::string_view name, const BattleMap& map,
   art->background = std::move(background);
   auto terrain = paint_terrain(map, *art, view, first_game_land_offset(name, map.art_variant), seed);
   if (!terrain) return tl::unexpected(ArtError::image(files.land, terrain.error().text()));
-  return Painted{std::move(*terrain)};
+  return Painted{std::move(*terrain), decoration_scatter(map, seed)};
 }
 
 }  // namespace
 
 ArtResult<Battlefield> build_battlefield(std::string_view name, const BattleMap& map, std::uint8_t zoom,
                                          std::uint8_t turned, const Palette& palette, std::uint32_t seed,
-                                         std::span<const std::uint64_t> unit_types, const ArtReader& file_reader,
-                                         const ArtReader& art_reader) {
+                                         std::span<const std::uint64_t> unit_types,
+                                         const ArtReader& file_reader, const ArtReader& art_reader) {
   const std::uint8_t level = std::min<std::uint8_t>(zoom, 2);
   const ZoomFiles& files = kZoomFiles[level];
   const BattlefieldView view{map.width, map.height, level, static_cast<std::uint8_t>(turned ? 1 : 0)};
@@ -166,16 +188,14 @@ ArtResult<Battlefield> build_battlefield(std::string_view name, const BattleMap&
   std::optional<Canvas> background = background_tile(landback);
 
   Battlefield field;
-  const bool later_game =
-      find_eif_group(overlay, "Minor Rivers") != nullptr || find_eif_group(overlay, "Minor River Edges") != nullptr;
-  ArtResult<Painted> painted = tl::unexpected(ArtError::missing_terrain_strips(files.land));
-  if (!later_game) {
-    painted = paint_first_game(name, map, view, seed, files, land, overlay, background, file_reader);
-  } else if (auto later = later_game_terrain()) {
-    painted = std::move(*later);
-  }
+  const bool later_game = find_eif_group(overlay, "Minor Rivers") != nullptr ||
+                          find_eif_group(overlay, "Minor River Edges") != nullptr;
+  auto painted = later_game
+                     ? paint_later_game(name, map, view, seed, files, land, overlay, background, file_reader)
+                     : paint_first_game(name, map, view, seed, files, land, overlay, background, file_reader);
   if (!painted) return tl::unexpected(std::move(painted.error()));
   field.terrain = std::move(painted->terrain);
+  field.decorations = std::move(painted->decorations);
   field.painter_kind = later_game ? 1 : 0;
 
   const std::string suffix = files.suffix;
@@ -194,12 +214,15 @@ ArtResult<Battlefield> build_battlefield(std::string_view name, const BattleMap&
     field.unit_art.emplace(code, std::move(art));
   }
 
-  if (auto library = optional_art(art_reader, "Activation Unit Flags" + suffix)) field.flag_art = flag_art(*library);
+  if (auto library = optional_art(art_reader, "Activation Unit Flags" + suffix))
+    field.flag_art = flag_art(*library);
   for (std::size_t key = 0; key < kMissileNames.size(); ++key) {
     auto library = optional_art(art_reader, kMissileNames[key] + suffix);
     if (!library) continue;
-    if (auto set = missile_direction_art(*library)) {
-      field.missile_art.push_back(MissileArt{static_cast<std::uint8_t>(key), std::move(*set)});
+    if (auto set = direction_art_set(*library)) {
+      field.missile_art.push_back(
+          MissileArt{static_cast<std::uint8_t>(key),
+                     {std::make_move_iterator(set->begin()), std::make_move_iterator(set->end())}});
     }
   }
   for (std::size_t key = 0; key < kMountNames.size(); ++key) {
@@ -218,9 +241,13 @@ ArtResult<Battlefield> build_battlefield(std::string_view name, const BattleMap&
   if (auto bytes = file_reader ? file_reader("WALKANIM.EIF") : std::nullopt) {
     if (auto library = walk_anim_read(*bytes)) field.walk_animation = std::move(*library);
   }
-  if (auto library = optional_art(art_reader, "Hex Grid" + suffix)) field.hex_grid = decode_first_eif_group(*library);
+  if (auto library = optional_art(art_reader, "Hex Grid" + suffix))
+    field.hex_grid = decode_first_eif_group(*library);
 
   field.map = map;
+  for (std::uint8_t kind = 0; kind < kDecorationKindCount; ++kind) {
+    if (auto art = decoration_art(overlay, kind)) field.decoration_art.push_back(std::move(*art));
+  }
   field.background = std::move(background);
   field.background_origin_x = kBackgroundOrigins[level].first;
   field.background_origin_y = kBackgroundOrigins[level].second;
@@ -237,9 +264,9 @@ ArtResult<Battlefield> build_battlefield(std::string_view name, const BattleMap&
   return field;
 }
 
-std::optional<ArtError> rebuild_battlefield(Battlefield& battlefield, std::string_view name, const BattleMap& map,
-                                            const Palette& palette, const ArtReader& file_reader,
-                                            const ArtReader& art_reader) {
+std::optional<ArtError> rebuild_battlefield(Battlefield& battlefield, std::string_view name,
+                                            const BattleMap& map, const Palette& palette,
+                                            const ArtReader& file_reader, const ArtReader& art_reader) {
   auto rebuilt = build_battlefield(name, map, battlefield.view.zoom, battlefield.view.turned, palette,
                                    battlefield.seed, {}, file_reader, art_reader);
   if (!rebuilt) return std::move(rebuilt.error());
@@ -255,9 +282,10 @@ const UnitArt* battlefield_unit_art(const Battlefield& battlefield, std::uint64_
   return &*it->second;
 }
 
-std::optional<std::int32_t> walk_step_length(const Battlefield& battlefield, std::uint64_t unit_type, int record,
-                                             int slot, std::uint64_t from_col, std::uint64_t from_row,
-                                             std::uint64_t to_col, std::uint64_t to_row) {
+std::optional<std::int32_t> walk_step_length(const Battlefield& battlefield, std::uint64_t unit_type,
+                                             int record, int slot, std::uint64_t from_col,
+                                             std::uint64_t from_row, std::uint64_t to_col,
+                                             std::uint64_t to_row) {
   if (!battlefield.walk_animation) return std::nullopt;
   const WalkAnimGroup* group =
       walk_anim_group(*battlefield.walk_animation, figure_class_name(unit_art_class(unit_type)));

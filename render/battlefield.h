@@ -15,6 +15,7 @@
 #include "formats/walk_anim.h"
 #include "render/art_reader.h"
 #include "render/canvas.h"
+#include "render/decorations.h"
 #include "render/eif_images.h"
 #include "render/geometry.h"
 #include "render/sprite.h"
@@ -54,8 +55,10 @@ struct Landmark {
 // build_battlefield and then only read, except for the display switches the
 // viewer sets (tick, show_grid, sparse_trees).
 struct Battlefield {
-  BattleMap map;   // its terrain bytes are the hex heights
-  Canvas terrain;  // the painted terrain of the whole map
+  BattleMap map;                              // its terrain bytes are the hex heights
+  Canvas terrain;                             // the painted terrain of the whole map
+  std::vector<DecorationArt> decoration_art;  // kinds present, in kind order
+  std::vector<Decoration> decorations;
   std::vector<MissileArt> missile_art;  // kinds found, in key order
   std::vector<MountArt> mount_art;      // kinds found, in key order
   std::vector<Canvas> hex_grid;         // empty when missing
@@ -88,16 +91,16 @@ struct Battlefield {
 // code is loaded once.
 ArtResult<Battlefield> build_battlefield(std::string_view name, const BattleMap& map, std::uint8_t zoom,
                                          std::uint8_t turned, const Palette& palette, std::uint32_t seed,
-                                         std::span<const std::uint64_t> unit_types, const ArtReader& file_reader,
-                                         const ArtReader& art_reader);
+                                         std::span<const std::uint64_t> unit_types,
+                                         const ArtReader& file_reader, const ArtReader& art_reader);
 
 // Builds again for a changed map with the battlefield's own zoom level,
 // turned flag and seed, keeping its unit art and flag art. On failure the old
 // battlefield stays untouched and the error is returned. Sprites made from
 // the old battlefield must not be used afterwards.
-std::optional<ArtError> rebuild_battlefield(Battlefield& battlefield, std::string_view name, const BattleMap& map,
-                                            const Palette& palette, const ArtReader& file_reader,
-                                            const ArtReader& art_reader);
+std::optional<ArtError> rebuild_battlefield(Battlefield& battlefield, std::string_view name,
+                                            const BattleMap& map, const Palette& palette,
+                                            const ArtReader& file_reader, const ArtReader& art_reader);
 
 // The art of a unit-type code; null when the code was not asked for or its
 // art is absent.
@@ -107,8 +110,9 @@ const UnitArt* battlefield_unit_art(const Battlefield& battlefield, std::uint64_
 // slot 1..10, between two map hexes (level, down or up by their heights).
 // None without a walk animation, without a group for the type's figure
 // class, or for a hex off the map.
-std::optional<std::int32_t> walk_step_length(const Battlefield& battlefield, std::uint64_t unit_type, int record,
-                                             int slot, std::uint64_t from_col, std::uint64_t from_row,
-                                             std::uint64_t to_col, std::uint64_t to_row);
+std::optional<std::int32_t> walk_step_length(const Battlefield& battlefield, std::uint64_t unit_type,
+                                             int record, int slot, std::uint64_t from_col,
+                                             std::uint64_t from_row, std::uint64_t to_col,
+                                             std::uint64_t to_row);
 
 }  // namespace tolvaran

@@ -6,11 +6,11 @@
 
 #include "formats/palette.h"
 #include "formats/unit_types.h"
+#include "render/unit_figures.h"
 #include "testkit/data_folder_builder.h"
 #include "testkit/eif_builder.h"
 #include "testkit/palette_builder.h"
 #include "testkit/walk_anim_builder.h"
-#include "render/unit_figures.h"
 
 namespace tolvaran {
 namespace {
@@ -48,8 +48,8 @@ struct Folder {
     };
   }
   ArtResult<Battlefield> build(std::uint8_t zoom, std::uint8_t turned = 0, std::uint32_t seed = 1) {
-    return build_battlefield(spec.map_file, map(), zoom, turned, palette(), seed, spec.unit_types, file_reader(),
-                             art_reader());
+    return build_battlefield(spec.map_file, map(), zoom, turned, palette(), seed, spec.unit_types,
+                             file_reader(), art_reader());
   }
 };
 
@@ -71,10 +71,15 @@ TEST(BuildBattlefield, EveryZoomLevelAndViewOfEachPainter) {
     TerrainArt terrain;
     const char* map_file;
     std::uint8_t painter_kind;
-    std::uint8_t water, land;  // strip colours of heights 0 and 1
+    std::uint8_t water, land, high;  // strip colours of heights 0, 1 and 2
   };
   const Case cases[] = {
-      {TerrainArt::FirstGame, "TEST.MAP", 0, colour::kWater, colour::kLand},
+      {TerrainArt::FirstGame, "TEST.MAP", 0, colour::kWater, colour::kLand, colour::kLand + 1},
+      {TerrainArt::SecondGame, "TEST.MAP", 1, colour::kWater, colour::kLand, colour::kLand + 1},
+      // Snow strips: one strip for all land.
+      {TerrainArt::SecondGame, "TREBBIA.MAP", 1, colour::kSnowWater, colour::kSnowWater + 1,
+       colour::kSnowWater + 1},
+      {TerrainArt::ThirdGame, "TEST.MAP", 1, colour::kWater, colour::kLand, colour::kLand + 1},
   };
   for (const Case& c : cases) {
     Folder folder(spec_of(c.terrain, c.map_file));
@@ -107,11 +112,22 @@ TEST(BuildBattlefield, EveryZoomLevelAndViewOfEachPainter) {
         // The terrain was painted from this folder's strips.
         EXPECT_EQ(pixel_at(field.terrain, *hex_to_pixel(map, view, 0, 3)), c.water);
         EXPECT_EQ(pixel_at(field.terrain, *hex_to_pixel(map, view, 6, 0)), c.land);
-        EXPECT_EQ(pixel_at(field.terrain, *hex_to_pixel(map, view, 3, 2)), c.land + 1);
+        EXPECT_EQ(pixel_at(field.terrain, *hex_to_pixel(map, view, 3, 2)), c.high);
 
         EXPECT_EQ(field.hex_grid.size(), 16u);
+        ASSERT_EQ(field.decoration_art.size(), 9u);
+        for (std::uint8_t k = 0; k < 9; ++k) {
+          EXPECT_EQ(static_cast<std::uint8_t>(field.decoration_art[k].kind), k);
+          EXPECT_EQ(field.decoration_art[k].frames.at(0).image.pixels.at(0), colour::kDecoration + k);
+        }
         ASSERT_TRUE(field.flag_art.has_value());
+        ASSERT_EQ(field.missile_art.size(), 8u);
         ASSERT_EQ(field.mount_art.size(), 5u);
+        for (std::uint8_t k = 0; k < 8; ++k) {
+          EXPECT_EQ(field.missile_art[k].key, k);
+          ASSERT_EQ(field.missile_art[k].directions.size(), 8u);
+          EXPECT_EQ(field.missile_art[k].directions[7].at(0).image.pixels.at(0), colour::kMissile + k);
+        }
         for (std::uint8_t k = 0; k < 5; ++k) EXPECT_EQ(field.mount_art[k].key, k);
         EXPECT_EQ(field.mount_art[3].art.standing.at(0).image.pixels.at(0), colour::kMount + 3);
         EXPECT_TRUE(field.rout_debris_art.has_value());
@@ -131,7 +147,9 @@ TEST(BuildBattlefield, EveryZoomLevelAndViewOfEachPainter) {
 
 TEST(BuildBattlefield, RequiredFilesFailWithTheirErrors) {
   using Change = std::function<void(DataFolderBuilder&)>;
-  const auto remove = [](std::string name) { return Change([name](DataFolderBuilder& f) { f.remove(name); }); };
+  const auto remove = [](std::string name) {
+    return Change([name](DataFolderBuilder& f) { f.remove(name); });
+  };
   const auto replace = [](std::string name, std::vector<std::uint8_t> bytes) {
     return Change([name, bytes](DataFolderBuilder& f) { f.file(name, bytes); });
   };
@@ -157,12 +175,20 @@ TEST(BuildBattlefield, RequiredFilesFailWithTheirErrors) {
       {TerrainArt::FirstGame, "TEST.MAP", 2, 0, remove("NLANDG.EIF"), "NLANDG.EIF not found"},
       {TerrainArt::FirstGame, "TEST.MAP", 0, 0, remove("NLANDG.EIF"), ""},
       {TerrainArt::FirstGame, "TEST.MAP", 2, 2, remove("Z2LANDG.EIF"), "Z2LANDG.EIF not found"},
+      {TerrainArt::SecondGame, "TREBBIA.MAP", 0, 1, remove("SLAND2.EIF"), "SLAND2.EIF not found"},
+      {TerrainArt::SecondGame, "TEST.MAP", 0, 1, remove("SLAND2.EIF"), ""},
+      {TerrainArt::ThirdGame, "TREBBIA.MAP", 0, 1, remove("SLAND2.EIF"), ""},  // the third game has no snow
+      {TerrainArt::SecondGame, "trebbia", 0, 0, replace("SLAND.EIF", no_river.build()),
+       "LAND.EIF: missing terrain strips"},  // the snow strips stand in for the land strips
       {TerrainArt::FirstGame, "TEST.MAP", 0, 1, replace("LAND2.EIF", cut),
        "LAND2.EIF: unexpected end of data at offset 0x"},
       {TerrainArt::FirstGame, "TEST.MAP", 0, 0, replace("LAND.EIF", no_river.build()),
        "LAND.EIF: missing terrain strips"},
+      {TerrainArt::SecondGame, "TEST.MAP", 0, 2, replace("LAND4.EIF", no_river.build()),
+       "LAND4.EIF: missing terrain strips"},
       {TerrainArt::FirstGame, "TEST.MAP", 0, 0, replace("WALKANIM.EIF", {1, 0, 2}), ""},
-      {TerrainArt::FirstGame, "TEST.MAP", 0, 0, replace("LANDBACK.EIF", no_river.build()), ""},  // no "Blocks"
+      {TerrainArt::FirstGame, "TEST.MAP", 0, 0, replace("LANDBACK.EIF", no_river.build()),
+       ""},  // no "Blocks"
   };
   for (const Case& c : cases) {
     SyntheticFolderSpec spec = spec_of(c.terrain, c.map_file);
@@ -211,7 +237,9 @@ TEST(BuildBattlefield, PiecesThatCannotBeLoadedAreLeftOut) {
 }
 
 TEST(BuildBattlefield, AsksTheReadersInOrderAndEachUnitTypeOnce) {
-  const auto name_of = [](std::uint64_t code) { return std::string(*unit_type_name(static_cast<UnitTypeId>(code))); };
+  const auto name_of = [](std::uint64_t code) {
+    return std::string(*unit_type_name(static_cast<UnitTypeId>(code)));
+  };
   struct Case {
     TerrainArt terrain;
     const char* map_file;
@@ -220,9 +248,20 @@ TEST(BuildBattlefield, AsksTheReadersInOrderAndEachUnitTypeOnce) {
     std::string landmark;  // empty: none asked for
   };
   const Case cases[] = {
-      {TerrainArt::FirstGame, "chaerone.map", 2,
-       {"LAND4.EIF", "LANDOVR4.EIF", "LANDBACK.EIF", "Z2LAND.EIF", "WALKANIM.EIF"}, "Chaeronea"},
-      {TerrainArt::FirstGame, "PELIUM.SCN", 0, {"LAND.EIF", "LANDOVER.EIF", "LANDBACK.EIF", "NLAND.EIF", "WALKANIM.EIF"},
+      {TerrainArt::FirstGame,
+       "chaerone.map",
+       2,
+       {"LAND4.EIF", "LANDOVR4.EIF", "LANDBACK.EIF", "Z2LAND.EIF", "WALKANIM.EIF"},
+       "Chaeronea"},
+      {TerrainArt::SecondGame,
+       "TREBBIA.MAP",
+       1,
+       {"LAND2.EIF", "LANDOVR2.EIF", "LANDBACK.EIF", "SLAND2.EIF", "WALKANIM.EIF"},
+       ""},
+      {TerrainArt::FirstGame,
+       "PELIUM.SCN",
+       0,
+       {"LAND.EIF", "LANDOVER.EIF", "LANDBACK.EIF", "NLAND.EIF", "WALKANIM.EIF"},
        "Pelium"},
   };
   for (const Case& c : cases) {
@@ -239,16 +278,51 @@ TEST(BuildBattlefield, AsksTheReadersInOrderAndEachUnitTypeOnce) {
     art.push_back(with_suffix(name_of(5), c.zoom));
     art.push_back(with_suffix(name_of(7), c.zoom));
     art.push_back(with_suffix("Activation Unit Flags", c.zoom));
-    for (const char* m : {"Arrows", "Javelins", "Bolt", "Stone", "Mounted Javelins", "Light Javelins",
-                          "Pilum Javelins", "Axes", "Horse", "Cataphracted Horse", "Running Chariot",
-                          "Chariot Dragging Persian", "Chariot Dragging Indian", "Generic Rout Debris",
-                          "Missile Debris", "Hex Grid"}) {
+    for (const char* m :
+         {"Arrows", "Javelins", "Bolt", "Stone", "Mounted Javelins", "Light Javelins", "Pilum Javelins",
+          "Axes", "Horse", "Cataphracted Horse", "Running Chariot", "Chariot Dragging Persian",
+          "Chariot Dragging Indian", "Generic Rout Debris", "Missile Debris", "Hex Grid"}) {
       art.push_back(with_suffix(m, c.zoom));
     }
     EXPECT_EQ(folder.art_log, art);
     EXPECT_EQ(built->unit_art.size(), 3u);  // 5, 7 and 200, which has no name and no art
     EXPECT_EQ(battlefield_unit_art(*built, 200), nullptr);
     EXPECT_TRUE(built->unit_art.contains(200));
+  }
+}
+
+TEST(BuildBattlefield, OverlayGroupsChooseThePainterAndItsSettings) {
+  // A "Minor River Edges" group alone means the second game (whose Trebbia
+  // has snow and so reads the snow strips); "Minor Rivers" means the third.
+  const auto overlay_of = [](const std::vector<std::string>& groups) {
+    testkit::EifBuilder overlay;
+    for (const auto& g : groups) overlay.group(g).solid_cel("c", 4, 4, 9);
+    return overlay.build();
+  };
+  struct Case {
+    std::vector<std::string> groups;
+    std::uint8_t painter_kind;
+    bool reads_snow;
+  };
+  const Case cases[] = {
+      {{"Trees"}, 0, false},
+      {{"Minor River Edges"}, 1, true},
+      {{"Minor Rivers"}, 1, false},
+      {{"Minor River Edges", "Minor Rivers"}, 1, false},
+      {{"minor rivers", "Minor River Edges "}, 0, false},  // names are matched exactly
+  };
+  const DataFolderBuilder first_game = testkit::synthetic_data_folder(spec_of(TerrainArt::FirstGame));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.groups.front());
+    Folder folder(spec_of(TerrainArt::SecondGame, "TREBBIA.MAP"));
+    folder.files.file("LANDOVR2.EIF", overlay_of(c.groups));
+    folder.files.file("ZLAND.EIF", *first_game.find("ZLAND.EIF"));  // for the first game's painter
+    auto built = folder.build(1);
+    ASSERT_TRUE(built.has_value()) << art_error_display(built.error());
+    EXPECT_EQ(built->painter_kind, c.painter_kind);
+    const bool read_snow =
+        std::find(folder.file_log.begin(), folder.file_log.end(), "SLAND2.EIF") != folder.file_log.end();
+    EXPECT_EQ(read_snow, c.reads_snow);
   }
 }
 

@@ -117,6 +117,50 @@ void canvas_blit_columns(Canvas& destination, const Canvas& source, std::int32_t
   for_each_row(destination, source, clip, transparent_row);
 }
 
+std::vector<OpaqueRun> canvas_opaque_runs(const Canvas& source) {
+  std::vector<OpaqueRun> runs;
+  if (!canvas_is_consistent(source)) return runs;
+  for (std::uint64_t r = 0; r < source.height; ++r) {
+    const std::uint8_t* row = source.pixels.data() + r * source.width;
+    for (std::uint64_t c = 0; c < source.width;) {
+      if (row[c] == 0) {
+        ++c;
+        continue;
+      }
+      const std::uint64_t start = c;
+      while (c < source.width && row[c] != 0) ++c;
+      runs.push_back({r, start, c - start});
+    }
+  }
+  return runs;
+}
+
+void canvas_blit_runs(Canvas& destination, const Canvas& source, std::span<const OpaqueRun> runs,
+                      std::int32_t x, std::int32_t y) {
+  if (!canvas_is_consistent(destination) || !canvas_is_consistent(source)) return;
+  const auto dw = static_cast<std::int64_t>(destination.width);
+  const auto dh = static_cast<std::int64_t>(destination.height);
+  for (const OpaqueRun& run : runs) {
+    if (run.row >= source.height || run.column >= source.width || run.length > source.width - run.column) {
+      continue;
+    }
+    const std::int64_t dy = std::int64_t{y} + static_cast<std::int64_t>(run.row);
+    if (dy < 0 || dy >= dh) continue;
+    const std::int64_t c0 =
+        std::max<std::int64_t>(0, -(std::int64_t{x} + static_cast<std::int64_t>(run.column)));
+    const std::int64_t c1 = std::min(static_cast<std::int64_t>(run.length),
+                                     dw - std::int64_t{x} - static_cast<std::int64_t>(run.column));
+    if (c0 >= c1) continue;
+    const std::uint8_t* s =
+        source.pixels.data() + run.row * source.width + run.column + static_cast<std::uint64_t>(c0);
+    std::uint8_t* d =
+        destination.pixels.data() + static_cast<std::uint64_t>(dy) * destination.width +
+        static_cast<std::uint64_t>(std::int64_t{x} + static_cast<std::int64_t>(run.column) + c0);
+    // A run of canvas_opaque_runs holds no zero byte; one built by hand may.
+    transparent_row(d, s, static_cast<std::uint64_t>(c1 - c0));
+  }
+}
+
 void canvas_fill_tiled(Canvas& destination, const Canvas& tile, std::int32_t origin_x,
                        std::int32_t origin_y) {
   if (!canvas_is_consistent(destination) || !canvas_is_consistent(tile)) return;

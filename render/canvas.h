@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "render/render_error.h"
@@ -46,6 +47,24 @@ void canvas_blit_shadow(Canvas& destination, const Canvas& source, std::int32_t 
 // the source width), each where a full canvas_blit at (x, y) would put it.
 void canvas_blit_columns(Canvas& destination, const Canvas& source, std::int32_t x, std::int32_t y,
                          std::uint64_t first_column, std::uint64_t end_column);
+
+// A run of non-zero bytes in one row of an image.
+struct OpaqueRun {
+  std::uint64_t row = 0;
+  std::uint64_t column = 0;
+  std::uint64_t length = 0;
+
+  bool operator==(const OpaqueRun&) const = default;
+};
+
+// The runs of non-zero bytes of an image, row by row, left to right: for an
+// image that is mostly transparent (an outline) and drawn many times.
+std::vector<OpaqueRun> canvas_opaque_runs(const Canvas& source);
+
+// Draws as canvas_blit, touching only the given runs of `source` (those of
+// canvas_opaque_runs; runs outside the source are skipped).
+void canvas_blit_runs(Canvas& destination, const Canvas& source, std::span<const OpaqueRun> runs,
+                      std::int32_t x, std::int32_t y);
 
 // Overwrites every destination pixel with the tile pattern anchored at
 // (origin_x, origin_y); tile byte 0 is copied too. An empty tile changes

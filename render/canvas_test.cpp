@@ -144,10 +144,27 @@ TEST(CanvasBlit, MatchesPixelByPixelReference) {
     ASSERT_EQ(got, want) << "shadow round " << round;
 
     got = base, want = base;
+    canvas_blit_runs(got, src, canvas_opaque_runs(src), x, y);
+    reference_blit(want, src, x, y, 0, sw, nullptr);
+    ASSERT_EQ(got, want) << "runs round " << round;
+
+    got = base, want = base;
     canvas_blit_columns(got, src, x, y, first, end);
     reference_blit(want, src, x, y, first, end, nullptr);
     ASSERT_EQ(got, want) << "columns round " << round;
   }
+}
+
+TEST(CanvasOpaqueRuns, RowByRowAndOnlyInsideTheSource) {
+  Canvas src = *canvas_new(4, 2, 0);
+  src.pixels = {0, 5, 6, 0,  //
+                7, 0, 0, 8};
+  EXPECT_EQ(canvas_opaque_runs(src), (std::vector<OpaqueRun>{{0, 1, 2}, {1, 0, 1}, {1, 3, 1}}));
+  // Runs that do not lie in the source are skipped, not read.
+  Canvas dst = *canvas_new(4, 2, 1);
+  const std::vector<OpaqueRun> bad = {{2, 0, 1}, {0, 4, 1}, {0, 3, 2}, {0, 1, ~std::uint64_t{0}}};
+  canvas_blit_runs(dst, src, bad, 0, 0);
+  EXPECT_EQ(dst, *canvas_new(4, 2, 1));
 }
 
 TEST(CanvasBlitColumns, WindowLandsWhereTheFullBlitPutsIt) {

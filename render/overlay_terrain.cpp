@@ -99,10 +99,7 @@ class OverlayPainter {
     for (const ViewPos v : positions_) join_neighbours(v);
     for (const ViewPos v : positions_) variant_and_roads(v);
     const CliffFaceRecords records = cliff_face_records(grid_);
-    if (art_.background) {
-      const ZoomConstants& z = zoom_constants(grid_.view().zoom);
-      canvas_fill_tiled(canvas_, *art_.background, z.half_width, z.top_margin);
-    }
+    fill_terrain_background(canvas_, grid_.view(), art_.background);
     for (const ViewPos v : positions_)
       draw_edge_half_tiles(canvas_, grid_, art_.strips, land_offset_, art_.snow, v);
     for (const ViewPos v : positions_) {

@@ -15,31 +15,17 @@ using testkit::ArtColours;
 using testkit::set_height;
 using testkit::strip_test_art;
 using testkit::terrain_map;
-
-BattlefieldView view_of(const BattleMap& map) { return BattlefieldView{map.width, map.height, 2, 0}; }
+using testkit::terrain_view;
+using testkit::tile_origin_at;
 
 MapHex hex_at(const BattleMap& map, ViewPos v) {
-  return *view_to_map(view_of(map), static_cast<std::uint64_t>(v.p), static_cast<std::uint64_t>(v.q));
-}
-
-PixelPoint origin_of(const BattleMap& map, ViewPos v) {
-  const auto grid = TerrainGrid::make(map, view_of(map));
-  return grid->tile_origin(v, *grid->height(v));
+  return *view_to_map(terrain_view(map), static_cast<std::uint64_t>(v.p), static_cast<std::uint64_t>(v.q));
 }
 
 Canvas paint(const BattleMap& map, const TerrainStripArt& art, std::uint32_t seed = 1) {
-  auto canvas = paint_terrain_vorland(map, art, view_of(map), 0, seed);
+  auto canvas = paint_terrain_vorland(map, art, terrain_view(map), 0, seed);
   EXPECT_TRUE(canvas) << canvas.error().text();
   return canvas ? std::move(*canvas) : Canvas{};
-}
-
-std::set<std::string> labels_starting(const ArtColours& colours, const Canvas& canvas,
-                                      const std::string& prefix) {
-  std::set<std::string> out;
-  for (const auto& label : colours.labels_drawn(canvas)) {
-    if (label.rfind(prefix, 0) == 0) out.insert(label);
-  }
-  return out;
 }
 
 // Road pairs of a road hex on a 5 x 5 map with road neighbours as given.
@@ -81,7 +67,7 @@ TEST(RoadPairs, PairsByRoadNeighbours) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     BattleMap map = terrain_map(5, 5, 1);
-    const auto grid = TerrainGrid::make(map, view_of(map));
+    const auto grid = TerrainGrid::make(map, terrain_view(map));
     const MapHex own = hex_at(map, c.hex);
     add_centre_code(map, own.col, own.row, 12);
     for (const ViewNeighbour n : c.roads) {
@@ -97,7 +83,7 @@ TEST(RoadPairs, PairsByRoadNeighbours) {
   }
   // A hex without a road has no pairs.
   const BattleMap plain = terrain_map(5, 5, 1);
-  EXPECT_EQ(road_pairs(*TerrainGrid::make(plain, view_of(plain)), {2, 2}), RoadPairs{});
+  EXPECT_EQ(road_pairs(*TerrainGrid::make(plain, terrain_view(plain)), {2, 2}), RoadPairs{});
 }
 
 TEST(RoadPairs, PieceImages) {
@@ -146,7 +132,7 @@ TEST(PaintOverlayTerrain, RoadsAndBridges) {
     }
     const Canvas canvas = paint(map, art);
     for (std::int64_t q = 0; q < 3; ++q) {
-      const PixelPoint o = origin_of(map, {0, q});
+      const PixelPoint o = tile_origin_at(map, terrain_view(map), {0, q});
       // Frames are anchored at (1, 1): drawn from one pixel up and left.
       const std::string label = colours.label_at(canvas, o.x - 1, o.y - 1);
       if (water) {
@@ -180,14 +166,14 @@ TEST(PaintOverlayTerrain, RoadRamps) {
     ArtColours colours;
     const TerrainStripArt art = strip_test_art(colours, 2, 3, true);
     BattleMap map = terrain_map(5, 5, 1);
-    const auto grid = TerrainGrid::make(map, view_of(map));
+    const auto grid = TerrainGrid::make(map, terrain_view(map));
     const MapHex own = hex_at(map, {2, 2});
     const MapHex up = *grid->hex(grid->neighbour({2, 2}, c.uphill));
     add_centre_code(map, own.col, own.row, 12);
     if (c.uphill_road) add_centre_code(map, up.col, up.row, 12);
     set_height(map, up.col, up.row, c.uphill_height);
     const Canvas canvas = paint(map, art);
-    const PixelPoint o = origin_of(map, {2, 2});
+    const PixelPoint o = tile_origin_at(map, terrain_view(map), {2, 2});
     const std::string label = colours.label_at(canvas, o.x - 1, o.y - 1);
     EXPECT_EQ(label.rfind("roadfix", 0) == 0 ? label : "", c.at_origin);
   }
@@ -211,8 +197,8 @@ TEST(PaintOverlayTerrain, SharedRiverEndsAreNotDrawn) {
   const Canvas canvas = paint(map, art);
   // (2, 1) keeps the end of corner 0 toward its upper-right (image 2) and
   // (1, 1) that of corner 3 toward its left (image 8).
-  EXPECT_EQ(labels_starting(colours, canvas, "ends"), (std::set<std::string>{"ends[2]", "ends[8]"}));
-  const auto rivers = labels_starting(colours, canvas, "rivers");
+  EXPECT_EQ(colours.labels_drawn(canvas, {"ends"}), (std::set<std::string>{"ends[2]", "ends[8]"}));
+  const auto rivers = colours.labels_drawn(canvas, {"rivers"});
   ASSERT_EQ(rivers.size(), 2u);
   for (const auto& r : rivers) {
     EXPECT_TRUE(r == "rivers[0]" || r == "rivers[1]" || r == "rivers[2]" || r == "rivers[9]" ||
@@ -242,8 +228,9 @@ TEST(PaintOverlayTerrain, BermAndDitchLines) {
   }
   const Canvas canvas = paint(map, art);
   for (const auto& c : cases) {
-    const auto v = map_to_view(view_of(map), c.col, c.row);
-    const PixelPoint o = origin_of(map, {static_cast<std::int64_t>(v->p), static_cast<std::int64_t>(v->q)});
+    const auto v = map_to_view(terrain_view(map), c.col, c.row);
+    const PixelPoint o = tile_origin_at(map, terrain_view(map),
+                                        {static_cast<std::int64_t>(v->p), static_cast<std::int64_t>(v->q)});
     EXPECT_EQ(colours.label_at(canvas, o.x - 1, o.y - 1), c.line) << c.col * 100 + c.row;
   }
 }
@@ -255,7 +242,7 @@ TEST(PaintOverlayTerrain, MarshDrawnAtItsAnchor) {
   const MapHex hex = hex_at(map, {2, 2});
   add_centre_code(map, hex.col, hex.row, 3);
   const Canvas canvas = paint(map, art);
-  const PixelPoint o = origin_of(map, {2, 2});
+  const PixelPoint o = tile_origin_at(map, terrain_view(map), {2, 2});
   EXPECT_EQ(colours.label_at(canvas, o.x - 1, o.y - 1).substr(0, 6), "marsh[");
   EXPECT_EQ(colours.label_at(canvas, o.x, o.y).substr(0, 6), "marsh[");
   EXPECT_EQ(colours.label_at(canvas, o.x + 1, o.y + 1).substr(0, 5), "strip");

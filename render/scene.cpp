@@ -1,6 +1,7 @@
 #include "render/scene.h"
 
 #include <algorithm>
+#include <array>
 
 #include "render/terrain_grid.h"
 #include "render/unit_figures.h"
@@ -25,11 +26,34 @@ void draw_hex_grid(Canvas& canvas, const Battlefield& battlefield) {
   if (battlefield.hex_grid.size() < kHexGridImages) return;
   auto grid = TerrainGrid::make(battlefield.map, battlefield.view);
   if (!grid) return;
+  // The grid images are outlines: drawing only their opaque runs saves
+  // testing every transparent byte of every cell.
+  std::array<std::vector<OpaqueRun>, kHexGridImages> runs;
+  for (std::size_t i = 0; i < kHexGridImages; ++i) runs[i] = canvas_opaque_runs(battlefield.hex_grid[i]);
   for (const ViewPos v : grid->painted_positions()) {
     const HexGridImageIndex index = hex_grid_image_index(*grid, v);
-    const Canvas& image = battlefield.hex_grid[index.use_mask ? index.mask : 0];
+    const std::size_t image = index.use_mask ? index.mask : 0;
     const PixelPoint origin = grid->tile_origin(v, grid->height(v).value_or(0));
-    canvas_blit(canvas, image, origin.x, origin.y);
+    canvas_blit_runs(canvas, battlefield.hex_grid[image], runs[image], origin.x, origin.y);
+  }
+}
+
+// With sparse trees on the later games' terrain only the tree at the centre
+// of each wooded hex stays.
+void collect_decorations(std::vector<Sprite>& sprites, const Battlefield& battlefield) {
+  std::array<const DecorationArt*, 256> art_of_kind{};
+  for (const DecorationArt& art : battlefield.decoration_art) {
+    auto& slot = art_of_kind[static_cast<std::uint8_t>(art.kind)];
+    if (!slot) slot = &art;
+  }
+  const bool sparse = battlefield.sparse_trees != 0 && battlefield.painter_kind == 1;
+  for (const Decoration& d : battlefield.decorations) {
+    const bool tree = d.kind == DecorationKind::Trees || d.kind == DecorationKind::SnowTrees;
+    if (sparse && tree && (d.dx != 0 || d.dy != 0)) continue;
+    const DecorationArt* art = art_of_kind[static_cast<std::uint8_t>(d.kind)];
+    if (!art || d.variant >= art->frames.size()) continue;
+    auto at = hex_to_screen(battlefield.map, battlefield.view, d.column, d.row, d.dx, d.dy);
+    if (at) sprites.push_back(frame_sprite(art->frames[d.variant], *at, 0));
   }
 }
 
@@ -46,7 +70,8 @@ std::optional<Sprite> debris_item_sprite(const Battlefield& battlefield, const D
   if (!battlefield.missile_debris_art) return std::nullopt;
   const auto key = static_cast<std::uint8_t>(std::min<std::uint64_t>(item.kind - 30, 7));
   const auto& entries = *battlefield.missile_debris_art;
-  auto entry = std::find_if(entries.begin(), entries.end(), [&](const MissileDebrisArt& e) { return e.key == key; });
+  auto entry =
+      std::find_if(entries.begin(), entries.end(), [&](const MissileDebrisArt& e) { return e.key == key; });
   if (entry == entries.end() || entry->frames.empty()) return std::nullopt;
   const SpriteFrame& frame = entry->frames[item.frame_seed % entry->frames.size()];
   auto at = hex_to_screen(battlefield.map, battlefield.view, item.col, item.row, item.dx, item.dy);
@@ -99,9 +124,9 @@ void collect_flags(std::vector<Sprite>& sprites, const Battlefield& battlefield,
   std::sort(flagged.begin(), flagged.end());
   for (const UnitSpriteState& state : units) {
     if (!std::binary_search(flagged.begin(), flagged.end(), state.unit_index)) continue;
-    const std::vector<Sprite> flag =
-        activation_flag_sprites(battlefield, battlefield.view, state, flag_offset(battlefield.seed, state.unit_index),
-                                *battlefield.flag_art, battlefield.tick);
+    const std::vector<Sprite> flag = activation_flag_sprites(battlefield, battlefield.view, state,
+                                                             flag_offset(battlefield.seed, state.unit_index),
+                                                             *battlefield.flag_art, battlefield.tick);
     sprites.insert(sprites.end(), flag.begin(), flag.end());
   }
 }
@@ -115,7 +140,9 @@ Canvas compose_scene(const Battlefield& battlefield, std::span<const UnitSpriteS
   if (battlefield.show_grid) draw_hex_grid(canvas, battlefield);
 
   std::vector<Sprite> sprites;
-  sprites.reserve(debris.size() + units.size() * 9 + mounts.size() + 2 * flagged_units.size());
+  sprites.reserve(battlefield.decorations.size() + debris.size() + units.size() * 9 + mounts.size() +
+                  2 * flagged_units.size());
+  collect_decorations(sprites, battlefield);
   for (const DebrisItem& item : debris) {
     if (auto sprite = debris_item_sprite(battlefield, item)) sprites.push_back(*sprite);
   }

@@ -17,8 +17,9 @@ namespace tolvaran {
 // when shown, then everything standing on the field drawn nearer over
 // farther (decorations, debris, the landmark, units, runaway mounts, the
 // flags over the units listed in `flagged_units`), and the missiles in
-// flight over all of it. Units and mounts without art are not drawn. The
-// same inputs always give the same image.
+// flight over all of it. Units and mounts without art are not drawn. With
+// `sparse_trees` on the later games' terrain only the centre tree of each
+// wooded hex is drawn. The same inputs always give the same image.
 Canvas compose_scene(const Battlefield& battlefield, std::span<const UnitSpriteState> units,
                      std::span<const std::uint64_t> flagged_units, std::span<const DebrisItem> debris,
                      std::span<const MissileFlight> flights, std::span<const RunawayMount> mounts);

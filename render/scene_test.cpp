@@ -96,8 +96,8 @@ struct Field {
     spec.zoom_levels = {zoom};
     folder = testkit::synthetic_data_folder(spec);
     const BattleMap map = *map_read(*folder.find(spec.map_file));
-    auto built = build_battlefield(spec.map_file, map, zoom, turned, *palette_read(*folder.find("GAME.PAL")), 1,
-                                   spec.unit_types, folder.file_reader(), folder.art_reader());
+    auto built = build_battlefield(spec.map_file, map, zoom, turned, *palette_read(*folder.find("GAME.PAL")),
+                                   1, spec.unit_types, folder.file_reader(), folder.art_reader());
     if (!built) throw std::runtime_error(art_error_display(built.error()));
     battlefield = std::move(*built);
   }
@@ -129,7 +129,8 @@ TEST(ComposeScene, EveryLayerInItsPlaceAtEachZoomLevelAndView) {
       SCOPED_TRACE(testing::Message() << "zoom " << int(zoom) << " turned " << int(turned));
       Field field(zoom, turned);
       Battlefield& bf = field.battlefield;
-      const std::vector<UnitSpriteState> units = {unit_at(2, 5, 17, 0), unit_at(6, 9, 6, 4), unit_at(5, 12, 200, 7)};
+      const std::vector<UnitSpriteState> units = {unit_at(2, 5, 17, 0), unit_at(6, 9, 6, 4),
+                                                  unit_at(5, 12, 200, 7)};
       const std::vector<std::uint64_t> flagged = {4, 7, 99};
       const std::int32_t jitter = flag_offset(bf.seed, 4);
       const PixelPoint cloth = field.at(6, 9, jitter + 1, -94);
@@ -160,8 +161,11 @@ TEST(ComposeScene, EveryLayerInItsPlaceAtEachZoomLevelAndView) {
         EXPECT_EQ(pixel(frame, {f.x, f.y - 1}), colour::kUnit + 1);
       }
       EXPECT_EQ(pixel(frame, field.at(6, 9, jitter, -12 - 20)), colour::kFlagStem);
-      EXPECT_EQ(pixel(frame, cloth), colour::kFlagCloth + 0);
-      EXPECT_EQ(pixel(frame, {cloth.x, cloth.y - 1}), colour::kFlagCloth + 0);
+      EXPECT_EQ(pixel(frame, cloth), colour::kMissile + 1);  // the missile covers the cloth
+      const SpriteFrame& cloth_frame = bf.flag_art->flags[0].at(0);
+      const std::int32_t right =
+          cloth.x + static_cast<std::int32_t>(cloth_frame.image.width) - cloth_frame.anchor_x - 1;
+      EXPECT_EQ(pixel(frame, {right, cloth.y}), colour::kFlagCloth + 0);  // beside the missile
       EXPECT_EQ(pixel(frame, field.at(1, 14)), colour::kMissileDebris);
       EXPECT_EQ(pixel(frame, field.at(6, 15)), colour::kMount + 3);
       // Unit 7 has no art: no figures, but its flag flies.
@@ -201,6 +205,53 @@ TEST(ComposeScene, NearerThingsCoverFartherOnes) {
   debris.dy += 1;
   frame = compose_scene(bf, {&foot, 1}, {}, {&debris, 1}, {}, {});
   EXPECT_EQ(pixel(frame, {figure.x, figure.y}), colour::kMissileDebris);
+}
+
+TEST(ComposeScene, DecorationsUnderFiguresOfTheSameHeight) {
+  Field field(1, 0);
+  Battlefield& bf = field.battlefield;
+  const UnitSpriteState foot = unit_at(3, 6, 6, 0);
+  const FigurePlace place = unit_figure_offsets(bf.view, foot).at(0);
+  // A tree exactly where a figure stands (the same image size and anchor):
+  // collected first, so the figure covers it; another tree on its own hex.
+  bf.decorations = {{3, 6, place.offset_x, place.offset_y, 0, DecorationKind::Trees},
+                    {5, 2, 0, 0, 1, DecorationKind::Stones},
+                    {6, 2, 0, 0, 99, DecorationKind::Stones}};  // no such frame
+  const Canvas frame = compose_scene_default(bf, {&foot, 1}, {});
+  EXPECT_EQ(pixel(frame, field.at(3, 6, place.offset_x, place.offset_y)), colour::kUnit + 1);
+  EXPECT_EQ(pixel(frame, field.at(5, 2)), colour::kDecoration + 1);
+  EXPECT_EQ(pixel(frame, field.at(6, 2)), colour::kLand);
+  EXPECT_EQ(pixel(compose_scene_default(bf, {}, {}), field.at(3, 6, place.offset_x, place.offset_y)),
+            colour::kDecoration + 0);
+}
+
+TEST(ComposeScene, SparseTreesKeepOnlyCentreTreesOfTheLaterGames) {
+  Field field(0, 1);
+  Battlefield& bf = field.battlefield;
+  bf.decorations = {{1, 2, 0, 0, 0, DecorationKind::Trees},       // a centre tree
+                    {3, 2, 0, 21, 0, DecorationKind::Trees},      // off the centre
+                    {5, 2, 40, 0, 0, DecorationKind::SnowTrees},  // off the centre
+                    {6, 4, 30, 20, 0, DecorationKind::Stones}};   // not a tree
+  struct Case {
+    std::uint8_t painter_kind, sparse;
+    bool drawn[4];
+  };
+  const Case cases[] = {
+      {1, 1, {true, false, false, true}},
+      {1, 0, {true, true, true, true}},
+      {0, 1, {true, true, true, true}},  // the first game's trees all stay
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "painter " << int(c.painter_kind) << " sparse " << int(c.sparse));
+    bf.painter_kind = c.painter_kind;
+    bf.sparse_trees = c.sparse;
+    const Canvas frame = compose_scene_default(bf, {}, {});
+    for (std::size_t i = 0; i < 4; ++i) {
+      const Decoration& d = bf.decorations[i];
+      const std::uint8_t drawn = pixel(frame, field.at(d.column, d.row, d.dx, d.dy));
+      EXPECT_EQ(drawn == colour::kDecoration + static_cast<std::uint8_t>(d.kind), c.drawn[i]) << i;
+    }
+  }
 }
 
 TEST(ComposeScene, MissingArtDrawsNothingAndDisturbsNothing) {

@@ -10,13 +10,8 @@
 namespace tolvaran {
 namespace {
 
-struct Offset {
-  std::int32_t dx;
-  std::int32_t dy;
-};
-
 // Where each stream piece sits in its hex's cell, by zoom level.
-constexpr std::array<std::array<Offset, 3>, 15> kStreamPieceOffsets = {{
+constexpr std::array<std::array<PieceOffset, 3>, 15> kStreamPieceOffsets = {{
     {{{0, 27}, {0, 13}, {-1, 7}}},
     {{{3, 12}, {1, 6}, {1, 3}}},
     {{{65, 11}, {33, 5}, {16, 3}}},
@@ -73,9 +68,7 @@ class FirstGamePainter {
 
   void paint() {
     pick_impassable_river();
-    if (art_.background) {
-      canvas_fill_tiled(canvas_, *art_.background, z_.half_width, z_.top_margin);
-    }
+    fill_terrain_background(canvas_, grid_.view(), art_.background);
     for (const ViewPos v : grid_.painted_positions()) paint_hex(v);
   }
 
@@ -265,7 +258,7 @@ class FirstGamePainter {
   }
 
   void stream_piece(int piece, PixelPoint o) {
-    const Offset at = kStreamPieceOffsets[static_cast<std::size_t>(piece)][zoom_];
+    const PieceOffset at = kStreamPieceOffsets[static_cast<std::size_t>(piece)][zoom_];
     blit_art(canvas_, art_.minor_rivers, static_cast<std::uint64_t>(piece), o.x + at.dx, o.y + at.dy);
   }
 

@@ -82,6 +82,12 @@ RenderResult<Canvas> terrain_canvas(const BattlefieldView& view) {
   return canvas_new(size->width, size->height, 0);
 }
 
+void fill_terrain_background(Canvas& canvas, const BattlefieldView& view, const std::optional<Canvas>& tile) {
+  if (!tile) return;
+  const ZoomConstants& z = zoom_constants(view.zoom);
+  canvas_fill_tiled(canvas, *tile, z.half_width, z.top_margin);
+}
+
 bool has_code(std::span<const std::uint16_t> codes, std::uint16_t code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }

@@ -73,8 +73,18 @@ class TerrainGrid {
   std::int64_t rows_;
 };
 
+// Where a piece of art sits from its hex's tile origin.
+struct PieceOffset {
+  std::int32_t dx;
+  std::int32_t dy;
+};
+
 // The blank terrain canvas of a view: the battlefield image size, all 0.
 RenderResult<Canvas> terrain_canvas(const BattlefieldView& view);
+
+// Tiles the background under the terrain, its grid aligned with the cells of
+// height 0; nothing without a tile.
+void fill_terrain_background(Canvas& canvas, const BattlefieldView& view, const std::optional<Canvas>& tile);
 
 // Whether a list of feature codes holds `code`.
 bool has_code(std::span<const std::uint16_t> codes, std::uint16_t code);

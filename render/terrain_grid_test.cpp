@@ -11,10 +11,7 @@ namespace {
 
 using testkit::set_height;
 using testkit::terrain_map;
-
-BattlefieldView view_of(const BattleMap& map, bool turned, std::uint8_t zoom = 2) {
-  return BattlefieldView{map.width, map.height, zoom, static_cast<std::uint8_t>(turned ? 1 : 0)};
-}
+using testkit::terrain_view;
 
 // Every painted position shows a map hex, and every hex the picture shows
 // (all but the last row of odd map columns) is painted exactly once, in both
@@ -24,7 +21,7 @@ TEST(TerrainGrid, PaintedPositionsShowEachHexOnce) {
     for (const bool turned : {false, true}) {
       SCOPED_TRACE(::testing::Message() << "width " << width << " turned " << turned);
       const BattleMap map = terrain_map(width, 3);
-      const auto grid = TerrainGrid::make(map, view_of(map, turned));
+      const auto grid = TerrainGrid::make(map, terrain_view(map, 2, turned));
       ASSERT_TRUE(grid);
       std::set<std::pair<std::uint64_t, std::uint64_t>> shown;
       for (const ViewPos v : grid->painted_positions()) {
@@ -44,7 +41,7 @@ TEST(TerrainGrid, PaintedPositionsShowEachHexOnce) {
 // hex; a neighbour there is off the map, never a wrapped-around row.
 TEST(TerrainGrid, TurnedViewGapIsOffTheMap) {
   BattleMap map = terrain_map(4, 3, 1);
-  const auto grid = TerrainGrid::make(map, view_of(map, true));
+  const auto grid = TerrainGrid::make(map, terrain_view(map, 2, true));
   ASSERT_TRUE(grid);
   // View column 2 shows map column 1 (odd).
   EXPECT_FALSE(grid->in_view({2, 0}));
@@ -57,7 +54,7 @@ TEST(TerrainGrid, TurnedViewGapIsOffTheMap) {
   // upper-right neighbour lower, the gap must not count as a lower
   // upper-left neighbour (which would drop the mask).
   set_height(map, 2, 0, 2);
-  const auto raised = TerrainGrid::make(map, view_of(map, true));
+  const auto raised = TerrainGrid::make(map, terrain_view(map, 2, true));
   EXPECT_EQ(raised->neighbour({1, 0}, ViewNeighbour::UpperLeft), (ViewPos{0, 0}));
   EXPECT_EQ(hex_grid_image_index(*raised, {1, 0}), (HexGridImageIndex{true, 0}));
 }
@@ -93,7 +90,7 @@ TEST(HexGridImageIndex, MaskByNeighbourHeights) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     BattleMap map = terrain_map(5, 4, 2);
-    const BattlefieldView view = view_of(map, false);
+    const BattlefieldView view = terrain_view(map, 2, false);
     for (const auto& [v, h] : c.heights) {
       const auto hex = view_to_map(view, static_cast<std::uint64_t>(v.p), static_cast<std::uint64_t>(v.q));
       ASSERT_TRUE(hex);
@@ -106,7 +103,7 @@ TEST(HexGridImageIndex, MaskByNeighbourHeights) {
 TEST(HexGridImageIndex, MissingUpperNeighboursKeepTheMask) {
   // View column 0 has no upper neighbours: both "lower" tests fail.
   const BattleMap map = terrain_map(3, 3, 2);
-  EXPECT_EQ(hex_grid_image_index(map, view_of(map, false), 0, 1), (HexGridImageIndex{true, 0}));
+  EXPECT_EQ(hex_grid_image_index(map, terrain_view(map, 2, false), 0, 1), (HexGridImageIndex{true, 0}));
 }
 
 TEST(ArtAccess, EmptyListsAndIndexesBeyondDrawNothing) {

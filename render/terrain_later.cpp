@@ -3,19 +3,15 @@
 #include <algorithm>
 #include <string>
 
+#include "formats/text.h"
 #include "render/eif_images.h"
 #include "render/overlay_terrain.h"
 
 namespace tolvaran {
 namespace {
 
-struct Offset {
-  std::int32_t dx;
-  std::int32_t dy;
-};
-
 // Where each stream piece sits in its hex's cell, by list, index and zoom level.
-constexpr std::array<std::array<Offset, 3>, 6> kEdgeOffsets = {{
+constexpr std::array<std::array<PieceOffset, 3>, 6> kEdgeOffsets = {{
     {{{119, 17}, {61, 8}, {31, 4}}},
     {{{65, 45}, {33, 22}, {16, 11}}},
     {{{0, 45}, {0, 22}, {0, 11}}},
@@ -23,7 +19,7 @@ constexpr std::array<std::array<Offset, 3>, 6> kEdgeOffsets = {{
     {{{3, 1}, {1, 0}, {1, 0}}},
     {{{65, 0}, {33, 0}, {18, 0}}},
 }};
-constexpr std::array<std::array<Offset, 3>, 6> kCornerOffsets = {{
+constexpr std::array<std::array<PieceOffset, 3>, 6> kCornerOffsets = {{
     {{{-9, 28}, {-5, 14}, {-3, 7}}},
     {{{-9, 55}, {-5, 27}, {-3, 14}}},
     {{{55, 8}, {28, 4}, {14, 2}}},
@@ -36,14 +32,6 @@ constexpr std::array<std::array<Offset, 3>, 6> kCornerOffsets = {{
 constexpr std::array<std::int32_t, 3> kCliffDrop = {60, 30, 15};
 
 constexpr std::uint16_t kStream = 6;
-
-std::string key_of(std::string_view file_name) {
-  std::string key(file_name.substr(0, file_name.find('.')));
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
 
 std::size_t zoom_slot(const BattlefieldView& view) { return std::min<std::size_t>(view.zoom, 2); }
 
@@ -102,10 +90,7 @@ class SecondGamePainter {
       variants[grid_.index(v)] = land_variant(index.use_mask, index.mask, *grid_.height(v) != 0, rng_);
     }
     const CliffFaceRecords records = cliff_face_records(grid_);
-    if (art_.background) {
-      const ZoomConstants& z = zoom_constants(grid_.view().zoom);
-      canvas_fill_tiled(canvas_, *art_.background, z.half_width, z.top_margin);
-    }
+    fill_terrain_background(canvas_, grid_.view(), art_.background);
     for (const ViewPos v : positions) {
       const PixelPoint o = grid_.tile_origin(v, *grid_.height(v));
       draw_edge_half_tiles(canvas_, grid_, art_.strips, land_offset_, art_.snow, v);
@@ -133,7 +118,7 @@ class SecondGamePainter {
     const std::size_t zoom = zoom_slot(grid_.view());
     for (const StreamPiece& piece : stream_pieces(s)) {
       if (piece_mask & (1u << (piece.key % 16))) continue;
-      const Offset at = (piece.corner ? kCornerOffsets : kEdgeOffsets)[piece.index][zoom];
+      const PieceOffset at = (piece.corner ? kCornerOffsets : kEdgeOffsets)[piece.index][zoom];
       const auto bit = [&](std::uint8_t b) { return (mask & b) != 0; };
       bool lift = false;
       int special = -1;
@@ -196,7 +181,7 @@ class SecondGamePainter {
 }  // namespace
 
 VorlandBattleSettings vorland_battle_settings_second(std::string_view map_file_name) {
-  const std::string key = key_of(map_file_name);
+  const std::string key = file_name_key(map_file_name);
   VorlandBattleSettings s;
   if (key == "ZAMA" || key == "BAGRADAS")
     s.land_offset = 3;
@@ -226,7 +211,7 @@ VorlandBattleSettings vorland_battle_settings_third(std::string_view map_file_na
         1914},
        0},
   };
-  const std::string key = key_of(map_file_name);
+  const std::string key = file_name_key(map_file_name);
   VorlandBattleSettings s;
   for (const Entry& e : kEntries) {
     if (e.key == key) {

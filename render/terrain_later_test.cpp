@@ -15,40 +15,17 @@ using testkit::add_side_code;
 using testkit::ArtColours;
 using testkit::image_library;
 using testkit::set_height;
+using testkit::set_view_height;
 using testkit::strip_test_art;
 using testkit::terrain_map;
-
-BattlefieldView view_of(const BattleMap& map, std::uint8_t zoom = 2, bool turned = false) {
-  return BattlefieldView{map.width, map.height, zoom, static_cast<std::uint8_t>(turned ? 1 : 0)};
-}
-
-PixelPoint origin_of(const BattleMap& map, const BattlefieldView& view, ViewPos v) {
-  const auto grid = TerrainGrid::make(map, view);
-  return grid->tile_origin(v, *grid->height(v));
-}
-
-void set_view_height(BattleMap& map, const BattlefieldView& view, ViewPos v, std::uint8_t h) {
-  const auto hex = view_to_map(view, static_cast<std::uint64_t>(v.p), static_cast<std::uint64_t>(v.q));
-  ASSERT_TRUE(hex);
-  set_height(map, hex->col, hex->row, h);
-}
+using testkit::terrain_view;
+using testkit::tile_origin_at;
 
 Canvas paint(const BattleMap& map, const TerrainStripArt& art, const BattlefieldView& view,
              std::uint32_t land_offset = 0, std::uint32_t seed = 1) {
   auto canvas = paint_terrain_vorland(map, art, view, land_offset, seed);
   EXPECT_TRUE(canvas) << canvas.error().text();
   return canvas ? std::move(*canvas) : Canvas{};
-}
-
-std::set<std::string> labels_starting(const ArtColours& colours, const Canvas& canvas,
-                                      std::initializer_list<std::string> prefixes) {
-  std::set<std::string> out;
-  for (const auto& label : colours.labels_drawn(canvas)) {
-    for (const auto& prefix : prefixes) {
-      if (label.rfind(prefix, 0) == 0) out.insert(label);
-    }
-  }
-  return out;
 }
 
 TEST(VorlandBattleSettings, ByMapFileName) {
@@ -138,12 +115,12 @@ TEST(PaintTerrainVorland, FlatMapTilesFollowTheSeed) {
   ArtColours colours;
   const TerrainStripArt art = strip_test_art(colours, 2);
   const BattleMap map = terrain_map(3, 3, 1);
-  const BattlefieldView view = view_of(map);
+  const BattlefieldView view = terrain_view(map);
   const Canvas canvas = paint(map, art, view);
   const ViewPos order[] = {{0, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}};
   const int variants[] = {5, 8, 7, 6, 2, 6, 6, 5};
   for (std::size_t i = 0; i < std::size(order); ++i) {
-    const PixelPoint o = origin_of(map, view, order[i]);
+    const PixelPoint o = tile_origin_at(map, view, order[i]);
     EXPECT_EQ(colours.label_at(canvas, o.x + 17, o.y + 1), "strip1[" + std::to_string(variants[i]) + "]")
         << i;
   }
@@ -160,7 +137,7 @@ TEST(PaintTerrainVorland, SnowUsesOneLandList) {
     for (std::uint64_t row = 0; row < 4; ++row)
       set_height(map, col, row, static_cast<std::uint8_t>((col + row) % 4));
   }
-  const BattlefieldView view = view_of(map);
+  const BattlefieldView view = terrain_view(map);
   const Canvas canvas = paint(map, art, view, 1);
   const auto grid = TerrainGrid::make(map, view);
   for (const ViewPos v : grid->painted_positions()) {
@@ -231,7 +208,7 @@ TEST(CliffFaceRecords, FacesByDrops) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     BattleMap map = terrain_map(5, 5, 1);
-    const BattlefieldView view = view_of(map);
+    const BattlefieldView view = terrain_view(map);
     for (const auto& [v, h] : c.heights) set_view_height(map, view, v, h);
     const CliffFaceRecords records = cliff_face_records(view, map);
     const auto grid = TerrainGrid::make(map, view);
@@ -239,7 +216,7 @@ TEST(CliffFaceRecords, FacesByDrops) {
   }
   // Every side falling two levels hides the stream pieces along it.
   BattleMap map = terrain_map(5, 5, 1);
-  const BattlefieldView view = view_of(map);
+  const BattlefieldView view = terrain_view(map);
   set_view_height(map, view, {2, 3}, 3);
   const CliffFaceRecords records = cliff_face_records(view, map);
   EXPECT_EQ(records.piece_masks[2 * 5 + 3], 0x40 | 0x180 | 0x404 | 0x1208 | 0x810 | 0x2020);
@@ -250,7 +227,7 @@ TEST(CliffFaceRecords, FacesByDrops) {
   TerrainStripArt art = strip_test_art(colours, 2);
   art.strips.clear();
   const Canvas canvas = paint(map, art, view);
-  const PixelPoint o = origin_of(map, view, {2, 3});
+  const PixelPoint o = tile_origin_at(map, view, {2, 3});
   EXPECT_EQ(colours.label_at(canvas, o.x + 17 + 1, o.y + 15 + 1), "cliff0[1]");
   EXPECT_EQ(colours.label_at(canvas, o.x + 1, o.y + 15 + 1), "cliff2[1]");
 }
@@ -277,8 +254,8 @@ TEST(PaintTerrainVorland, StreamPiecesBySides) {
     const TerrainStripArt art = strip_test_art(colours, 2);
     BattleMap map = terrain_map(1, 1, 1);
     for (const int side : c.map_sides) add_side_code(map, 0, 0, side, 6);
-    const Canvas canvas = paint(map, art, view_of(map, 2, c.turned));
-    EXPECT_EQ(labels_starting(colours, canvas, {"edge", "corner", "special"}), c.pieces);
+    const Canvas canvas = paint(map, art, terrain_view(map, 2, c.turned));
+    EXPECT_EQ(colours.labels_drawn(canvas, {"edge", "corner", "special"}), c.pieces);
   }
 }
 
@@ -303,11 +280,11 @@ TEST(PaintTerrainVorland, StreamPieceBySlope) {
     ArtColours colours;
     const TerrainStripArt art = strip_test_art(colours, 0);
     BattleMap map = terrain_map(5, 4, 1);
-    const BattlefieldView view = view_of(map, 0);
+    const BattlefieldView view = terrain_view(map, 0);
     for (const auto& [v, h] : c.heights) set_view_height(map, view, v, h);
     add_side_code(map, 2, 2, 3, 6);  // view (2, 1), map side 3: the hex's left side
     const Canvas canvas = paint(map, art, view);
-    const PixelPoint o = origin_of(map, view, {2, 1});
+    const PixelPoint o = tile_origin_at(map, view, {2, 1});
     EXPECT_EQ(colours.label_at(canvas, o.x, o.y + 15).substr(0, c.at_place.size()), c.at_place);
     EXPECT_EQ(colours.label_at(canvas, o.x, o.y + 15 - 12).substr(0, c.lifted.size()), c.lifted);
   }
@@ -321,7 +298,7 @@ TEST(PaintTerrainVorland, MissingArtDrawsNothing) {
   for (const bool third : {false, true}) {
     TerrainStripArt empty;
     if (third) empty.overlay = OverlayArt{};
-    const auto canvas = paint_terrain_vorland(map, empty, view_of(map), 3, 1);
+    const auto canvas = paint_terrain_vorland(map, empty, terrain_view(map), 3, 1);
     ASSERT_TRUE(canvas);
     EXPECT_EQ(*canvas, *canvas_new(canvas->width, canvas->height, 0));
   }
@@ -358,7 +335,7 @@ TEST(TerrainPainters, BusyMapsPaintAlikeTwice) {
       for (const bool turned : {false, true}) {
         SCOPED_TRACE(::testing::Message()
                      << "width " << width << " zoom " << int{zoom} << " turned " << turned);
-        const BattlefieldView view = view_of(map, zoom, turned);
+        const BattlefieldView view = terrain_view(map, zoom, turned);
         ArtColours first_colours;
         RiverLandArt first_art = testkit::river_land_test_art(first_colours, zoom, 3, 20);
         first_art.background = first_colours.image(5, 5, "background");
@@ -370,7 +347,7 @@ TEST(TerrainPainters, BusyMapsPaintAlikeTwice) {
           TerrainStripArt art = strip_test_art(colours, zoom, 3, third, 20);
           const Canvas once = paint(map, art, view, 1, 99);
           EXPECT_EQ(paint(map, art, view, 1, 99), once);
-          EXPECT_FALSE(labels_starting(colours, once, {"strip"}).empty());
+          EXPECT_FALSE(colours.labels_drawn(once, {"strip"}).empty());
         }
       }
     }

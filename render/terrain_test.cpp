@@ -16,21 +16,13 @@ using testkit::ArtColours;
 using testkit::river_land_test_art;
 using testkit::set_height;
 using testkit::terrain_map;
-
-BattlefieldView view_of(const BattleMap& map, std::uint8_t zoom = 2, bool turned = false) {
-  return BattlefieldView{map.width, map.height, zoom, static_cast<std::uint8_t>(turned ? 1 : 0)};
-}
-
-// The tile origin of the hex at a view position, as the geometry places it.
-PixelPoint origin_of(const BattleMap& map, const BattlefieldView& view, ViewPos v) {
-  const auto grid = TerrainGrid::make(map, view);
-  return grid->tile_origin(v, *grid->height(v));
-}
+using testkit::terrain_view;
+using testkit::tile_origin_at;
 
 // A pixel inside the hex's own tile that no later tile covers.
 std::string tile_label(const ArtColours& colours, const Canvas& canvas, const BattleMap& map,
                        const BattlefieldView& view, ViewPos v) {
-  const PixelPoint o = origin_of(map, view, v);
+  const PixelPoint o = tile_origin_at(map, view, v);
   return colours.label_at(canvas, o.x + zoom_constants(view.zoom).half_width, o.y + 1);
 }
 
@@ -47,7 +39,7 @@ TEST(PaintTerrain, FlatMapTilesFollowTheSeed) {
   ArtColours colours;
   const RiverLandArt art = river_land_test_art(colours, 2);
   const BattleMap map = terrain_map(3, 3, 1);
-  const BattlefieldView view = view_of(map);
+  const BattlefieldView view = terrain_view(map);
   const Canvas canvas = paint(map, art, view);
   ASSERT_EQ(canvas.width, 4u * 34 + 17);
   ASSERT_EQ(canvas.height, 2u * 12 + 72);
@@ -77,7 +69,7 @@ TEST(PaintTerrain, BackgroundFillsTheUnpaintedPosition) {
   RiverLandArt art = river_land_test_art(colours, 2);
   art.background = colours.image(8, 8, "background");
   const BattleMap map = terrain_map(3, 3, 1);
-  const Canvas canvas = paint(map, art, view_of(map));
+  const Canvas canvas = paint(map, art, terrain_view(map));
   const std::int32_t y = 1 * 12 + 53 - 3 + 1;
   EXPECT_EQ(colours.label_at(canvas, 5, y), "background");
   EXPECT_EQ(colours.label_at(canvas, 17 + 1, y), "strip1[6]");
@@ -93,13 +85,13 @@ TEST(PaintTerrain, ImpassableRiverPicks) {
   add_centre_code(map, 0, 1, 2);   // rocky water
   add_centre_code(map, 1, 1, 2);   // rocky land
   add_centre_code(map, 2, 1, 13);  // impassable river
-  const BattlefieldView view = view_of(map);
+  const BattlefieldView view = terrain_view(map);
   // Seed 5 draws 1, then 0 (mod 2).
   const Canvas canvas = paint(map, art, view, 0, 5);
   const auto at_origin = [&](std::uint64_t col, std::uint64_t row) {
     const auto v = map_to_view(view, col, row);
     const PixelPoint o =
-        origin_of(map, view, {static_cast<std::int64_t>(v->p), static_cast<std::int64_t>(v->q)});
+        tile_origin_at(map, view, {static_cast<std::int64_t>(v->p), static_cast<std::int64_t>(v->q)});
     return colours.label_at(canvas, o.x, o.y);
   };
   EXPECT_EQ(at_origin(0, 1), "impass[1]");
@@ -132,7 +124,7 @@ TEST(PaintTerrain, HexesLandWhereTheGeometryPutsThem) {
             add_centre_code(map, col, row, 13);
           }
         }
-        const BattlefieldView view = view_of(map, zoom, turned);
+        const BattlefieldView view = terrain_view(map, zoom, turned);
         const Canvas canvas = paint(map, art, view);
         const ZoomConstants& z = zoom_constants(zoom);
         int checked = 0;
@@ -190,13 +182,13 @@ TEST(PaintTerrain, CliffFaces) {
     RiverLandArt art = river_land_test_art(colours, 2);
     art.strips.clear();
     BattleMap map = terrain_map(5, 5, 1);
-    const BattlefieldView view = view_of(map);
+    const BattlefieldView view = terrain_view(map);
     for (const auto& [v, h] : c.heights) {
       const auto hex = view_to_map(view, static_cast<std::uint64_t>(v.p), static_cast<std::uint64_t>(v.q));
       set_height(map, hex->col, hex->row, h);
     }
     const Canvas canvas = paint(map, art, view);
-    const PixelPoint o = origin_of(map, view, c.hex);
+    const PixelPoint o = tile_origin_at(map, view, c.hex);
     const std::int32_t y = o.y + 16 - c.lift + 1;
     EXPECT_EQ(colours.label_at(canvas, o.x + 17 + 1, y), c.right);
     EXPECT_EQ(colours.label_at(canvas, o.x + 1, y), c.left);
@@ -223,7 +215,7 @@ TEST(PaintTerrain, LandOffsetChoosesTheStripList) {
     ArtColours colours;
     const RiverLandArt art = river_land_test_art(colours, 2, c.land_lists);
     const BattleMap map = terrain_map(3, 3, c.height);
-    const BattlefieldView view = view_of(map);
+    const BattlefieldView view = terrain_view(map);
     const Canvas canvas = paint(map, art, view, c.offset);
     EXPECT_EQ(tile_label(colours, canvas, map, view, {2, 1}).substr(0, 7), c.list);
   }
@@ -236,7 +228,7 @@ TEST(PaintTerrain, EdgeHalfTileVariantByMask) {
   const RiverLandArt art = river_land_test_art(colours, 2);
   BattleMap map = terrain_map(3, 3, 1);
   set_height(map, 1, 1, 2);  // view (1, 1)
-  const Canvas canvas = paint(map, art, view_of(map));
+  const Canvas canvas = paint(map, art, terrain_view(map));
   // Mask 8 variants start after those of masks 0..7 (7, 3, 1, 3, 1, 1, 2, 1),
   // + 2 on land, + (q + p x H) mod 3 = 1.
   EXPECT_EQ(colours.label_at(canvas, 17 + 1, 1 * 12 + 53 - 3 + 1), "strip1[22]");
@@ -293,7 +285,7 @@ TEST(PaintTerrain, RoadImageByNeighbours) {
     ArtColours colours;
     const RiverLandArt art = river_land_test_art(colours, 2);
     BattleMap map = terrain_map(5, 5, 1);
-    const BattlefieldView view = view_of(map);
+    const BattlefieldView view = terrain_view(map);
     const auto grid = TerrainGrid::make(map, view);
     const auto put = [&](ViewPos v, std::uint16_t code) {
       const auto hex = grid->hex(v);
@@ -303,7 +295,7 @@ TEST(PaintTerrain, RoadImageByNeighbours) {
     put(c.hex, 12);
     for (const auto& [n, code] : c.roads) put(grid->neighbour(c.hex, n), code);
     const Canvas canvas = paint(map, art, view);
-    const PixelPoint o = origin_of(map, view, c.hex);
+    const PixelPoint o = tile_origin_at(map, view, c.hex);
     EXPECT_EQ(colours.label_at(canvas, o.x, o.y), c.image);
   }
 }
@@ -331,7 +323,7 @@ TEST(PaintTerrain, StreamPiecesBySides) {
     const RiverLandArt art = river_land_test_art(colours, 2);
     BattleMap map = terrain_map(1, 1, 1);
     for (const int side : c.map_sides) add_side_code(map, 0, 0, side, 6);
-    const Canvas canvas = paint(map, art, view_of(map, 2, c.turned));
+    const Canvas canvas = paint(map, art, terrain_view(map, 2, c.turned));
     std::set<std::string> pieces;
     for (const auto& label : colours.labels_drawn(canvas)) {
       if (label.rfind("stream", 0) == 0) pieces.insert(label);
@@ -343,7 +335,7 @@ TEST(PaintTerrain, StreamPiecesBySides) {
   const RiverLandArt art = river_land_test_art(colours, 2);
   BattleMap map = terrain_map(1, 1, 1);
   add_side_code(map, 0, 0, 0, 6);
-  const Canvas canvas = paint(map, art, view_of(map));
+  const Canvas canvas = paint(map, art, terrain_view(map));
   EXPECT_EQ(colours.label_at(canvas, 17 + 31, 53 - 3 + 6), "stream[12]");
 }
 
@@ -355,7 +347,7 @@ TEST(PaintTerrain, MissingArtDrawsNothing) {
   add_centre_code(map, 1, 1, 13);
   add_side_code(map, 2, 1, 0, 6);
   const RiverLandArt empty;
-  const auto canvas = paint_terrain(map, empty, view_of(map), 3, 1);
+  const auto canvas = paint_terrain(map, empty, terrain_view(map), 3, 1);
   ASSERT_TRUE(canvas);
   EXPECT_EQ(*canvas, *canvas_new(canvas->width, canvas->height, 0));
 }

@@ -23,9 +23,8 @@ constexpr std::array<const char*, 8> kDirections = {"N", "NE", "E", "SE", "S", "
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equal_ignore_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return fold(x) == fold(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold(x) == fold(y); });
 }
 
 bool has_eif_extension(std::string_view name) {
@@ -36,7 +35,8 @@ bool has_eif_extension(std::string_view name) {
 // zero byte (Latin-1 bytes kept as they are; synthetic titles are ASCII).
 std::string eif_title(const ByteVec& bytes) {
   std::string title;
-  for (std::size_t i = 0; i < bytes.size() && i < 128 && bytes[i] != 0; ++i) title.push_back(static_cast<char>(bytes[i]));
+  for (std::size_t i = 0; i < bytes.size() && i < 128 && bytes[i] != 0; ++i)
+    title.push_back(static_cast<char>(bytes[i]));
   return title;
 }
 
@@ -87,8 +87,8 @@ void strip_groups(EifBuilder& b, std::uint8_t zoom, std::uint8_t water, std::uin
 }
 
 void decoration_groups(EifBuilder& b, std::uint8_t zoom) {
-  static constexpr std::array<const char*, 9> kKinds = {"Trees",  "Stones",          "Stones (Green)",
-                                                        "Snow Trees", "Tower",       "Tower Reverse",
+  static constexpr std::array<const char*, 9> kKinds = {"Trees",      "Stones",          "Stones (Green)",
+                                                        "Snow Trees", "Tower",           "Tower Reverse",
                                                         "Baecula",    "Baecula Reverse", "Walls"};
   for (std::size_t k = 0; k < kKinds.size(); ++k) {
     figure_group(b, kKinds[k], zoom, static_cast<std::uint8_t>(art_colour::kDecoration + k), 7);
@@ -105,7 +105,8 @@ void add_zoom_terrain(DataFolderBuilder& folder, const SyntheticFolderSpec& spec
     tile_group(overlay, "River Impass", zoom, art_colour::kRiverImpass, 4);
     EifBuilder first = titled("First Land" + zoom_suffix(zoom));
     tile_group(first, "Minor Rivers", zoom, art_colour::kMinorRiver, 15);
-    for (int c = 0; c < 4; ++c) tile_group(first, "Cliff " + std::to_string(c), zoom, art_colour::kCliff, 4, 3);
+    for (int c = 0; c < 4; ++c)
+      tile_group(first, "Cliff " + std::to_string(c), zoom, art_colour::kCliff, 4, 3);
     tile_group(first, "Roads", zoom, art_colour::kRoad, 7);
     folder.file(zoom_first_game_file(zoom), first.build());
     if (spec.green) {
@@ -131,9 +132,8 @@ void add_zoom_terrain(DataFolderBuilder& folder, const SyntheticFolderSpec& spec
       folder.file(zoom_snow_file(zoom), snow.build());
     }
     if (spec.terrain == TerrainArt::ThirdGame) {
-      static constexpr std::array<const char*, 8> kLists = {"Minor Rivers", "Minor River Ends", "Roads",
-                                                            "Bridges",      "Road Fix",         "Marsh",
-                                                            "Birm",         "Ditch"};
+      static constexpr std::array<const char*, 8> kLists = {
+          "Minor Rivers", "Minor River Ends", "Roads", "Bridges", "Road Fix", "Marsh", "Birm", "Ditch"};
       for (std::size_t i = 0; i < kLists.size(); ++i) {
         tile_group(overlay, kLists[i], zoom, static_cast<std::uint8_t>(art_colour::kOverlayList + i), 16);
       }
@@ -156,7 +156,7 @@ void add_zoom_art(DataFolderBuilder& folder, const SyntheticFolderSpec& spec, st
   if (spec.flags) folder.file("FLAGS_" + z + ".EIF", synthetic_flag_library(zoom).build());
   if (spec.missiles) {
     static constexpr std::array<const char*, 8> kMissiles = {
-        "Arrows",           "Javelins",        "Bolt",           "Stone",
+        "Arrows",           "Javelins",       "Bolt",           "Stone",
         "Mounted Javelins", "Light Javelins", "Pilum Javelins", "Axes"};
     for (std::size_t k = 0; k < kMissiles.size(); ++k) {
       folder.file("MIS" + std::to_string(k) + "_" + z + ".EIF",
@@ -170,10 +170,10 @@ void add_zoom_art(DataFolderBuilder& folder, const SyntheticFolderSpec& spec, st
                                                            "Chariot Dragging Persian",
                                                            "Chariot Dragging Indian"};
     for (std::size_t k = 0; k < kMounts.size(); ++k) {
-      folder.file("MNT" + std::to_string(k) + "_" + z + ".EIF",
-                  synthetic_unit_library(kMounts[k] + suffix, zoom,
-                                         static_cast<std::uint8_t>(art_colour::kMount + k))
-                      .build());
+      folder.file(
+          "MNT" + std::to_string(k) + "_" + z + ".EIF",
+          synthetic_unit_library(kMounts[k] + suffix, zoom, static_cast<std::uint8_t>(art_colour::kMount + k))
+              .build());
     }
   }
   if (spec.rout_debris) {
@@ -183,7 +183,8 @@ void add_zoom_art(DataFolderBuilder& folder, const SyntheticFolderSpec& spec, st
   }
   if (spec.missile_debris) {
     EifBuilder b = titled("Missile Debris" + suffix);
-    for (const char* g : {"Arrow", "Javelin", "Stone"}) figure_group(b, g, zoom, art_colour::kMissileDebris, 3);
+    for (const char* g : {"Arrow", "Javelin", "Stone"})
+      figure_group(b, g, zoom, art_colour::kMissileDebris, 3);
     folder.file("MDEBRIS" + z + ".EIF", b.build());
   }
   if (spec.hex_grid) folder.file("GRID" + z + ".EIF", synthetic_hex_grid_library(zoom).build());
@@ -203,7 +204,8 @@ ByteVec walk_animation_bytes() {
     auto& block = b.group(name).blocks.emplace_back();
     for (int record = 1; record <= 8; ++record) {
       for (int slot = 1; slot <= 10; ++slot) {
-        for (int variant = 0; variant < 3; ++variant) block.walk(record, slot, variant, 100, 100, 10 * variant);
+        for (int variant = 0; variant < 3; ++variant)
+          block.walk(record, slot, variant, 100, 100, 10 * variant);
       }
     }
   }
@@ -292,7 +294,9 @@ std::string zoom_snow_file(std::uint8_t zoom) { return pick(zoom, "SLAND.EIF", "
 std::string zoom_first_game_file(std::uint8_t zoom) {
   return pick(zoom, "NLAND.EIF", "ZLAND.EIF", "Z2LAND.EIF");
 }
-std::string zoom_green_file(std::uint8_t zoom) { return pick(zoom, "NLANDG.EIF", "ZLANDG.EIF", "Z2LANDG.EIF"); }
+std::string zoom_green_file(std::uint8_t zoom) {
+  return pick(zoom, "NLANDG.EIF", "ZLANDG.EIF", "Z2LANDG.EIF");
+}
 std::string zoom_suffix(std::uint8_t zoom) { return pick(zoom, "", " (Half size)", " (Quarter size)"); }
 
 EifBuilder synthetic_unit_library(std::string title, std::uint8_t zoom, std::uint8_t colour) {
@@ -312,7 +316,8 @@ EifBuilder synthetic_flag_library(std::uint8_t zoom) {
   const char* names[] = {"Macedonian Flag", "Persian Flag", "Indian Flag", "Greek Flag"};
   for (std::size_t i = 0; i < 4; ++i) {
     b.group(names[i]);
-    for (int f = 0; f < 3; ++f) figure_cel(b, zoom, static_cast<std::uint8_t>(art_colour::kFlagCloth + i), 12, 8);
+    for (int f = 0; f < 3; ++f)
+      figure_cel(b, zoom, static_cast<std::uint8_t>(art_colour::kFlagCloth + i), 12, 8);
   }
   b.group("Stem");
   figure_cel(b, zoom, art_colour::kFlagStem, 2, 40);

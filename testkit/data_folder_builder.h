@@ -61,27 +61,27 @@ class TempFolder {
 // Every image of the synthetic art is filled with one colour, so a sampled
 // pixel tells which art lies there. Hex-grid images are only an outline.
 namespace art_colour {
-inline constexpr std::uint8_t kBackground = 5;     // LANDBACK.EIF "Blocks"
-inline constexpr std::uint8_t kWater = 10;         // strip 0 ("River")
-inline constexpr std::uint8_t kLand = 11;          // strip n ("Land<n>"): kLand + n - 1
-inline constexpr std::uint8_t kSnowWater = 20;     // SLAND strips: kSnowWater + strip
-inline constexpr std::uint8_t kCliff = 30;         // cliff strips
-inline constexpr std::uint8_t kGreenCliff = 31;    // cliffs of the green library
-inline constexpr std::uint8_t kRoad = 32;          // first game's "Roads"
-inline constexpr std::uint8_t kMinorRiver = 33;    // first game's "Minor Rivers"
-inline constexpr std::uint8_t kRiverImpass = 34;   // "River Impass"
-inline constexpr std::uint8_t kRiverEdge = 35;     // "[Snow ]Minor River Edges"
-inline constexpr std::uint8_t kRiverCorner = 36;   // "[Snow ]Minor River Corners"
-inline constexpr std::uint8_t kOverlayList = 40;   // third game's overlay list i: kOverlayList + i
-inline constexpr std::uint8_t kDecoration = 60;    // decoration kind k: kDecoration + k
-inline constexpr std::uint8_t kHexGrid = 80;       // hex-grid image i: kHexGrid + i (16 images)
-inline constexpr std::uint8_t kUnit = 100;         // unit art of the i-th listed type: kUnit + i
-inline constexpr std::uint8_t kMount = 120;        // mount kind k: kMount + k
-inline constexpr std::uint8_t kMissile = 130;      // missile kind k: kMissile + k
+inline constexpr std::uint8_t kBackground = 5;    // LANDBACK.EIF "Blocks"
+inline constexpr std::uint8_t kWater = 10;        // strip 0 ("River")
+inline constexpr std::uint8_t kLand = 11;         // strip n ("Land<n>"): kLand + n - 1
+inline constexpr std::uint8_t kSnowWater = 20;    // SLAND strips: kSnowWater + strip
+inline constexpr std::uint8_t kCliff = 30;        // cliff strips
+inline constexpr std::uint8_t kGreenCliff = 31;   // cliffs of the green library
+inline constexpr std::uint8_t kRoad = 32;         // first game's "Roads"
+inline constexpr std::uint8_t kMinorRiver = 33;   // first game's "Minor Rivers"
+inline constexpr std::uint8_t kRiverImpass = 34;  // "River Impass"
+inline constexpr std::uint8_t kRiverEdge = 35;    // "[Snow ]Minor River Edges"
+inline constexpr std::uint8_t kRiverCorner = 36;  // "[Snow ]Minor River Corners"
+inline constexpr std::uint8_t kOverlayList = 40;  // third game's overlay list i: kOverlayList + i
+inline constexpr std::uint8_t kDecoration = 60;   // decoration kind k: kDecoration + k
+inline constexpr std::uint8_t kHexGrid = 80;      // hex-grid image i: kHexGrid + i (16 images)
+inline constexpr std::uint8_t kUnit = 100;        // unit art of the i-th listed type: kUnit + i
+inline constexpr std::uint8_t kMount = 120;       // mount kind k: kMount + k
+inline constexpr std::uint8_t kMissile = 130;     // missile kind k: kMissile + k
 inline constexpr std::uint8_t kMissileDebris = 140;
 inline constexpr std::uint8_t kRoutDebris = 150;
 inline constexpr std::uint8_t kFlagStem = 160;
-inline constexpr std::uint8_t kFlagCloth = 161;    // flag list i (Macedonian, Persian, Indian, Greek): 161 + i
+inline constexpr std::uint8_t kFlagCloth = 161;  // flag list i (Macedonian, Persian, Indian, Greek): 161 + i
 inline constexpr std::uint8_t kLandmark = 170;
 }  // namespace art_colour
 
@@ -95,15 +95,15 @@ enum class TerrainArt : std::uint8_t {
 // What synthetic_data_folder writes.
 struct SyntheticFolderSpec {
   TerrainArt terrain = TerrainArt::FirstGame;
-  bool green = true;  // first game: the NLANDG/ZLANDG/Z2LANDG cliff libraries
-  bool snow = true;   // second game: the SLAND libraries and "Snow " groups
+  bool green = true;                                // first game: the NLANDG/ZLANDG/Z2LANDG cliff libraries
+  bool snow = true;                                 // second game: the SLAND libraries and "Snow " groups
   std::vector<std::uint64_t> unit_types = {17, 6};  // unit art, one library per type and zoom level
   bool flags = true, missiles = true, mounts = true, rout_debris = true, missile_debris = true;
   bool hex_grid = true, walk_animation = true, landmarks = true;
   // The map file (also a scenario "<stem>.SCN" naming it) and its size.
   std::string map_file = "TEST.MAP";
   std::uint8_t map_width = 8, map_height = 6;
-  std::uint16_t map_art_variant = 0;  // 2: the first game's green art
+  std::uint16_t map_art_variant = 0;                  // 2: the first game's green art
   std::vector<std::uint8_t> zoom_levels = {0, 1, 2};  // the levels whose art is written
 };
 
@@ -117,12 +117,12 @@ struct SyntheticArtSize {
 SyntheticArtSize synthetic_art_size(std::uint8_t zoom);
 
 // The file names and art-name suffix of a zoom level.
-std::string zoom_land_file(std::uint8_t zoom);          // LAND.EIF, LAND2.EIF, LAND4.EIF
-std::string zoom_overlay_file(std::uint8_t zoom);       // LANDOVER.EIF, LANDOVR2.EIF, LANDOVR4.EIF
-std::string zoom_snow_file(std::uint8_t zoom);          // SLAND.EIF, SLAND2.EIF, SLAND4.EIF
-std::string zoom_first_game_file(std::uint8_t zoom);    // NLAND.EIF, ZLAND.EIF, Z2LAND.EIF
-std::string zoom_green_file(std::uint8_t zoom);         // NLANDG.EIF, ZLANDG.EIF, Z2LANDG.EIF
-std::string zoom_suffix(std::uint8_t zoom);             // "", " (Half size)", " (Quarter size)"
+std::string zoom_land_file(std::uint8_t zoom);        // LAND.EIF, LAND2.EIF, LAND4.EIF
+std::string zoom_overlay_file(std::uint8_t zoom);     // LANDOVER.EIF, LANDOVR2.EIF, LANDOVR4.EIF
+std::string zoom_snow_file(std::uint8_t zoom);        // SLAND.EIF, SLAND2.EIF, SLAND4.EIF
+std::string zoom_first_game_file(std::uint8_t zoom);  // NLAND.EIF, ZLAND.EIF, Z2LAND.EIF
+std::string zoom_green_file(std::uint8_t zoom);       // NLANDG.EIF, ZLANDG.EIF, Z2LANDG.EIF
+std::string zoom_suffix(std::uint8_t zoom);           // "", " (Half size)", " (Quarter size)"
 
 // One-colour art libraries of a zoom level (titles as the games' art names).
 EifBuilder synthetic_unit_library(std::string title, std::uint8_t zoom, std::uint8_t colour);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "formats/text.h"
 #include "testkit/exe_resource_builders.h"
 #include "testkit/palette_builder.h"
 #include "testkit/pe_builder.h"
@@ -18,12 +19,7 @@ constexpr const char16_t* kCursorNames[] = {
 std::u16string to_u16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 std::string name_of(const std::string& name, const GameFolderSpec& spec) {
-  if (!spec.lower_case_names) return name;
-  std::string lower = name;
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
+  return spec.lower_case_names ? ascii_lowered(name) : name;
 }
 
 void write(const std::filesystem::path& path, const ByteVec& bytes) {

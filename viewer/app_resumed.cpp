@@ -2,8 +2,9 @@
 
 #include "formats/cursor_resource.h"
 #include "viewer/camera.h"
-#include "viewer/game_exe.h"
+#include "viewer/game_files.h"
 #include "viewer/screen.h"
+#include "viewer/zoom_levels.h"
 
 namespace tolvaran {
 

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "formats/text.h"
+#include "viewer/battle_start.h"
 #include "viewer/game_folder.h"
 
 namespace tolvaran {
@@ -83,23 +85,32 @@ tl::expected<AppState, StartError> app_start(StartInputs inputs) {
   }
   app.palette = std::move(*palette);
 
-  // A battle from the command line, else the start screens.
+  // The preferences first: a battle takes its Triarii rule and sparse trees
+  // from them.
+  app.preferences = preferences_load(preferences_path(inputs.env));
+
+  // A battle from the command line, else the start screens. The command line
+  // may name the battle file by a path.
+  bool battle = false;
   if (args.size() >= 2) {
     const std::uint16_t sides =
         computer_sides_word(args.size() >= 3 ? std::optional<std::string_view>(args[2]) : std::nullopt);
-    auto battle = services.load_battle(app.data_dir, args[1], sides, false);
-    if (!battle) return fail(battle.error());
-    app.play = std::move(battle->play);
-    app.title = std::move(battle->title);
-    app.map_file = std::move(battle->map_file);
-    app.canvases = std::move(battle->canvases);
-    app.level_tiles = std::move(battle->level_tiles);
+    BattleRequest request;
+    request.file = args[1];
+    request.trusted_path = true;
+    request.computer_sides = sides;
+    request.rules.options = app.settings.options;
+    request.rules.triarii = app.preferences.triarii != 0;
+    auto setup = services.load_battle(battle_folders(app), request);
+    if (!setup) return fail(setup.error());
+    install_battle(app, std::move(*setup));
     app.battle_source = args[1];
     app.computer_sides = sides;
+    battle = true;
   } else if (!args.empty() || app.current_game != GameKind::None) {
     app.start_screens = services.build_start_screens(app.data_dir);
   }
-  if (!app.play) {
+  if (!battle) {
     app.canvases.clear();
     if (app.start_screens) {
       app.canvases.push_back(services.build_start_state(*app.start_screens));
@@ -114,11 +125,12 @@ tl::expected<AppState, StartError> app_start(StartInputs inputs) {
   app.view_centre = {static_cast<float>(level.width) / 2, static_cast<float>(level.height) / 2};
 
   app.hud = services.hud_load(app.data_dir);
-  app.preferences = preferences_load(preferences_path(inputs.env));
   app.menu_bar = services.menu_load(app.data_dir);
   if (args.empty() && app.current_game == GameKind::None) app.shell_screen = ShellScreen{};
 
-  app.click_script = parse_click_script(inputs.env("YELT_CLICKS").value_or(""));
+  // A script that is not valid text counts as none.
+  const std::string clicks = inputs.env("YELT_CLICKS").value_or("");
+  if (is_valid_utf8(clicks)) app.click_script = parse_click_script(clicks);
   app.next_scripted_click = inputs.now + std::chrono::seconds(3);
   app.blink_due = app.computer_step_due = app.water_cycle_due = inputs.now;
   app.services = std::move(inputs.services);

@@ -17,6 +17,7 @@
 #include "formats/game_kind.h"
 #include "formats/menu_resource.h"
 #include "formats/palette.h"
+#include "render/battlefield.h"
 #include "render/canvas.h"
 #include "viewer/click_script.h"
 #include "viewer/environment.h"
@@ -84,6 +85,7 @@ struct AppState {
   // The picture of the current battle or start screen.
   std::string title = "tolvaran";  // the battle's or the game's title
   std::string map_file;
+  std::vector<Battlefield> battlefields;    // one per zoom level with a battle
   std::vector<Canvas> canvases;             // one per zoom level
   std::vector<TileDescriptor> level_tiles;  // one per zoom level with a battle
   std::uint8_t zoom_level = 0;
@@ -116,6 +118,11 @@ struct AppState {
   Preferences preferences;
   std::string battle_source;
   std::uint16_t computer_sides = 0;
+  // Used up by the next battle start: the rule options of a loaded save or
+  // of the network peer, and the deployment phase asked for.
+  std::optional<RuleOptions> pending_save_options;
+  std::optional<RuleOptions> pending_peer_options;
+  std::optional<bool> pending_deployment;
   bool overview_switch = true;
   bool message_window_switch = false;
   GameKind current_game = GameKind::None;

@@ -12,63 +12,16 @@
 #include "viewer/app_resumed.h"
 #include "viewer/app_start.h"
 #include "viewer/camera.h"
-#include "viewer/game_exe.h"
+#include "viewer/game_files.h"
 #include "viewer/screen.h"
+#include "viewer/recording_presenter_test.h"
 #include "viewer/window_events.h"
 
 namespace tolvaran {
 namespace {
 
-struct Recording {
-  WindowSize size{1280, 800};
-  double factor = 1;
-  std::uint32_t max_texture = 16384;
-  std::vector<std::string> titles;
-  int redraws = 0;
-  std::vector<std::string> cursors;
-  std::vector<std::size_t> layer_counts;
-  std::optional<Canvas> overlay;
-  int overlay_uploads = 0;
-  std::optional<Palette> palette;
-  std::vector<std::pair<ViewUniform, ViewUniform>> draws;
-};
-
-class FakePresenter final : public Presenter {
- public:
-  explicit FakePresenter(Recording* r) : r_(r) {}
-  WindowSize inner_size() const override { return r_->size; }
-  double scale_factor() const override { return r_->factor; }
-  void set_title(std::string_view t) override { r_->titles.emplace_back(t); }
-  void request_redraw() override { ++r_->redraws; }
-  bool add_cursor(std::string_view name, const CursorImage&) override {
-    r_->cursors.emplace_back(name);
-    return true;
-  }
-  std::uint32_t max_texture_size() const override { return r_->max_texture; }
-  tl::expected<void, std::string> set_layers(const std::vector<Canvas>& canvases,
-                                             const std::vector<TileDescriptor>&) override {
-    for (const Canvas& c : canvases) {
-      if (auto e = texture_size_error(c, r_->max_texture)) return tl::unexpected(*e);
-    }
-    r_->layer_counts.push_back(canvases.size());
-    return {};
-  }
-  void update_layer(std::size_t, const Canvas&) override {}
-  void upload_overlay(const Canvas* image) override {
-    ++r_->overlay_uploads;
-    r_->overlay = image ? std::optional<Canvas>(*image) : std::nullopt;
-  }
-  void upload_palette(const Palette& p) override { r_->palette = p; }
-  void resize(WindowSize s) override { r_->size = s; }
-  void draw(std::size_t, const ViewUniform& a, const ViewUniform& b) override { r_->draws.emplace_back(a, b); }
-
- private:
-  Recording* r_;
-};
-
-PresenterFactory fake(Recording* r) {
-  return [r]() -> tl::expected<std::unique_ptr<Presenter>, std::string> { return std::make_unique<FakePresenter>(r); };
-}
+using testing_presenter::fake;
+using testing_presenter::Recording;
 
 // Services with an imported game library and, optionally, a battle.
 struct TestServices : AppServices {
@@ -90,11 +43,13 @@ struct TestServices : AppServices {
     auto it = dirs.find(g);
     return it == dirs.end() ? std::nullopt : std::optional(it->second);
   }
-  tl::expected<BattleSetup, std::string> load_battle(const std::filesystem::path& d, const std::string& f,
-                                                      std::uint16_t sides, bool deployment) override {
-    sides_seen = sides;
-    if (!battle) return AppServices::load_battle(d, f, sides, deployment);
-    return *battle;
+  tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
+                                                      const BattleRequest& request) override {
+    sides_seen = request.computer_sides;
+    if (!battle) return AppServices::load_battle(folders, request);
+    BattleSetup setup = std::move(*battle);
+    battle.reset();
+    return setup;
   }
   void sound_set_volumes(float e, float a, float m) override { volumes.push_back({e, a, m}); }
   void dispatch_click(bool right) override { ++(right ? right_clicks : clicks); }
@@ -102,15 +57,7 @@ struct TestServices : AppServices {
 
 class AppTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("tolvaran_app_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-    vars_["YELT_SAVES"] = (root_ / "user" / "saves").string();
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
+  void SetUp() override { vars_["YELT_SAVES"] = (root_ / "user" / "saves").string(); }
 
   EnvLookup env() const {
     auto vars = vars_;
@@ -125,24 +72,37 @@ class AppTest : public ::testing::Test {
     return app_start(StartInputs{std::move(args), env(), Clock::time_point{}, std::move(services)});
   }
 
-  // A started and resumed application on a synthetic game folder.
-  AppState running(testkit::GameFolderSpec spec = {}) {
-    auto data = testkit::write_game_folder(root_ / "game", spec);
-    auto app = start({data.string()});
+  // A started and resumed application on a synthetic game folder, with the
+  // arguments after the data folder.
+  AppState running(std::vector<std::string> rest = {}, std::unique_ptr<AppServices> services = nullptr) {
+    auto data = testkit::write_game_folder(root_ / "game");
+    rest.insert(rest.begin(), data.string());
+    auto app = start(rest, std::move(services));
     EXPECT_TRUE(app) << (app ? "" : app.error().message);
     EXPECT_TRUE(app_resumed(*app, fake(&rec_)));
     return std::move(*app);
   }
 
+  // A running battle of three levels (400 x 200, 200 x 100, 100 x 50) in a
+  // window of the given size.
+  AppState running_battle(WindowSize window) {
+    auto s = std::make_unique<TestServices>();
+    s->battle = three_levels();
+    rec_.size = window;
+    return running({"TEST.SCN"}, std::move(s));
+  }
+
   static BattleSetup three_levels() {
     BattleSetup b;
     b.title = "Test Battle";
-    b.play.status_line = "moved";
+    b.play = play_state_new(Game{}, {}, false);
+    b.play->status = "moved";
     for (std::uint64_t w : {400u, 200u, 100u}) b.canvases.push_back(Canvas{std::vector<std::uint8_t>(w * w / 2, 5), w, w / 2});
     return b;
   }
 
-  std::filesystem::path root_;
+  testkit::TempFolder temp_;
+  std::filesystem::path root_ = temp_.path();
   std::map<std::string, std::string> vars_;
   Recording rec_;
 };
@@ -238,10 +198,10 @@ TEST_F(AppTest, BattleArgumentsAndTheirComputerSides) {
     EXPECT_EQ(app->zoom_level, 1);
     EXPECT_EQ(app->view_centre, (ViewCentre{100, 50}));
   }
-  // Until battle play exists a battle file ends the start with a clear error.
+  // The synthetic scenario has no AI plans: the computer cannot play it.
   auto app = start({data.string(), "TEST.SCN", "ai"});
   ASSERT_FALSE(app);
-  EXPECT_EQ(start_error_text(app.error()), "Error: TEST.SCN: battles cannot be played yet\n");
+  EXPECT_EQ(start_error_text(app.error()), "Error: no AI plan\n");
 }
 
 TEST_F(AppTest, StartStateWithoutBattle) {
@@ -257,6 +217,8 @@ TEST_F(AppTest, StartStateWithoutBattle) {
   EXPECT_EQ(app->view_centre, (ViewCentre{0.5f, 0.5f}));
   EXPECT_EQ(app->title, "tolvaran");
   EXPECT_EQ(app->click_script.size(), 2u);
+  vars_["YELT_CLICKS"] = "10,10;\xff";  // not valid text: no script at all
+  EXPECT_TRUE(start({data.string()})->click_script.empty());
   EXPECT_EQ(app->next_scripted_click, Clock::time_point{} + std::chrono::seconds(3));
   EXPECT_EQ(app->preferences.volume, 9000);
   EXPECT_EQ(app->preferences.music, 0);
@@ -336,6 +298,11 @@ TEST_F(AppTest, EscapeCloseAndScaleKeys) {
   EXPECT_EQ(app.display_scale, 8);
   for (int i = 0; i < 10; ++i) app_window_event(app, Key{std::string("-")});
   EXPECT_EQ(app.display_scale, 1);
+  // Space switches the battlefield animation.
+  app_window_event(app, Key{NamedKey::Space});
+  EXPECT_FALSE(app.animation_on);
+  app_window_event(app, Key{NamedKey::Space});
+  EXPECT_TRUE(app.animation_on);
   // Zoom keys without the levels do nothing.
   app_window_event(app, Key{std::string("2")});
   EXPECT_EQ(app.zoom_level, 0);
@@ -360,11 +327,7 @@ TEST_F(AppTest, EscapeCloseAndScaleKeys) {
 TEST_F(AppTest, ClicksNeedARecordedPressWithinSixPixels) {
   auto s = std::make_unique<TestServices>();
   auto* services = s.get();
-  auto data = testkit::write_game_folder(root_ / "game");
-  auto started = start({data.string()}, std::move(s));
-  ASSERT_TRUE(started);
-  AppState app = std::move(*started);
-  ASSERT_TRUE(app_resumed(app, fake(&rec_)));
+  AppState app = running({}, std::move(s));
   using namespace window_event;
   auto click = [&](WindowPoint from, WindowPoint to) {
     app_window_event(app, CursorMoved{from});
@@ -392,14 +355,7 @@ TEST_F(AppTest, ClicksNeedARecordedPressWithinSixPixels) {
 }
 
 TEST_F(AppTest, CameraKeepsSmallPicturesCentredAndScrollsLargeOnes) {
-  auto s = std::make_unique<TestServices>();
-  s->battle = three_levels();
-  auto data = testkit::write_game_folder(root_ / "game");
-  auto started = start({data.string(), "TEST.SCN"}, std::move(s));
-  ASSERT_TRUE(started);
-  AppState app = std::move(*started);
-  rec_.size = {100, 60};
-  ASSERT_TRUE(app_resumed(app, fake(&rec_)));
+  AppState app = running_battle({100, 60});
   EXPECT_EQ(rec_.titles.back(), "tolvaran: Test Battle (Normal, 1x) | moved");
   using namespace window_event;
   // Level 1 is 200 x 100: scrolling stops at the edges.
@@ -407,6 +363,11 @@ TEST_F(AppTest, CameraKeepsSmallPicturesCentredAndScrollsLargeOnes) {
   EXPECT_EQ(app.view_centre, (ViewCentre{150, 50}));
   app_window_event(app, Wheel{0, 1, true});
   EXPECT_EQ(app.view_centre, (ViewCentre{150, 30}));
+  app_window_event(app, Wheel{10, -4, false});
+  EXPECT_EQ(app.view_centre, (ViewCentre{140, 34}));
+  app_window_event(app, Wheel{0.0 / 0.0, 4, false});  // not a number counts as 0
+  EXPECT_EQ(app.view_centre, (ViewCentre{140, 30}));
+  app_window_event(app, Wheel{-10, 0, false});
   // A drag moves the picture with the pointer.
   app_window_event(app, CursorMoved{{50, 30}});
   app_window_event(app, Button{MouseButton::Left, true});
@@ -430,20 +391,20 @@ TEST_F(AppTest, CameraKeepsSmallPicturesCentredAndScrollsLargeOnes) {
 }
 
 TEST_F(AppTest, OverlayOfTheBattleViewAndTitles) {
-  auto s = std::make_unique<TestServices>();
-  s->battle = three_levels();
-  auto data = testkit::write_game_folder(root_ / "game");
-  auto started = start({data.string(), "TEST.SCN"}, std::move(s));
-  ASSERT_TRUE(started);
-  AppState app = std::move(*started);
-  rec_.size = {1281, 801};
-  ASSERT_TRUE(app_resumed(app, fake(&rec_)));
+  AppState app = running_battle({1281, 801});
   app.display_scale = 2;
   compose_screen(app);
   ASSERT_TRUE(rec_.overlay);
   EXPECT_EQ(rec_.overlay->width, 641u);
   EXPECT_EQ(rec_.overlay->height, 401u);
   EXPECT_EQ(overlay_view(app), (ViewUniform{0, 0, 641, 401, 2, 1, 0, 0}));
+  // A resize reaches the presenter and composes anew.
+  app_window_event(app, window_event::Resized{{1280, 800}});
+  EXPECT_EQ(rec_.size, (WindowSize{1280, 800}));
+  EXPECT_EQ(rec_.overlay->width, 640u);
+  EXPECT_EQ(rec_.overlay->height, 400u);
+  app_window_event(app, window_event::Resized{{0, 0}});
+  EXPECT_EQ(rec_.size, (WindowSize{1, 1}));
 
   app.display_scale = 2.5f;
   EXPECT_EQ(window_title(app), "tolvaran: Test Battle (Normal, 2.5x) | moved");
@@ -483,6 +444,45 @@ TEST_F(AppTest, GameTitleAndMessages) {
             (std::map<std::uint16_t, std::string>{{101, "Synthetic message"}, {102, ""}, {103, "Synthetic Battles"}}));
   show_message_lines(app, {"only"});
   EXPECT_EQ(app.open_dialog->texts, (std::map<std::uint16_t, std::string>{{101, "only"}}));
+}
+
+TEST_F(AppTest, EifLibrariesWhateverTheirCase) {
+  testkit::GameFolderSpec spec;
+  spec.lower_case_names = true;
+  auto data = testkit::write_game_folder(root_ / "game", spec);
+  auto library = load_eif(data, "LAND.EIF");
+  ASSERT_TRUE(library);
+  EXPECT_FALSE(library->groups.empty());
+  EXPECT_FALSE(load_eif(data, "LAND.EI"));
+  EXPECT_FALSE(load_eif(root_ / "missing", "LAND.EIF"));
+  std::ofstream(data / "land.eif", std::ios::trunc) << "not a library";
+  EXPECT_FALSE(load_eif(data, "LAND.EIF"));
+}
+
+// The water colours cycle in a copy of the game palette: entries 202, 205,
+// 207, 208 and 210 of the first game, 41 to 45 of the others.
+TEST_F(AppTest, PaletteUploadedWithTheWaterPhase) {
+  for (GameKind game : {GameKind::Talvorian, GameKind::Vorsanth}) {
+    testkit::GameFolderSpec spec;
+    spec.game = game;
+    auto data = testkit::write_game_folder(root_ / game_kind_key(game), spec);
+    auto app = start({data.string()});
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(app_resumed(*app, fake(&rec_)));
+    const int water = game == GameKind::Talvorian ? 202 : 41;
+    const int land = game == GameKind::Talvorian ? 41 : 202;
+    app->water_phase = 1;
+    apply_palette(*app);
+    const Palette one = *rec_.palette;
+    app->water_phase = 2;
+    apply_palette(*app);
+    const Palette two = *rec_.palette;
+    auto colour = [](const Palette& p, int i) { return std::array{p.rgb[i * 3u], p.rgb[i * 3u + 1], p.rgb[i * 3u + 2]}; };
+    EXPECT_NE(colour(one, water), colour(two, water)) << game_kind_key(game);
+    EXPECT_EQ(colour(one, land), colour(two, land));
+    EXPECT_EQ(colour(app->palette, land), testkit::game_folder_colour(static_cast<std::uint8_t>(land)));
+    EXPECT_EQ(colour(app->palette, water), testkit::game_folder_colour(static_cast<std::uint8_t>(water)));
+  }
 }
 
 TEST(Fragment, ReferenceMapping) {

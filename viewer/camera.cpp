@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "viewer/screen.h"
+#include "viewer/zoom_levels.h"
 
 namespace tolvaran {
 

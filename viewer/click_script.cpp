@@ -3,19 +3,14 @@
 #include <charconv>
 #include <cmath>
 
+#include "formats/text.h"
+
 namespace tolvaran {
 
 namespace {
 
-std::string_view trim_blanks(std::string_view s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 std::optional<double> parse_decimal(std::string_view s) {
-  s = trim_blanks(s);
+  s = trim_ascii_space(s);
   // from_chars takes a "-" but not a "+"; a "+" may not be followed by a
   // second sign.
   if (!s.empty() && s.front() == '+') {
@@ -32,7 +27,7 @@ std::optional<double> parse_decimal(std::string_view s) {
 }  // namespace
 
 std::optional<ScriptPoint> parse_number_pair(std::string_view text) {
-  text = trim_blanks(text);
+  text = trim_ascii_space(text);
   const std::size_t comma = text.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
   auto x = parse_decimal(text.substr(0, comma));

@@ -161,7 +161,9 @@ ArtReader art_file_reader_map(std::filesystem::path folder, EifNameIndex index) 
 }
 
 ArtReader art_file_reader_map_borrowed(std::filesystem::path folder, const EifNameIndex& index) {
-  return [folder = std::move(folder), &index](std::string_view name) { return read_indexed(folder, index, name); };
+  return [folder = std::move(folder), &index](std::string_view name) {
+    return read_indexed(folder, index, name);
+  };
 }
 
 }  // namespace tolvaran

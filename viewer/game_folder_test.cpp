@@ -40,11 +40,17 @@ TEST(FindFileIgnoreCase, MatchesWholeNamesIgnoringAsciiCaseOnly) {
     const char* found;  // null: nothing
   };
   const Case cases[] = {
-      {"GAME.PAL", "game.pal"},  {"game.pal", "game.pal"},  {"GaMe.PaL", "game.pal"},
-      {"GAME.PA", nullptr},      {"GAME.PALL", nullptr},    {"GAME_PAL", nullptr},
+      {"GAME.PAL", "game.pal"},
+      {"game.pal", "game.pal"},
+      {"GaMe.PaL", "game.pal"},
+      {"GAME.PA", nullptr},
+      {"GAME.PALL", nullptr},
+      {"GAME_PAL", nullptr},
       {"CAF\xc3\xa9.EIF", "Caf\xc3\xa9.eif"},  // bytes above 0x7f must be identical
-      {"CAF\xc3\x89.EIF", nullptr}, {"MUSIC", "Music"},  // folders match too
-      {"", nullptr},             {"../game.pal", nullptr},
+      {"CAF\xc3\x89.EIF", nullptr},
+      {"MUSIC", "Music"},  // folders match too
+      {"", nullptr},
+      {"../game.pal", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
@@ -180,9 +186,9 @@ TEST(ArtReaders, AnswerAsTheInMemoryFolderOfTheTestKit) {
     EXPECT_EQ(files(name), memory_files(name)) << name;
   }
   const std::string unit_art = std::string(*unit_type_name(17)) + " (Half size)";
-  for (const std::string& name : {std::string("Activation Unit Flags (Half size)"), std::string("Hex Grid"),
-                                  std::string("Arrows (Quarter size)"), unit_art, std::string("hex grid"),
-                                  std::string("LAND.EIF")}) {
+  for (const std::string& name :
+       {std::string("Activation Unit Flags (Half size)"), std::string("Hex Grid"),
+        std::string("Arrows (Quarter size)"), unit_art, std::string("hex grid"), std::string("LAND.EIF")}) {
     EXPECT_EQ(art(name), memory_art(name)) << name;
   }
   EXPECT_TRUE(art("Hex Grid").has_value());

@@ -7,7 +7,7 @@
 #include "formats/exe_resources.h"
 #include "render/water_palette.h"
 #include "viewer/camera.h"
-#include "viewer/game_exe.h"
+#include "viewer/game_files.h"
 
 namespace tolvaran {
 
@@ -69,7 +69,7 @@ std::string window_title(const AppState& app) {
   if (app.shell_screen) return "tolvaran";
   if (app.start_screens) return fmt::format("tolvaran: {}", app.title);
   std::string status;
-  if (app.play) status = fmt::format(" | {}", app.play->status_line);
+  if (app.play) status = fmt::format(" | {}", app.play->status);
   return fmt::format("tolvaran: {} ({}, {}x){}", app.title, zoom_label(app.zoom_level), scale_text(app.display_scale),
                      status);
 }
@@ -97,18 +97,6 @@ Palette current_palette(const AppState& app) {
 void apply_palette(AppState& app) {
   if (!app.presenter) return;
   app.presenter->upload_palette(current_palette(app));
-}
-
-void render_zoom_level(AppState& app) {
-  // Only battlefields are re-rendered, and battle set-up supplies them; the
-  // pictures of the other screens are drawn by their own displays.
-  if (!app.play) return;
-  if (app.zoom_level < app.rerender.size() && app.rerender[app.zoom_level]) {
-    app.rerender[app.zoom_level] = false;
-    if (app.presenter && app.zoom_level < app.canvases.size()) {
-      app.presenter->update_layer(app.zoom_level, app.canvases[app.zoom_level]);
-    }
-  }
 }
 
 void show_message_lines(AppState& app, const std::vector<std::string>& lines) {

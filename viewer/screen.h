@@ -39,9 +39,6 @@ std::string game_exe_title(const std::filesystem::path& data_dir);
 Palette current_palette(const AppState& app);
 void apply_palette(AppState& app);
 
-// Re-renders the zoom levels flagged for it and rewrites their layers.
-void render_zoom_level(AppState& app);
-
 // Opens the game's "MESSAGEBOX" dialog with up to three texts (controls 101,
 // 102, 103), composes and requests a redraw.
 void show_message_lines(AppState& app, const std::vector<std::string>& lines);

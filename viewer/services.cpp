@@ -18,10 +18,9 @@ std::optional<StartScreens> AppServices::build_start_screens(const std::filesyst
 
 Canvas AppServices::build_start_state(const StartScreens&) { return Canvas{{0}, 1, 1}; }
 
-tl::expected<BattleSetup, std::string> AppServices::load_battle(const std::filesystem::path&,
-                                                                 const std::string& battle_file, std::uint16_t,
-                                                                 bool) {
-  return tl::unexpected(fmt::format("{}: battles cannot be played yet", battle_file));
+tl::expected<BattleSetup, std::string> AppServices::load_battle(const BattleFolders& folders,
+                                                                 const BattleRequest& request) {
+  return tolvaran::load_battle(folders, request);
 }
 
 std::optional<HudContext> AppServices::hud_load(const std::filesystem::path&) { return std::nullopt; }
@@ -31,6 +30,10 @@ std::vector<MenuItem> AppServices::menu_load(const std::filesystem::path&) { ret
 void AppServices::sound_set_volumes(float, float, float) {}
 
 void AppServices::sound_set_music_state(std::uint8_t) {}
+
+void AppServices::menu_insert_item(std::vector<MenuItem>&, std::uint16_t, std::uint16_t, const std::string&) {}
+
+void AppServices::sound_play_event(std::uint16_t) {}
 
 void AppServices::dispatch_click(bool) {}
 

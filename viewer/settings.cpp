@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "formats/text.h"
 #include "viewer/file_replace.h"
 
 namespace tolvaran {
@@ -53,14 +54,6 @@ constexpr std::array<CheckBox, 11> kCheckBoxes{{
 constexpr std::uint16_t kSparseTreesOff = 254;
 constexpr std::uint16_t kSparseTreesOn = 255;
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // Lines split at "\n", a "\r" before it removed.
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -73,14 +66,6 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     text.remove_prefix(end + 1);
   }
   return lines;
-}
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 // An unsigned 16-bit decimal number with an optional leading "+", read the
@@ -135,7 +120,7 @@ AppSettings settings_parse(std::string_view text) {
     } else {
       continue;
     }
-    if (auto game = game_kind_from_key(ascii_lower(trim(rest)))) {
+    if (auto game = game_kind_from_key(ascii_lowered(trim_ascii_space(rest)))) {
       settings.game = *game;
       break;
     }
@@ -181,7 +166,7 @@ Preferences preferences_parse(std::string_view text) {
     const std::size_t space = line.find(' ');
     if (space == std::string_view::npos) continue;
     const std::string_view key = line.substr(0, space);
-    const std::string_view value = trim(line.substr(space + 1));
+    const std::string_view value = trim_ascii_space(line.substr(space + 1));
     for (const PreferenceField& field : kPreferenceFields) {
       if (field.key != key) continue;
       if (field.flag != nullptr) {

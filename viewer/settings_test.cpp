@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testkit/data_folder_builder.h"
 #include "viewer/file_replace.h"
 
 namespace tolvaran {
@@ -20,15 +21,8 @@ EnvLookup env_of(std::map<std::string, std::string> vars) {
 
 class TempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tolvaran_settings_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
+  testkit::TempFolder temp_;
+  std::filesystem::path dir_ = temp_.path();
 };
 
 TEST(UserFolders, FromTheEnvironment) {

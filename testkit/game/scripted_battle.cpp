@@ -26,8 +26,15 @@ ArmyTypes types_of(GameKind kind) {
   return {kLeader, {kFoot, kHeavyFoot}, {kLightHorse, kHeavyHorse, kLancer}};
 }
 
-// The leader's own orders: each commanded unit in turn, while points last.
-void order_units(Game& game, UnitIndex leader) {
+void drain(Game& game, std::vector<GameEvent>& log) {
+  log.insert(log.end(), std::make_move_iterator(game.events.begin()),
+             std::make_move_iterator(game.events.end()));
+  game.events.clear();
+}
+
+}  // namespace
+
+void scripted_orders(Game& game, UnitIndex leader) {
   const std::vector<UnitIndex> units = game_commanded_units(game);
   for (UnitIndex u : units) {
     if (game.order_state.used >= game.order_state.points) break;
@@ -41,13 +48,6 @@ void order_units(Game& game, UnitIndex leader) {
     if (!front.empty()) game_designate_shock(game, u, front.front());
   }
 }
-
-void drain(Game& game, std::vector<GameEvent>& log) {
-  log.insert(log.end(), std::make_move_iterator(game.events.begin()), std::make_move_iterator(game.events.end()));
-  game.events.clear();
-}
-
-}  // namespace
 
 Game scripted_armies(std::int32_t size, int units_per_side, GameKind kind) {
   const ArmyTypes types = types_of(kind);
@@ -86,7 +86,7 @@ Game scripted_armies(std::int32_t size, int units_per_side, GameKind kind) {
   return g;
 }
 
-bool scripted_step(Game& game, ScriptedPlay& play, std::vector<GameEvent>& log) {
+bool scripted_step(Game& game, ScriptedPlay& play, std::vector<GameEvent>& log, const LeaderOrders& orders) {
   if (play.winner) return false;
   if (!play.started) {
     play.started = true;
@@ -94,7 +94,7 @@ bool scripted_step(Game& game, ScriptedPlay& play, std::vector<GameEvent>& log) 
   } else if (play.leader) {
     if (game.activation.choice_pending) play.leader = game_activation_choice(game, true);
     if (play.leader) {
-      order_units(game, *play.leader);
+      orders(game, *play.leader);
       ++play.activations;
       play.leader = game_end_activation(game, true).next_leader;
     }
@@ -107,8 +107,8 @@ bool scripted_step(Game& game, ScriptedPlay& play, std::vector<GameEvent>& log) 
 }
 
 std::optional<std::uint8_t> scripted_play(Game& game, ScriptedPlay& play, std::vector<GameEvent>& log,
-                                          std::uint64_t max_steps) {
-  for (std::uint64_t i = 0; i < max_steps && scripted_step(game, play, log); ++i) {
+                                          std::uint64_t max_steps, const LeaderOrders& orders) {
+  for (std::uint64_t i = 0; i < max_steps && scripted_step(game, play, log, orders); ++i) {
   }
   return play.winner;
 }

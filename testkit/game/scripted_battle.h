@@ -8,6 +8,7 @@
 // momentum. The battle is played one activation at a time until a side wins.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,19 +25,29 @@ Game scripted_armies(std::int32_t size, int units_per_side, GameKind kind = Game
 // Where a scripted battle stands between steps.
 struct ScriptedPlay {
   bool started = false;
-  std::optional<UnitIndex> leader;      // the active leader
-  std::optional<std::uint8_t> winner;   // set when the battle is over
-  std::uint64_t activations = 0;        // activations played
+  std::optional<UnitIndex> leader;     // the active leader
+  std::optional<std::uint8_t> winner;  // set when the battle is over
+  std::uint64_t activations = 0;       // activations played
   friend bool operator==(const ScriptedPlay&, const ScriptedPlay&) = default;
 };
 
-// Plays one step: the first turn's start, one leader's activation, or the end
-// of a turn (with the next turn's start). The events of the step are moved
-// to the end of `log`. False once the battle is over.
-bool scripted_step(Game& game, ScriptedPlay& play, std::vector<GameEvent>& log);
+// The orders the active leader gives in its activation.
+using LeaderOrders = std::function<void(Game& game, UnitIndex leader)>;
+
+// The scripted policy: each commanded unit in turn, while points last,
+// advances toward the nearest enemy and shocks the first enemy before it.
+void scripted_orders(Game& game, UnitIndex leader);
+
+// Plays one step: the first turn's start, one leader's activation (its
+// orders given by `orders`), or the end of a turn (with the next turn's
+// start). The events of the step are moved to the end of `log`. False once
+// the battle is over.
+bool scripted_step(Game& game, ScriptedPlay& play, std::vector<GameEvent>& log,
+                   const LeaderOrders& orders = scripted_orders);
 
 // Plays to the end (at most `max_steps` steps); returns the winner.
 std::optional<std::uint8_t> scripted_play(Game& game, ScriptedPlay& play, std::vector<GameEvent>& log,
-                                          std::uint64_t max_steps = 100000);
+                                          std::uint64_t max_steps = 100000,
+                                          const LeaderOrders& orders = scripted_orders);
 
 }  // namespace tolvaran::testkit

@@ -75,6 +75,17 @@ std::set<std::string> ArtColours::labels_drawn(const Canvas& canvas) const {
   return out;
 }
 
+std::set<std::string> ArtColours::labels_drawn(const Canvas& canvas,
+                                               std::initializer_list<std::string_view> prefixes) const {
+  std::set<std::string> out;
+  for (const std::string& label : labels_drawn(canvas)) {
+    for (const std::string_view prefix : prefixes) {
+      if (label.starts_with(prefix)) out.insert(label);
+    }
+  }
+  return out;
+}
+
 BattleMap terrain_map(std::uint64_t width, std::uint64_t height, std::uint8_t hex_height) {
   BattleMap map = map_new("TEST", width, height);
   map.terrain.assign(static_cast<std::size_t>(width * height), hex_height);
@@ -83,6 +94,23 @@ BattleMap terrain_map(std::uint64_t width, std::uint64_t height, std::uint8_t he
 
 void set_height(BattleMap& map, std::uint64_t col, std::uint64_t row, std::uint8_t hex_height) {
   map.terrain.at(static_cast<std::size_t>(row * map.width + col)) = hex_height;
+}
+
+BattlefieldView terrain_view(const BattleMap& map, std::uint8_t zoom, bool turned) {
+  return BattlefieldView{map.width, map.height, zoom, static_cast<std::uint8_t>(turned ? 1 : 0)};
+}
+
+void set_view_height(BattleMap& map, const BattlefieldView& view, ViewPos v, std::uint8_t hex_height) {
+  const auto hex = view_to_map(view, static_cast<std::uint64_t>(v.p), static_cast<std::uint64_t>(v.q));
+  if (!hex) throw std::out_of_range("view position shows no hex");
+  set_height(map, hex->col, hex->row, hex_height);
+}
+
+PixelPoint tile_origin_at(const BattleMap& map, const BattlefieldView& view, ViewPos v) {
+  const auto grid = TerrainGrid::make(map, view);
+  const auto h = grid ? grid->height(v) : std::nullopt;
+  if (!h) throw std::out_of_range("view position shows no hex");
+  return grid->tile_origin(v, *h);
 }
 
 namespace {

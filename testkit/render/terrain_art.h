@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "render/canvas.h"
 #include "render/sprite.h"
 #include "render/terrain.h"
+#include "render/terrain_grid.h"
 #include "render/terrain_later.h"
 
 namespace tolvaran::testkit {
@@ -37,8 +40,11 @@ class ArtColours {
   std::string label(std::uint8_t colour) const;
   // The label of the pixel at (x, y); "" outside the canvas.
   std::string label_at(const Canvas& canvas, std::int64_t x, std::int64_t y) const;
-  // The labels of every image that shows anywhere on the canvas.
+  // The labels of every image that shows anywhere on the canvas; with
+  // prefixes, only those that start with one of them.
   std::set<std::string> labels_drawn(const Canvas& canvas) const;
+  std::set<std::string> labels_drawn(const Canvas& canvas,
+                                     std::initializer_list<std::string_view> prefixes) const;
 
  private:
   std::uint8_t fresh(std::string label);
@@ -48,6 +54,12 @@ class ArtColours {
 // A width x height map with every hex at `height` and no features.
 BattleMap terrain_map(std::uint64_t width, std::uint64_t height, std::uint8_t hex_height = 1);
 void set_height(BattleMap& map, std::uint64_t col, std::uint64_t row, std::uint8_t hex_height);
+// The view of a whole map at a zoom level.
+BattlefieldView terrain_view(const BattleMap& map, std::uint8_t zoom = 2, bool turned = false);
+// The height of the hex shown at a view position.
+void set_view_height(BattleMap& map, const BattlefieldView& view, ViewPos v, std::uint8_t hex_height);
+// Where the painters put the top-left of the art of the hex at a view position.
+PixelPoint tile_origin_at(const BattleMap& map, const BattlefieldView& view, ViewPos v);
 // Appends a code to a hex's centre cell, or to the cell of one of its sides
 // (0 north .. 5 north-west); side cells are shared with the neighbour.
 void add_centre_code(BattleMap& map, std::uint64_t col, std::uint64_t row, std::uint16_t code);

@@ -28,12 +28,21 @@ printf '%s\n' "Error: usage: tolvaran  (the content manager, or the imported gam
   "       tolvaran <DATA dir> [MAP or SCN file] [ai|demo]" >"$tmp/want"
 cmp -s "$tmp/err" "$tmp/want" || fail "-h printed: $(cat "$tmp/err")"
 
+data=$("$make_folder" "$tmp/game" lower)
+
 # A data folder without a palette.
 nopal=$("$make_folder" "$tmp/nopal" no-palette)
 status=0
 "$prog" "$nopal" 2>"$tmp/err" >/dev/null || status=$?
 [ "$status" -eq 1 ] || fail "no palette exited with $status"
 [ "$(cat "$tmp/err")" = "Error: GAME.PAL not found in $nopal" ] || fail "no palette printed: $(cat "$tmp/err")"
+
+# A window that cannot be made (SDL's dummy video driver has no OpenGL):
+# status 1 and one "error: create window: " line.
+status=0
+SDL_VIDEODRIVER=dummy "$prog" "$data" 2>"$tmp/err" >/dev/null || status=$?
+[ "$status" -eq 1 ] || fail "no window exited with $status"
+grep -q '^error: create window: ' "$tmp/err" || fail "no window printed: $(cat "$tmp/err")"
 
 # Sends the window manager's close request (WM_DELETE_WINDOW) to a window.
 close_window() {
@@ -99,7 +108,6 @@ finish() {
   pid=
 }
 
-data=$("$make_folder" "$tmp/game" lower)
 if start "$data"; then
   title=$(xdotool getwindowname "$wid")
   [ "$title" = "tolvaran: tolvaran (Zoom In, 1x)" ] || fail "title: $title"

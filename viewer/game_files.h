@@ -1,11 +1,14 @@
 #pragma once
 
-// The game executable beside a data folder and its resources.
+// The game's files that every screen reaches: the executable beside the
+// data folder and its resources, and EIF libraries of a folder. Quiet: what
+// is missing or malformed is nothing.
 
 #include <filesystem>
 #include <optional>
 #include <string_view>
 
+#include "formats/eif.h"
 #include "formats/exe_resources.h"
 #include "formats/game_kind.h"
 
@@ -20,5 +23,9 @@ std::string_view game_exe_name(GameKind game);
 // has no parent, or the executable is missing, unreadable, not a PE file or
 // without resources.
 std::optional<ExeResources> load_game_exe_resources(const std::filesystem::path& data_dir);
+
+// The EIF library of that name in the folder (letter case ignored), or
+// nothing when it is missing, unreadable or malformed.
+std::optional<EifLibrary> load_eif(const std::filesystem::path& folder, std::string_view file_name);
 
 }  // namespace tolvaran

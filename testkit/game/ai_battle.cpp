@@ -1,0 +1,84 @@
+#include "testkit/game/ai_battle.h"
+
+#include "game/ai_run.h"
+#include "testkit/game/ai_files.h"
+
+namespace tolvaran::testkit {
+
+std::string_view ai_battle_plan_text() {
+  return R"(' Computer against computer: every commanded unit fights.
+var Volleys, Shocks, Moves;
+
+' Fire at the nearest enemy in the arc, else shock the enemy in front, else
+' close in on the nearest enemy and shock it when it stands in front then.
+procedure fight(u)
+{
+  var h;
+  h = findclosestenemytofire(u);
+  if h >= 0 {
+    if fire(u, h) == 1 { Volleys = Volleys + 1; return 1; }
+  }
+  h = findclosestenemytoattack(u);
+  if h < 0 return 0;
+  if canattack(u, h) == 1 { Shocks = Shocks + 1; return attack(u, h); }
+  if movetoward(h, u) == 2 {
+    Moves = Moves + 1;
+    h = findclosestenemytoattack(u);
+    if canattack(u, h) == 1 { Shocks = Shocks + 1; return attack(u, h); }
+    return 2;
+  }
+  return 0;
+}
+
+procedure fightall(l)
+{
+  var u;
+  u = getnextinlist(l);
+  while u >= 0 {
+    if canbeordered(u) == 1 and query(21, u) == 0 fight(u);
+    u = getnextinlist(l);
+  }
+}
+
+Plan {
+  conditions {
+    var l;
+    l = getlist();
+    assignlist(l, 6, getleader());
+    Fight = sizeoflist(l) > 0;
+  }
+  Orders for Leader {
+    Fight fightall(l);
+  }
+}
+)";
+}
+
+AiRuntime ai_battle_runtime() {
+  MemoryAiReader reader;
+  reader.file("battle.ai", std::string(ai_battle_plan_text()));
+  auto plan = ai_plan_compile("battle.ai", reader);
+  return ai_runtime_new(plan ? std::move(*plan) : ai_plan_new());
+}
+
+Game ai_battle_armies(std::int32_t size, int units_per_side, GameKind kind) {
+  Game game = scripted_armies(size, units_per_side, kind);
+  std::size_t i = 0;
+  for (Unit& u : game.battle.units) {
+    if (!u.is_leader && i++ % 10 == 4) {
+      u.missile_type = 1;
+      u.missiles = 4;
+    }
+  }
+  return game;
+}
+
+LeaderOrders ai_battle_orders(std::array<AiRuntime, 2>& runtimes, std::vector<std::string>& errors) {
+  return [&runtimes, &errors](Game& game, UnitIndex leader) {
+    const std::size_t side = game.battle.units[leader].army == game.sides[0].army_nation ? 0 : 1;
+    const auto log = game_run_ai(game, runtimes[side]);
+    if (!log) errors.push_back(log.error());
+  };
+}
+
+}  // namespace tolvaran::testkit

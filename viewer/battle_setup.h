@@ -1,0 +1,109 @@
+#pragma once
+
+// Battle set-up: a battle built from one MAP or SCN file of the game's data
+// folder, with its battlefield at the three zoom levels, its first pictures,
+// its computer sides' plans, its rules and its play state. Nothing here
+// touches the application state.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+#include "formats/map.h"
+#include "game/ai_compiler.h"
+#include "game/game.h"
+#include "game/rule_options.h"
+#include "render/battlefield.h"
+#include "render/canvas.h"
+#include "viewer/game_folder.h"
+#include "viewer/play_state.h"
+
+namespace tolvaran {
+
+// Where battle files are looked up: the game's data folder, then the user's
+// own scenarios (the editor's).
+struct BattleFolders {
+  std::filesystem::path data;
+  std::filesystem::path user_scenarios;
+};
+
+// The rule settings of a battle, given to its Game before play begins.
+struct BattleRules {
+  RuleOptions options;
+  // Low 16 bits side 0's rout level, high 16 bits side 1's; none keeps the
+  // scenario's.
+  std::optional<std::uint32_t> rout_levels;
+  std::uint8_t extra_victory_rules = 0;
+  bool triarii = true;
+  // A campaign's penalty on the troop quality of the hero's units (nation 9)
+  // in the third game's battles; 0 for none.
+  std::uint16_t campaign_penalty = 0;
+};
+
+// What to build. Computer-sides word: low byte side 0 (the side whose header
+// comes first in the scenario), high byte side 1; each 0 or 1.
+struct BattleRequest {
+  std::string file;  // as given
+  // Set only by trusted callers (the command line, the editor's test
+  // battle): `file` may be a path, and its folder is searched first. Names
+  // from saves and the network peer only ever match folder entries.
+  bool trusted_path = false;
+  std::uint16_t computer_sides = 0;
+  bool deploy = false;
+  BattleRules rules;
+};
+
+struct BattleSetup {
+  std::optional<PlayState> play;  // none for a bare map
+  std::string title;              // the map's internal name, else the map file name
+  std::string map_file;           // kept to rebuild the zoom levels
+  std::vector<Battlefield> battlefields;  // zoom levels 0, 1, 2
+  std::vector<Canvas> canvases;           // the first picture of each level
+};
+
+// A name is a scenario when its last four bytes are ".scn" in any letter case.
+bool is_scenario_name(std::string_view name);
+
+// The bytes of a battle file: the entry of that name (letter case ignored) in
+// `first` when given, then in the data folder, then in the user scenarios
+// folder. A read error counts as not found; a name with a folder part never
+// matches an entry.
+std::optional<std::vector<std::uint8_t>> find_battle_file(const BattleFolders& folders, std::string_view name,
+                                                          const std::filesystem::path* first = nullptr);
+
+// The plan-file reader: names are matched only against the entries of the
+// data folder, then of the user scenarios folder; a name holding "/", "\",
+// ":" or NUL matches nothing. Invalid UTF-8 becomes U+FFFD.
+class BattleAiReader : public AiIncludeReader {
+ public:
+  explicit BattleAiReader(BattleFolders folders) : folders_(std::move(folders)) {}
+  std::optional<std::string> read(std::string_view name) override;
+
+ private:
+  BattleFolders folders_;
+};
+
+// The unit-type codes whose art a data folder's battles load.
+std::vector<std::uint64_t> battle_unit_types(GameKind folder_game, bool all_types);
+
+// The battlefields of zoom levels 0, 1, 2; the first level that fails stops
+// the list with its error.
+tl::expected<std::vector<Battlefield>, std::string> load_battle_graphics(const std::filesystem::path& data_folder,
+                                                                         std::string_view map_file,
+                                                                         const BattleMap& map, bool turned,
+                                                                         bool all_types);
+
+// Gives a Game the rule settings of its battle.
+void apply_battle_rules(Game& game, const BattleRules& rules);
+
+// Builds the battle. Errors: "{} not found", a malformed file's text,
+// "GAME.PAL not found", an art error, "no AI plan", a plan's compile error,
+// "both sides are nation {}"; the first in the order of the build.
+tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders, const BattleRequest& request);
+
+}  // namespace tolvaran

@@ -1,0 +1,273 @@
+#include "viewer/battle_setup.h"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "testkit/data_folder_builder.h"
+#include "testkit/map_builder.h"
+#include "testkit/scenario_builder.h"
+
+namespace tolvaran {
+namespace {
+
+using testkit::DataFolderBuilder;
+using testkit::ScnBuilder;
+using testkit::ScnUnitRecord;
+using testkit::TempFolder;
+
+constexpr const char* kPlan = "import \"Lib.AI\"; Plan { conditions { } orders for Leader { } }";
+
+// A scenario on the synthetic TEST.MAP (12 x 8): a leader and a unit per
+// side, nations 1 (home) and 2 (visitor), home plan "home.ai", visitor plan
+// "visit.ai".
+ScnBuilder battle_scenario() {
+  ScnBuilder s;
+  s.map_name = "TEST.MAP";
+  s.home_plans = {"home.ai"};
+  s.visitor_plans = {"visit.ai"};
+  ScnUnitRecord leader;
+  leader.kind = 0;
+  leader.name = "Leader";
+  leader.nation = 1;
+  leader.hex = 1000 + 1 * 100 + 3;
+  s.unit(leader);
+  ScnUnitRecord unit;
+  unit.name = "Cohort";
+  unit.nation = 1;
+  unit.hex = 1000 + 2 * 100 + 3;
+  s.unit(unit);
+  leader.nation = 2;
+  leader.hex = 1000 + 10 * 100 + 3;
+  s.unit(leader);
+  unit.nation = 2;
+  unit.hex = 1000 + 9 * 100 + 3;
+  s.unit(unit);
+  return s;
+}
+
+testkit::ByteVec text(std::string_view t) { return testkit::ByteVec(t.begin(), t.end()); }
+
+class BattleSetupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testkit::SyntheticFolderSpec spec;
+    spec.map_width = 12;
+    spec.map_height = 8;
+    folder_ = testkit::synthetic_data_folder(spec);
+    folder_.file("BATTLE.SCN", battle_scenario().build());
+    folder_.file("home.ai", text(kPlan)).file("visit.ai", text(kPlan)).file("lib.ai", text("var shared;"));
+  }
+
+  BattleFolders folders() {
+    folder_.write_to(data_.path());
+    return BattleFolders{data_.path(), user_.path()};
+  }
+
+  tl::expected<BattleSetup, std::string> load(std::string file, std::uint16_t sides = 0, BattleRules rules = {}) {
+    return load_battle(folders(), BattleRequest{std::move(file), false, sides, false, std::move(rules)});
+  }
+
+
+  DataFolderBuilder folder_;
+  TempFolder data_, user_;
+};
+
+TEST(BattleSetupNames, ScenarioNamesEndInScnInAnyCase) {
+  for (const char* name : {"BATTLE.SCN", "x.Scn", ".scn", "a.sCN"}) EXPECT_TRUE(is_scenario_name(name)) << name;
+  for (const char* name : {"scn", "x.scn.map", "BATTLE.MAP", "", "x.sc n"}) EXPECT_FALSE(is_scenario_name(name)) << name;
+}
+
+TEST(BattleSetupNames, UnitTypesByGameFolder) {
+  struct Case {
+    GameKind game;
+    bool all;
+    std::uint64_t first, end;
+  };
+  for (const Case& c : {Case{GameKind::Talvorian, false, 0, 45}, Case{GameKind::Vorsanth, false, 45, 99},
+                        Case{GameKind::Ilvret, false, 99, 158}, Case{GameKind::None, false, 0, 45},
+                        Case{GameKind::Vorsanth, true, 0, 158}}) {
+    const auto types = battle_unit_types(c.game, c.all);
+    ASSERT_EQ(types.size(), c.end - c.first);
+    EXPECT_EQ(types.front(), c.first);
+    EXPECT_EQ(types.back(), c.end - 1);
+  }
+}
+
+TEST_F(BattleSetupTest, AScenarioGivesThreeLevelsAPlayStateAndItsRules) {
+  BattleRules rules;
+  rules.options.roads = true;
+  rules.options.manual_movement = true;
+  rules.rout_levels = 0x00070003;
+  rules.triarii = false;
+  auto setup = load("battle.scn", 0, rules);
+  ASSERT_TRUE(setup) << setup.error();
+  EXPECT_EQ(setup->map_file, "TEST.MAP");
+  EXPECT_EQ(setup->title, "TEST.MAP");  // the map's internal name
+  ASSERT_EQ(setup->battlefields.size(), 3u);
+  ASSERT_EQ(setup->canvases.size(), 3u);
+  for (std::uint8_t z = 0; z < 3; ++z) {
+    EXPECT_EQ(setup->battlefields[z].view.zoom, z);
+    EXPECT_EQ(setup->canvases[z].width, setup->battlefields[z].terrain.width);
+  }
+  // The first picture is the terrain with the units drawn over it.
+  const auto& canvas = setup->canvases[1];
+  EXPECT_NE(std::find(canvas.pixels.begin(), canvas.pixels.end(), testkit::art_colour::kLand),
+            canvas.pixels.end());
+  EXPECT_NE(canvas, setup->battlefields[1].terrain);
+
+  ASSERT_TRUE(setup->play);
+  const Game& game = setup->play->game;
+  EXPECT_EQ(game.battle.units.size(), 4u);
+  EXPECT_EQ(game.battle.rule_options, rules.options);
+  EXPECT_EQ(game.map.road_moves, 1);
+  EXPECT_EQ(game.map.elevation_mode, 0);  // manual movement in the first game
+  EXPECT_EQ(game.sides[0].rout_level, 3);
+  EXPECT_EQ(game.sides[1].rout_level, 7);
+  EXPECT_FALSE(game.triarii_rule);
+  EXPECT_TRUE(setup->play->computer_sides.empty());
+  EXPECT_EQ(game.activation.human_armies, (std::vector<std::uint8_t>{1, 2}));
+}
+
+TEST_F(BattleSetupTest, ComputerSidesAreListedSideOneFirst) {
+  auto setup = load("BATTLE.SCN", 0x0101);
+  ASSERT_TRUE(setup) << setup.error();
+  const PlayState& play = *setup->play;
+  ASSERT_EQ(play.computer_sides.size(), 2u);
+  EXPECT_EQ(play.computer_sides[0].nation, 2);
+  EXPECT_EQ(play.computer_sides[1].nation, 1);
+  EXPECT_TRUE(play.all_computer);
+  EXPECT_TRUE(play.game.activation.human_armies.empty());
+  // The import was compiled into the plan.
+  EXPECT_EQ(play.computer_sides[0].runtime.plan.included_files, (std::vector<std::string>{"visit.ai", "lib.ai"}));
+
+  setup = load("BATTLE.SCN", 0x0100);
+  ASSERT_TRUE(setup) << setup.error();
+  ASSERT_EQ(setup->play->computer_sides.size(), 1u);
+  EXPECT_EQ(setup->play->computer_sides[0].nation, 2);
+  EXPECT_FALSE(setup->play->all_computer);
+}
+
+TEST_F(BattleSetupTest, ABareMapHasNoPlayAndItsTitleFallsBackToTheFileName) {
+  testkit::MapBuilder map;
+  map.size(6, 5);
+  map.name = "";
+  folder_.file("Plain.map", map.build());
+  auto setup = load("PLAIN.MAP");
+  ASSERT_TRUE(setup) << setup.error();
+  EXPECT_FALSE(setup->play);
+  EXPECT_EQ(setup->title, "PLAIN.MAP");
+  EXPECT_EQ(setup->map_file, "PLAIN.MAP");
+  EXPECT_EQ(setup->canvases.size(), 3u);
+}
+
+TEST_F(BattleSetupTest, ErrorsComeInTheOrderOfTheBuild) {
+  struct Case {
+    const char* what;
+    std::function<void(DataFolderBuilder&)> change;
+    std::string file;
+    std::uint16_t sides;
+    std::string want;
+  };
+  ScnBuilder same = battle_scenario();
+  same.visitor_nation = same.home_nation;
+  ScnBuilder no_visitor_plan = battle_scenario();
+  no_visitor_plan.visitor_plans.clear();
+  const Case cases[] = {
+      {"no scenario", [](auto&) {}, "NOPE.SCN", 0, "NOPE.SCN not found"},
+      {"folder part", [](auto&) {}, "sub/BATTLE.SCN", 0, "sub/BATTLE.SCN not found"},
+      {"no map", [](auto& f) { f.remove("TEST.MAP"); }, "BATTLE.SCN", 0, "TEST.MAP not found"},
+      {"malformed scenario", [](auto& f) { f.file("BATTLE.SCN", text("x")); }, "BATTLE.SCN", 0, ""},
+      {"same nation", [&](auto& f) { f.file("BATTLE.SCN", same.build()); }, "BATTLE.SCN", 0,
+       "BATTLE.SCN: both sides are nation 1"},
+      {"palette before plan",
+       [&](auto& f) {
+         f.remove("GAME.PAL");
+         f.file("BATTLE.SCN", no_visitor_plan.build());
+       },
+       "BATTLE.SCN", 0x0100, "GAME.PAL not found"},
+      {"no plan for side 1", [&](auto& f) { f.file("BATTLE.SCN", no_visitor_plan.build()); }, "BATTLE.SCN", 0x0100,
+       "no AI plan"},
+      {"side 1 before side 0",
+       [](auto& f) {
+         f.remove("home.ai");
+         f.remove("visit.ai");
+       },
+       "BATTLE.SCN", 0x0101, "visit.ai not found"},
+      {"an import missing", [](auto& f) { f.remove("lib.ai"); }, "BATTLE.SCN", 0x0001, "Lib.AI not found"},
+      {"art missing", [](auto& f) { f.remove("LAND2.EIF"); }, "BATTLE.SCN", 0, "LAND2.EIF not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataFolderBuilder saved = folder_;
+    c.change(folder_);
+    TempFolder data;
+    folder_.write_to(data.path());
+    folder_ = saved;
+    auto setup = load_battle(BattleFolders{data.path(), user_.path()}, BattleRequest{c.file, false, c.sides, false, {}});
+    ASSERT_FALSE(setup);
+    if (c.want.empty()) {
+      EXPECT_FALSE(setup.error().empty());
+    } else {
+      EXPECT_EQ(setup.error(), c.want);
+    }
+  }
+  // The same scenario without computer sides needs no plan.
+  folder_.file("BATTLE.SCN", no_visitor_plan.build());
+  EXPECT_TRUE(load("BATTLE.SCN", 0));
+}
+
+TEST_F(BattleSetupTest, FilesAreSearchedInTheTrustedFolderThenTheDataThenTheUserFolder) {
+  // A scenario, its map and its plans kept only in the user's scenarios.
+  ScnBuilder own = battle_scenario();
+  own.map_name = "OWN.MAP";
+  testkit::MapBuilder map;
+  map.size(12, 8);
+  map.name = "Own map";
+  DataFolderBuilder user;
+  user.file("own.scn", own.build()).file("OWN.MAP", map.build()).file("Extra.ai", text(kPlan));
+  user.write_to(user_.path());
+  own.visitor_plans = {"extra.ai"};
+  auto setup = load("OWN.SCN", 0x0100);
+  ASSERT_TRUE(setup) << setup.error();
+  EXPECT_EQ(setup->title, "Own map");
+
+  // The data folder comes before the user's folder.
+  map.name = "Data map";
+  folder_.file("own.map", map.build());
+  setup = load("OWN.SCN");
+  ASSERT_TRUE(setup) << setup.error();
+  EXPECT_EQ(setup->title, "Data map");
+
+  // A trusted path's own folder comes first, for the scenario and its map.
+  TempFolder elsewhere;
+  map.name = "Elsewhere map";
+  DataFolderBuilder there;
+  there.file("Own.Scn", own.build()).file("OWN.MAP", map.build());
+  there.write_to(elsewhere.path());
+  const std::string path = (elsewhere.path() / "OWN.SCN").string();
+  setup = load_battle(folders(), BattleRequest{path, true, 0, false, {}});
+  ASSERT_TRUE(setup) << setup.error();
+  EXPECT_EQ(setup->title, "Elsewhere map");
+  // The same path from an untrusted source names no folder entry.
+  setup = load_battle(folders(), BattleRequest{path, false, 0, false, {}});
+  ASSERT_FALSE(setup);
+  EXPECT_EQ(setup.error(), path + " not found");
+}
+
+TEST_F(BattleSetupTest, PlanReaderMatchesOnlyFolderEntries) {
+  folder_.file("bad.ai", testkit::ByteVec{'a', 0xFF, 'b'});
+  const BattleFolders f = folders();
+  std::filesystem::create_directories(f.data / "sub");
+  std::ofstream(f.data / "sub" / "x.ai") << "var x;";
+  std::ofstream(f.user_scenarios / "user.ai") << "var u;";
+  BattleAiReader reader(f);
+  EXPECT_EQ(reader.read("LIB.AI"), "var shared;");
+  EXPECT_EQ(reader.read("user.ai"), "var u;");
+  EXPECT_EQ(reader.read("bad.ai"), "a\uFFFDb");
+  const std::string names[] = {"sub/x.ai", "sub\\x.ai", "c:x.ai", std::string("lib.ai\0", 7), "../" + f.data.filename().string() + "/lib.ai", ""};
+  for (const std::string& name : names) EXPECT_EQ(reader.read(name), std::nullopt) << name;
+}
+
+}  // namespace
+}  // namespace tolvaran

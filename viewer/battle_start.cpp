@@ -1,0 +1,108 @@
+#include "viewer/battle_start.h"
+
+#include <utility>
+
+#include "formats/palette.h"
+#include "viewer/app_resumed.h"
+#include "viewer/screen.h"
+#include "viewer/settings.h"
+#include "viewer/zoom_levels.h"
+
+namespace tolvaran {
+
+std::filesystem::path user_scenarios_dir(const EnvLookup& env) { return user_data_dir(env) / "scenarios"; }
+
+BattleFolders battle_folders(const AppState& app) {
+  return BattleFolders{app.data_dir, app.env ? user_scenarios_dir(app.env) : std::filesystem::path()};
+}
+
+void install_battle(AppState& app, BattleSetup setup) {
+  app.play = std::move(setup.play);
+  app.title = std::move(setup.title);
+  app.map_file = std::move(setup.map_file);
+  app.battlefields = std::move(setup.battlefields);
+  for (Battlefield& level : app.battlefields) level.sparse_trees = app.preferences.sparse_trees;
+  app.canvases = std::move(setup.canvases);
+  app.level_tiles = collect_tile_descriptors(app.battlefields);
+}
+
+tl::expected<void, std::string> start_battle(AppState& app, const std::string& file, std::uint16_t computer_sides,
+                                             std::uint32_t rout_levels, bool trusted_path) {
+  // The options and the deployment request are used up whatever happens.
+  const bool save_options = app.pending_save_options.has_value();
+  RuleOptions options = app.settings.options;
+  if (app.pending_save_options) {
+    options = *app.pending_save_options;
+  } else if (app.pending_peer_options) {
+    options = *app.pending_peer_options;
+  }
+  app.pending_save_options.reset();
+  app.pending_peer_options.reset();
+  const GameKind folder_game = detect_game_folder(app.data_dir);
+  const bool deploy = app.pending_deployment.value_or(!save_options && folder_game == GameKind::Talvorian &&
+                                                      options.deployment);
+  app.pending_deployment.reset();
+
+  BattleRequest request;
+  request.file = file;
+  request.trusted_path = trusted_path;
+  request.computer_sides = computer_sides;
+  request.deploy = deploy;
+  request.rules.options = options;
+  request.rules.rout_levels = rout_levels;
+  request.rules.triarii = app.preferences.triarii != 0;
+  // The start screens' extra-victory switch is not kept by them yet.
+  request.rules.extra_victory_rules = 0;
+  auto setup = app.services->load_battle(battle_folders(app), request);
+  if (!setup) return tl::unexpected(setup.error());
+  if (app.presenter) {
+    for (const Canvas& canvas : setup->canvases) {
+      if (auto error = texture_size_error(canvas, app.presenter->max_texture_size())) {
+        return tl::unexpected(*error);
+      }
+    }
+  }
+
+  app.menu_bar = app.services->menu_load(app.data_dir);
+  if (folder_game == GameKind::Talvorian) {
+    if (options.group_orders) {
+      app.services->menu_insert_item(app.menu_bar, 212, 260, "Group Restore &Cohesion");
+      app.services->menu_insert_item(app.menu_bar, 212, 259, "Group &Attack");
+      app.services->menu_insert_item(app.menu_bar, 212, 248, "Group &Retreat");
+    }
+    if (options.backward) app.services->menu_insert_item(app.menu_bar, 235, 246, "&Backward Movement");
+  }
+
+  app.start_screens.reset();
+  app.battle_source = file;
+  app.computer_sides = computer_sides;
+  app.end_of_battle_announced = false;
+  app.overview_window = false;
+  app.end_of_game_window = false;
+  app.army_details_open = false;
+  app.combat_results_open = false;
+  app.unit_details.reset();
+  app.open_dialog.reset();
+
+  install_battle(app, std::move(*setup));
+
+  app.zoom_level = 1;
+  app.display_scale = app.base_scale;
+  if (app.canvases.size() > 1) {
+    app.view_centre = {static_cast<float>(app.canvases[1].width) / 2, static_cast<float>(app.canvases[1].height) / 2};
+  }
+  if (auto layers = rebuild_gpu_layers(app); !layers) return tl::unexpected(layers.error());
+
+  if (app.play) {
+    for (const SoundEvent& event : app.play->sounds) app.services->sound_play_event(event.value());
+    app.play->sounds.clear();
+  }
+  app.rerender = {true, true, true};
+  render_zoom_level(app);
+  update_window_title(app);
+  compose_screen(app);
+  app_request_redraw(app);
+  return {};
+}
+
+}  // namespace tolvaran

@@ -1,0 +1,38 @@
+#pragma once
+
+// Starting a battle while the program runs, and moving a built battle into
+// the application state.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <tl/expected.hpp>
+
+#include "viewer/app_state.h"
+#include "viewer/battle_setup.h"
+
+namespace tolvaran {
+
+// The folder of the user's own scenarios: "scenarios" in the user data folder.
+std::filesystem::path user_scenarios_dir(const EnvLookup& env);
+
+// The battle folders of the application: its data folder and the user's
+// scenarios.
+BattleFolders battle_folders(const AppState& app);
+
+// Moves a built battle into the application state: the battle, its title,
+// map file, battlefields (sparse trees as the preferences say), pictures and
+// their background tiles.
+void install_battle(AppState& app, BattleSetup setup);
+
+// Starts a battle: chooses the rule options (a loaded save's, else the
+// network peer's, else the settings') and the deployment phase, builds the
+// battle, sets up the menu bar, clears the previous screen's windows, shows
+// zoom level 1 centred and plays the start music. On an error (also a
+// battlefield too large for the GPU) only the pending options and deployment
+// flag have been used up. A trusted caller may give a path.
+tl::expected<void, std::string> start_battle(AppState& app, const std::string& file, std::uint16_t computer_sides,
+                                             std::uint32_t rout_levels, bool trusted_path = false);
+
+}  // namespace tolvaran

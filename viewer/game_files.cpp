@@ -1,0 +1,49 @@
+#include "viewer/game_files.h"
+
+#include "formats/palette.h"
+#include "viewer/game_folder.h"
+
+namespace tolvaran {
+
+std::string_view game_exe_name(GameKind game) {
+  switch (game) {
+    case GameKind::Vorsanth: return "VORSANTH.EXE";
+    case GameKind::Ilvret: return "ILVRET.EXE";
+    default: return "TALV.EXE";
+  }
+}
+
+namespace {
+
+// The file of that name in the folder (letter case ignored) parsed by the
+// reader; nothing for a missing or unreadable file or a reader's error.
+template <class Read>
+auto read_game_file(const std::filesystem::path& folder, std::string_view name, Read read)
+    -> std::optional<typename decltype(read(Bytes{}))::value_type> {
+  auto path = find_file_ignore_case(folder, name);
+  if (!path) return std::nullopt;
+  auto bytes = read_regular_file(*path);
+  if (!bytes) return std::nullopt;
+  auto value = read(Bytes(*bytes));
+  if (!value) return std::nullopt;
+  return std::move(*value);
+}
+
+}  // namespace
+
+std::optional<ExeResources> load_game_exe_resources(const std::filesystem::path& data_dir) {
+  const std::string_view name = game_exe_name(detect_game_folder(data_dir));
+  // A trailing separator leaves an empty last component: its parent is the
+  // folder itself.
+  std::filesystem::path folder = data_dir;
+  if (!folder.has_filename()) folder = folder.parent_path();
+  const std::filesystem::path parent = folder.parent_path();
+  if (parent.empty() || parent == folder) return std::nullopt;
+  return read_game_file(parent, name, pe_read_resources);
+}
+
+std::optional<EifLibrary> load_eif(const std::filesystem::path& folder, std::string_view file_name) {
+  return read_game_file(folder, file_name, eif_read);
+}
+
+}  // namespace tolvaran

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# A battle on screen, under an X server: the program started on a synthetic
+# MAP shows its battlefield at zoom level 1 (the pixel in the middle of the
+# window has a colour of the synthetic terrain art); "+", "-" and the zoom
+# keys change the picture; Escape ends it with status 0. A scenario of the
+# same folder opens too.
+# usage: battle_test.sh TOLVARAN MAKE_GAME_FOLDER
+set -euo pipefail
+prog=$1
+make_folder=$2
+tmp=$(mktemp -d)
+pid=
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+export YELT_SAVES=$tmp/user/saves YELT_MUTE=1
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Colour i of the synthetic palette (testkit game_folder_colour).
+colour() {
+  local i=$1
+  echo "$((i * 37 % 256)) $((i * 101 % 256)) $((255 - i))"
+}
+
+# Starts the program and waits for its first frame; sets pid, wid.
+start() {
+  "$prog" "$@" >"$tmp/out" 2>"$tmp/err" &
+  pid=$!
+  wid=
+  for _ in $(seq 1 600); do
+    wid=$(xdotool search --onlyvisible --pid "$pid" --name '^tolvaran' 2>/dev/null | tail -n 1 || true)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { fail "no window for $*: $(cat "$tmp/err")"; return 1; }
+  for _ in $(seq 1 300); do
+    [ "$(xdotool getwindowname "$wid")" != tolvaran ] && break
+    sleep 0.1
+  done
+  sleep 1
+  xdotool windowfocus "$wid" 2>/dev/null || true
+}
+
+# The window's picture as raw RGB in $tmp/$1.rgb; its size in w, h.
+shot() {
+  xwd -silent -id "$wid" | convert xwd:- -depth 8 "$tmp/$1.png"
+  local size
+  size=$(convert "$tmp/$1.png" -format '%w %h' info:)
+  w=${size% *}
+  h=${size#* }
+  convert "$tmp/$1.png" -depth 8 "rgb:$tmp/$1.rgb"
+}
+
+# The colour "r g b" of pixel (x, y) of a shot.
+pixel() {
+  od -An -tu1 -j $((($3 * w + $2) * 3)) -N 3 "$tmp/$1.rgb" | xargs
+}
+
+# Sends a key, waits for the window title to become $3, then gives the shot.
+key_shot() {
+  xdotool key "$1"
+  for _ in $(seq 1 300); do
+    [ "$(xdotool getwindowname "$wid")" = "$3" ] && break
+    sleep 0.1
+  done
+  [ "$(xdotool getwindowname "$wid")" = "$3" ] || fail "$1: title $(xdotool getwindowname "$wid")"
+  sleep 1
+  shot "$2"
+}
+
+finish() {
+  for _ in $(seq 1 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    wait "$pid" || true
+    pid=
+    s=124
+    return
+  fi
+  s=0
+  wait "$pid" || s=$?
+  pid=
+}
+
+data=$("$make_folder" "$tmp/game")
+if start "$data" TEST.MAP; then
+  title=$(xdotool getwindowname "$wid")
+  [ "$title" = "tolvaran: TEST.MAP (Normal, 1x)" ] || fail "title: $title"
+  shot level1
+  middle=$(pixel level1 $((w / 2)) $((h / 2)))
+  # Water (10) and the land strips (11..19) of the synthetic terrain art.
+  terrain=no
+  for i in $(seq 10 19); do
+    [ "$middle" = "$(colour "$i")" ] && terrain=yes
+  done
+  [ "$terrain" = yes ] || fail "middle pixel $middle is no terrain colour"
+
+  key_shot plus scale2 "tolvaran: TEST.MAP (Normal, 2x)"
+  cmp -s "$tmp/level1.rgb" "$tmp/scale2.rgb" && fail "+ left the picture as it was"
+  key_shot minus scale1 "tolvaran: TEST.MAP (Normal, 1x)"
+  cmp -s "$tmp/level1.rgb" "$tmp/scale1.rgb" || fail "- did not bring the picture back"
+  key_shot 1 level0 "tolvaran: TEST.MAP (Zoom In, 1x)"
+  cmp -s "$tmp/level1.rgb" "$tmp/level0.rgb" && fail "zoom key 1 left the picture as it was"
+  key_shot 3 level2 "tolvaran: TEST.MAP (Zoom Out, 1x)"
+  cmp -s "$tmp/level0.rgb" "$tmp/level2.rgb" && fail "zoom key 3 left the picture as it was"
+  xdotool key Escape || fail "key: $(cat "$tmp/err")"
+  finish
+  [ "$s" -eq 0 ] || fail "Escape: status $s: $(cat "$tmp/err")"
+fi
+
+# The folder's scenario, with its two human sides.
+if start "$data" TEST.SCN; then
+  grep -q "battle begins" "$tmp/out" || fail "scenario printed: $(cat "$tmp/out")"
+  xdotool key Escape
+  finish
+  [ "$s" -eq 0 ] || fail "scenario Escape: status $s: $(cat "$tmp/err")"
+fi
+
+# A battle file that is not there ends the start with status 1.
+status=0
+"$prog" "$data" NOPE.SCN >/dev/null 2>"$tmp/err" || status=$?
+[ "$status" -eq 1 ] || fail "missing battle exited with $status"
+[ "$(cat "$tmp/err")" = "Error: NOPE.SCN not found" ] || fail "missing battle printed: $(cat "$tmp/err")"
+
+if [ "$failures" -ne 0 ]; then exit 1; fi
+echo "battle tests passed"

@@ -1,0 +1,312 @@
+#include "viewer/play_state.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "game/activation.h"
+#include "game/ai_run.h"
+#include "game/deployment.h"
+#include "game/end_activation.h"
+#include "game/shock_resolution.h"
+#include "game/turn_sequence.h"
+#include "render/unit_figures.h"
+#include "viewer/battle_animations.h"
+#include "viewer/unit_orders.h"
+
+namespace tolvaran {
+namespace {
+
+void print_line(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+const Unit& unit_of(const PlayState& play, UnitIndex index) { return play.game.battle.units.at(index); }
+
+void log_turn_line(PlayState& play) {
+  play_log_line(play, fmt::format("--- Turn #{} ---", play.game.activation.turn + 1));
+}
+
+// Lets computer leaders play one after another while a leader of a computer
+// side is active, unless both sides are computers (then the computer step
+// plays them one at a time).
+void play_computer_leaders(PlayState& play) {
+  if (play.all_computer) return;
+  while (play_computer_leader(play)) {
+  }
+}
+
+void begin_first_turn(PlayState& play) {
+  play.active_leader = game_begin_turn(play.game);
+  play_set_status(play, "battle begins");
+  log_turn_line(play);
+  play_leader_active(play);
+  play_computer_leaders(play);
+}
+
+bool is_computer_nation(const PlayState& play, std::uint8_t nation) {
+  return std::any_of(play.computer_sides.begin(), play.computer_sides.end(),
+                     [&](const ComputerSide& side) { return side.nation == nation; });
+}
+
+}  // namespace
+
+PlayState play_state_new(Game game, std::vector<ComputerSide> computer_sides, bool deploy) {
+  PlayState play;
+  play.game = std::move(game);
+  play.computer_sides = std::move(computer_sides);
+  play.all_computer = play.computer_sides.size() >= 2;
+
+  play.game.activation.human_armies.clear();
+  for (const SideInfo& side : play.game.sides) {
+    if (!is_computer_nation(play, side.army_nation)) play.game.activation.human_armies.push_back(side.army_nation);
+  }
+
+  play.sounds.push_back(SoundEvent{SoundTag::StartMusic, 0});
+  play.view = BattlefieldView{play.game.map.width, play.game.map.height, 0, 0};
+
+  std::optional<DeploymentLimit> limit = deploy ? game_deployment_limit(play.game) : std::nullopt;
+  play.game.deployment_limit = limit;
+  if (limit) {
+    play.deploying = true;
+    play.deployment_played = true;
+    play_set_status(play, "deploy your units, then finish");
+  } else {
+    begin_first_turn(play);
+  }
+  return play;
+}
+
+void play_apply_command(PlayState& play, const Command& command) {
+  switch (command.kind) {
+    case CommandKind::HexClick:
+    case CommandKind::BackwardMovement:
+    case CommandKind::GroupMove:
+    case CommandKind::Rally:
+    case CommandKind::RecoverCohesion:
+    case CommandKind::Turn:
+    case CommandKind::AboutFace:
+    case CommandKind::IssueGroupOrder:
+      play_unit_order(play, command);
+      return;
+    case CommandKind::FireMode:
+      play.commands.push_back(command);
+      if (play_can_pick_target(play)) {
+        play.target_mode = true;
+        play_set_status(play, "pick a target");
+      }
+      return;
+    case CommandKind::EndDeployment:
+      play_finish_deployment(play);
+      return;
+    case CommandKind::Undo:
+      play_undo(play);
+      return;
+    case CommandKind::FinishActivation:
+      play_end_activation(play, command.argument != 0);
+      return;
+    case CommandKind::ComputerStep:
+      play_computer_step(play);
+      return;
+    case CommandKind::EliteInitiative:
+      play_elite_initiative(play, command.argument);
+      return;
+    case CommandKind::Invalid:
+      return;
+  }
+}
+
+void play_replay_commands(PlayState& play, const CommandLog& commands) {
+  for (const Command& command : commands) {
+    play_apply_command(play, command);
+    play_narrate_events(play);
+    std::vector<AnimationItem> items = std::move(play.animations);
+    play.animations.clear();
+    for (const AnimationItem& item : items) play_apply_animation(play, item);
+  }
+  play.sounds.clear();
+  play.dialog_events.clear();
+}
+
+void play_set_status(PlayState& play, std::string_view message) {
+  const Game& game = play.game;
+  const std::uint16_t turn = static_cast<std::uint16_t>(game.activation.turn + 1);
+  const std::string leader = play.active_leader ? unit_of(play, *play.active_leader).name : std::string("-");
+  std::string command_points;
+  if (game.order_state.phase != OrderPhase::NoLeader) {
+    command_points = fmt::format(" Com {}/{}", game.order_state.points - game.order_state.used,
+                                 game.order_state.points);
+  }
+  std::string selected;
+  if (play.selection) {
+    const Unit& unit = unit_of(play, *play.selection);
+    selected = fmt::format(" | {} MP {} hits {}/{}", unit.name, unit.movement_left, unit.cohesion_hits,
+                           unit.troop_quality);
+  }
+  play.status = fmt::format("Turn {} {}{}{} | {}", turn, leader, command_points, selected, message);
+  print_line(message);
+}
+
+void play_log_line(PlayState& play, std::string line) {
+  play.log.push_back(std::move(line));
+  if (play.log.size() > kPlayLogLines) play.log.erase(play.log.begin(), play.log.end() - kPlayLogLines);
+}
+
+void play_push_undo(PlayState& play, UnitIndex actor, Game snapshot) {
+  if (!play.undo.empty() && play.undo.back().actor != actor) play.undo.clear();
+  play.undo.push_back(UndoEntry{actor, std::move(snapshot)});
+}
+
+bool play_undo(PlayState& play) {
+  play.commands.push_back(Command{CommandKind::Undo, 0, 0, 0});
+  if (play.undo.empty()) return false;
+  UndoEntry entry = std::move(play.undo.back());
+  play.undo.pop_back();
+  play.game = std::move(entry.snapshot);
+  play.game.events.clear();
+  play.selection = entry.actor;
+  play_set_status(play, "undone");
+  return true;
+}
+
+void play_end_phase(PlayState& play, bool momentum) {
+  play.selection.reset();
+  play.undo.clear();
+
+  EndOfActivation end = game_end_activation(play.game, momentum);
+  play.active_leader = end.next_leader;
+  std::size_t shocks = end.outcomes.size();
+  std::size_t routed = 0;
+  for (const ShockOutcome& outcome : end.outcomes) {
+    routed += outcome.routed_units.size() + outcome.eliminated_units.size();
+  }
+
+  if (play.active_leader) {
+    play_leader_active(play);
+    play_set_status(play, fmt::format("{} shocks, {} routed", shocks, routed));
+    return;
+  }
+
+  const std::optional<std::uint8_t> winner = game_end_turn(play.game);
+  if (winner && *winner < play.game.sides.size()) {
+    play.battle_over = true;
+    play.winner = winner;
+    const std::uint8_t nation = play.game.sides[*winner].army_nation;
+    const bool defeat = play.computer_sides.size() == 1 && play.computer_sides.front().nation == nation;
+    play.sounds.push_back(SoundEvent{SoundTag::VictoryDefeat, static_cast<std::uint8_t>(defeat ? 0 : 1)});
+    play_set_status(play, fmt::format("army of nation {} wins", nation));
+    return;
+  }
+  play.new_turn = true;
+  play.active_leader = game_begin_turn(play.game);
+  log_turn_line(play);
+  play_leader_active(play);
+  play_set_status(play, fmt::format("{} shocks, {} routed; new turn", shocks, routed));
+}
+
+bool play_end_activation(PlayState& play, bool momentum) {
+  play.commands.push_back(Command{CommandKind::FinishActivation, static_cast<std::uint8_t>(momentum ? 1 : 0), 0, 0});
+  if (play.battle_over) return false;
+  const Game& game = play.game;
+  const bool momentum_try = momentum && game.order_state.phase != OrderPhase::NoLeader &&
+                            game.order_state.used >= 1 && !game.group_move_roll &&
+                            game.activation.active.has_value();
+  if (momentum_try) {
+    const std::optional<UnitIndex> leader = play.active_leader;
+    const std::uint8_t count = game.activation.momentum_count;
+    play_end_phase(play, true);
+    if (count <= 1 && leader) {
+      play.dialog_events.push_back(MomentumResult{play.active_leader == leader, *leader});
+    }
+  } else {
+    play_end_phase(play, momentum);
+  }
+  play_computer_leaders(play);
+  return true;
+}
+
+void play_leader_active(PlayState& play) {
+  if (!play.active_leader) return;
+  const UnitIndex leader = *play.active_leader;
+  play_log_line(play, fmt::format("{} is now active.", unit_of(play, leader).name));
+  if (!play.game.activation.choice_pending) return;
+  const EliteInitiativeChoice request{leader};
+  const bool queued = std::any_of(play.dialog_events.begin(), play.dialog_events.end(), [&](const DialogEvent& e) {
+    const auto* choice = std::get_if<EliteInitiativeChoice>(&e);
+    return choice && *choice == request;
+  });
+  if (!queued) play.dialog_events.push_back(request);
+}
+
+void play_finish_deployment(PlayState& play) {
+  play.commands.push_back(Command{CommandKind::EndDeployment, 0, 0, 0});
+  if (!play.deploying) return;
+  play.deploying = false;
+  play.game.deployment_limit.reset();
+  play.selection.reset();
+  begin_first_turn(play);
+}
+
+void play_elite_initiative(PlayState& play, std::uint8_t take) {
+  if (!play.game.activation.choice_pending) return;
+  play.commands.push_back(Command{CommandKind::EliteInitiative, take, 0, 0});
+  const std::optional<UnitIndex> before = play.active_leader;
+  play.active_leader = game_activation_choice(play.game, take != 0);
+  if (play.active_leader == before) return;
+  play_leader_active(play);
+  play_computer_leaders(play);
+}
+
+bool play_computer_leader(PlayState& play) {
+  if (!play.active_leader || play.battle_over) return false;
+  const Unit& leader = unit_of(play, *play.active_leader);
+  const auto side = std::find_if(play.computer_sides.begin(), play.computer_sides.end(),
+                                 [&](const ComputerSide& s) { return s.nation == leader.army; });
+  if (side == play.computer_sides.end()) return false;
+  const std::string name = leader.name;
+  const auto run = game_run_ai(play.game, side->runtime);
+  if (!run) print_line(fmt::format("AI error: {}", run.error()));
+  print_line(fmt::format("computer: {}", name));
+  play_end_phase(play, true);
+  return true;
+}
+
+bool play_computer_step(PlayState& play) {
+  play.commands.push_back(Command{CommandKind::ComputerStep, 0, 0, 0});
+  return play_computer_leader(play);
+}
+
+std::optional<BattleOutcome> play_battle_outcome(const PlayState& play) {
+  if (!play.winner) return std::nullopt;
+  std::vector<std::uint8_t> humans;
+  for (const SideInfo& side : play.game.sides) {
+    if (!is_computer_nation(play, side.army_nation)) humans.push_back(side.army_nation);
+  }
+  const std::uint8_t winner_nation = play.game.sides[*play.winner].army_nation;
+  if (humans.size() == 1) return BattleOutcome{humans.front(), humans.front() == winner_nation};
+  return BattleOutcome{winner_nation, true};
+}
+
+std::optional<std::uint32_t> play_shown_hidden_mask(const PlayState& play, UnitIndex unit) {
+  const auto shown = play.shown_masks.find(unit);
+  if (shown == play.shown_masks.end()) return std::nullopt;
+  std::uint32_t mask = shown->second;
+  const auto target = play.target_masks.find(unit);
+  if (target == play.target_masks.end() || target->second != mask) return mask;
+  const Unit* u = unit_at(play.game.battle, unit);
+  if (!u) return mask;
+  const std::uint8_t art_class = unit_art_class(u->unit_type);
+  const std::uint64_t count = figure_count(art_class);
+  const auto hits = static_cast<std::uint16_t>(std::clamp<std::int32_t>(u->cohesion_hits, 0, 0xFFFF));
+  const std::uint64_t remaining = figures_after_hits(art_class, hits, u->troop_quality);
+  if (remaining > count) return mask;
+  while (mask != 0 && static_cast<std::uint64_t>(std::popcount(mask)) > count - remaining) mask &= mask - 1;
+  return mask;
+}
+
+}  // namespace tolvaran

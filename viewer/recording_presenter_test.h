@@ -1,0 +1,68 @@
+#pragma once
+
+// A presenter for headless tests: it records what the application asks of
+// the window and the GPU.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "viewer/presenter.h"
+
+namespace tolvaran::testing_presenter {
+
+struct Recording {
+  WindowSize size{1280, 800};
+  double factor = 1;
+  std::uint32_t max_texture = 16384;
+  std::vector<std::string> titles;
+  int redraws = 0;
+  std::vector<std::string> cursors;
+  std::vector<std::size_t> layer_counts;
+  std::vector<std::pair<std::size_t, Canvas>> layer_updates;
+  std::optional<Canvas> overlay;
+  int overlay_uploads = 0;
+  std::optional<Palette> palette;
+  std::vector<std::pair<ViewUniform, ViewUniform>> draws;
+};
+
+class FakePresenter final : public Presenter {
+ public:
+  explicit FakePresenter(Recording* r) : r_(r) {}
+  WindowSize inner_size() const override { return r_->size; }
+  double scale_factor() const override { return r_->factor; }
+  void set_title(std::string_view t) override { r_->titles.emplace_back(t); }
+  void request_redraw() override { ++r_->redraws; }
+  bool add_cursor(std::string_view name, const CursorImage&) override {
+    r_->cursors.emplace_back(name);
+    return true;
+  }
+  std::uint32_t max_texture_size() const override { return r_->max_texture; }
+  tl::expected<void, std::string> set_layers(const std::vector<Canvas>& canvases,
+                                             const std::vector<TileDescriptor>&) override {
+    for (const Canvas& c : canvases) {
+      if (auto e = texture_size_error(c, r_->max_texture)) return tl::unexpected(*e);
+    }
+    r_->layer_counts.push_back(canvases.size());
+    return {};
+  }
+  void update_layer(std::size_t level, const Canvas& canvas) override { r_->layer_updates.emplace_back(level, canvas); }
+  void upload_overlay(const Canvas* image) override {
+    ++r_->overlay_uploads;
+    r_->overlay = image ? std::optional<Canvas>(*image) : std::nullopt;
+  }
+  void upload_palette(const Palette& p) override { r_->palette = p; }
+  void resize(WindowSize s) override { r_->size = s; }
+  void draw(std::size_t, const ViewUniform& a, const ViewUniform& b) override { r_->draws.emplace_back(a, b); }
+
+ private:
+  Recording* r_;
+};
+
+inline PresenterFactory fake(Recording* r) {
+  return [r]() -> tl::expected<std::unique_ptr<Presenter>, std::string> { return std::make_unique<FakePresenter>(r); };
+}
+
+}  // namespace tolvaran::testing_presenter

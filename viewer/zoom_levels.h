@@ -1,0 +1,55 @@
+#pragma once
+
+// The battle view's zoom levels: re-rendering the current level, turning the
+// battlefield about, and the overview window's model.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "render/battlefield.h"
+#include "viewer/app_state.h"
+#include "viewer/presenter.h"
+
+namespace tolvaran {
+
+// One background tile per battlefield, in level order.
+std::vector<TileDescriptor> collect_tile_descriptors(std::span<const Battlefield> battlefields);
+
+// Re-renders the current level when it is flagged: the battle's units,
+// debris and activation flags over the level's battlefield, written into the
+// level's picture and GPU layer. Nothing without a battle.
+void render_zoom_level(AppState& app);
+
+// Turns the battlefield by 180 degrees: the three levels are built again
+// turned (or back), the debris turned with them and the view centre mirrored
+// so that the same part of the field stays in view. A failure is printed as
+// "reverse view: {}" and changes nothing.
+void flip_battlefield(AppState& app);
+
+struct OverviewMarker {
+  float x = 0, y = 0;  // 0..1 of the level picture's width and height
+  std::uint8_t colour = 0;
+  bool operator==(const OverviewMarker&) const = default;
+};
+
+struct OverviewModel {
+  std::vector<OverviewMarker> markers;
+  std::string battle_name;
+  float left = 0, top = 0, right = 0, bottom = 0;  // the view, normalised like the markers
+  std::uint8_t turned = 0;
+  bool operator==(const OverviewModel&) const = default;
+};
+
+// Markers of the units on the map (in play or routed): 249 for side 0's
+// army, 252 for the other.
+std::vector<OverviewMarker> overview_unit_markers(std::span<const Unit> units, const Battlefield& level,
+                                                  std::uint8_t own_nation);
+
+// The overview window's model; none without a battle, with the overview
+// switched off, or for a battle that is not one of the first game's.
+std::optional<OverviewModel> overview_model(const AppState& app);
+
+}  // namespace tolvaran
