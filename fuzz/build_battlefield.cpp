@@ -45,9 +45,13 @@ const Fixture& fixture() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const Fixture& f = fixture();
-  // Byte 0: the view and which folder; byte 1: the first file replaced. The
-  // rest is cut at every "|EIF|" into pieces, each replacing one EIF file.
+  // Byte 0: the view, which folder, and whether the pieces replace files or
+  // edit them; byte 1: the first file a piece goes to. The rest is cut at
+  // every "|EIF|" into pieces. An edit piece is a list of (16-bit offset,
+  // byte) changes to the file, so that most files still parse and the damage
+  // reaches groups and cels.
   const std::uint8_t turned = data[0] & 1;
+  const bool edit = (data[0] & 4) != 0;
   testkit::DataFolderBuilder folder = f.folders[(data[0] >> 1) & 1];
   std::vector<std::string> names;
   for (const auto& [name, bytes] : folder.files) {
@@ -58,9 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (start <= rest.size()) {
     std::size_t end = rest.find("|EIF|", start);
     if (end == std::string::npos) end = rest.size();
-    folder.file(names[which % names.size()],
-                std::vector<std::uint8_t>(rest.begin() + static_cast<std::ptrdiff_t>(start),
-                                          rest.begin() + static_cast<std::ptrdiff_t>(end)));
+    const std::string& name = names[which % names.size()];
+    if (edit) {
+      std::vector<std::uint8_t> bytes = *folder.find(name);
+      for (std::size_t i = start; i + 3 <= end && !bytes.empty(); i += 3) {
+        const std::size_t at =
+            (static_cast<std::uint8_t>(rest[i]) | (static_cast<std::uint8_t>(rest[i + 1]) << 8));
+        bytes[at % bytes.size()] = static_cast<std::uint8_t>(rest[i + 2]);
+      }
+      folder.file(name, std::move(bytes));
+    } else {
+      folder.file(name, std::vector<std::uint8_t>(rest.begin() + static_cast<std::ptrdiff_t>(start),
+                                                  rest.begin() + static_cast<std::ptrdiff_t>(end)));
+    }
     which = which * 31 + 7;
     start = end + 5;
   }

@@ -6,6 +6,7 @@
 
 #include "formats/palette.h"
 #include "formats/unit_types.h"
+#include "render/scene.h"
 #include "render/unit_figures.h"
 #include "testkit/data_folder_builder.h"
 #include "testkit/eif_builder.h"
@@ -399,6 +400,21 @@ TEST(RebuildBattlefield, KeepsUnitAndFlagArtOrTheOldBattlefield) {
   EXPECT_TRUE(field.flag_art.has_value());
   EXPECT_TRUE(field.hex_grid.empty());
   EXPECT_EQ(field.show_grid, 0);
+
+  // Frames composed after the rebuild draw the carried-over art.
+  UnitSpriteState unit;
+  unit.col = 8;
+  unit.row = 1;
+  unit.unit_type = 6;
+  unit.facing = 3;
+  const Canvas frame = compose_scene_default(field, {&unit, 1}, {});
+  const PixelPoint at = *hex_to_screen(field.map, field.view, 8, 1, 0, 0);
+  bool drawn = false;
+  for (std::int32_t dy = -20; dy <= 0; ++dy) {
+    const auto index = static_cast<std::uint64_t>(at.y + dy) * frame.width + static_cast<std::uint64_t>(at.x);
+    drawn = drawn || frame.pixels.at(index) == colour::kUnit;
+  }
+  EXPECT_TRUE(drawn);
 }
 
 TEST(BuildBattlefield, ShadeTableComesFromThePalette) {
