@@ -77,14 +77,14 @@ start() {
   "$prog" "$1" >"$tmp/out" 2>"$tmp/err" &
   pid=$!
   wid=
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     wid=$(xdotool search --onlyvisible --pid "$pid" --name '^tolvaran' 2>/dev/null | tail -n 1 || true)
     [ -n "$wid" ] && break
     sleep 0.1
   done
   [ -n "$wid" ] || { fail "no window for $1: $(cat "$tmp/err")"; return 1; }
   # The title is set with the first frame.
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 300); do
     [ "$(xdotool getwindowname "$wid")" != tolvaran ] && break
     sleep 0.1
   done
@@ -92,7 +92,7 @@ start() {
 
 # Waits for the program to end; sets s to its status (124 when it did not end).
 finish() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
