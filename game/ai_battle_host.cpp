@@ -56,6 +56,12 @@ using Fn = std::int32_t (*)(AiBattleHost&, Args);
 
 bool is_facing(int facing) { return std::find(kFacings.begin(), kFacings.end(), facing) != kFacings.end(); }
 
+// Scripts see group numbers as unsigned 16-bit values, as the leaders' name
+// constants hold them: a unit outside any group is in group 65535.
+bool in_group(const Unit& unit, std::int32_t group) {
+  return static_cast<std::uint16_t>(unit.group) == group;
+}
+
 // ---------------------------------------------------------------------------
 // Lists
 
@@ -145,7 +151,7 @@ std::int32_t get_group(AiBattleHost& host, Args args) {
   l->cursor = 0;
   const auto& units = host.game.battle.units;
   for (UnitIndex i = 0; i < units.size(); ++i) {
-    if (!units[i].is_leader && status_on_map(units[i].status) && units[i].group == g) {
+    if (!units[i].is_leader && status_on_map(units[i].status) && in_group(units[i], g)) {
       l->items->push_back(static_cast<std::int32_t>(i));
     }
   }
@@ -276,7 +282,7 @@ std::int32_t get_group_leader(AiBattleHost& host, Args args) {
   if (!g) return -1;
   const auto& units = host.game.battle.units;
   for (UnitIndex i = 0; i < units.size(); ++i) {
-    if (units[i].is_leader && status_on_map(units[i].status) && units[i].group == *g) {
+    if (units[i].is_leader && status_on_map(units[i].status) && in_group(units[i], *g)) {
       return static_cast<std::int32_t>(i);
     }
   }

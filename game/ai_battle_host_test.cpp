@@ -202,6 +202,35 @@ TEST(AiBattleHost, GroupsAndTheGroupList) {
   EXPECT_EQ(call(host, "grouplistgetprevious"), int(c));
 }
 
+TEST(AiBattleHost, GroupNumbersAreUnsigned) {
+  // A unit outside any group carries group number 65535, the value its
+  // leader's name constant holds; -1 names no group.
+  Scene s;
+  Unit loose = make_unit(type::kFoot, Hex{3, 3}, 2, 0);
+  loose.group = -1;
+  const UnitIndex u = s.add(loose);
+  Unit free = make_leader(type::kLeader, Hex{5, 5}, 2, 0, 2);
+  free.group = -1;
+  const UnitIndex leader = s.add(free);
+  Game game = s.build();
+  AiBattleHost host(game);
+  const std::int32_t l = *call(host, "getlist");
+  struct Case {
+    std::int32_t group;
+    std::int32_t want_size;
+    std::int32_t want_leader;
+  };
+  const Case cases[] = {{65535, 1, int(leader)}, {-1, 0, -1}, {1, 0, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(call(host, "getgroup", {c.group, l}), 1);
+    EXPECT_EQ(call(host, "sizeoflist", {l}), c.want_size) << c.group;
+    if (c.want_size == 1) {
+      EXPECT_EQ(call(host, "getlast", {l}), int(u));
+    }
+    EXPECT_EQ(call(host, "getgroupleader", {c.group}), c.want_leader) << c.group;
+  }
+}
+
 TEST(AiBattleHost, NeighbourListsByKind) {
   Scene s;
   const UnitIndex foot = s.add(type::kFoot, Hex{4, 5}, 2, 0);

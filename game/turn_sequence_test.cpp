@@ -94,7 +94,7 @@ TEST(TurnSequence, PursuerReturnRefusals) {
       Unit held = make_unit(kFoot, {1, 0}, 2, 0);
       held.status = UnitStatus::Routed;
       b.add(held);
-      b.add(c.blocker_is_leader ? make_leader(kLeader, {2, 1}, 8, 1, 0) : make_unit(kFoot, {2, 2}, 8, 1));
+      b.add(c.blocker_is_leader ? make_leader(kLeader, {2, 1}, 8, 1, 0) : make_unit(kFoot, {2, 1}, 8, 1));
       Game g = b.seed(spread_state(k)).build();
       g.activation.extra_slot_pending = true;
       // No advance of ungrouped units into the picture: they have a group.

@@ -49,11 +49,7 @@ tl::expected<void, std::string> app_resumed(AppState& app, const PresenterFactor
   }
   if (app.start_screens) app.services->sound_set_music_state(3);
 
-  app.rerender = {true, true, true};
-  render_zoom_level(app);
-  update_window_title(app);
-  compose_screen(app);
-  app_request_redraw(app);
+  show_new_levels(app);
   return {};
 }
 

@@ -432,7 +432,7 @@ TEST_F(AppTest, GameTitleAndMessages) {
                                                            static_cast<std::streamsize>(bytes.size()));
   EXPECT_FALSE(load_game_exe_resources(data));
   EXPECT_EQ(game_exe_title(data), "tolvaran");
-  EXPECT_FALSE(load_game_exe_resources("DATA"));  // no parent
+  EXPECT_FALSE(load_game_exe_resources("DATA"));  // no executable in the working folder
   EXPECT_FALSE(load_game_exe_resources("/"));
 
   AppState app = running();
@@ -444,6 +444,22 @@ TEST_F(AppTest, GameTitleAndMessages) {
             (std::map<std::uint16_t, std::string>{{101, "Synthetic message"}, {102, ""}, {103, "Synthetic Battles"}}));
   show_message_lines(app, {"only"});
   EXPECT_EQ(app.open_dialog->texts, (std::map<std::uint16_t, std::string>{{101, "only"}}));
+}
+
+// "tolvaran DATA" started in the game's folder: the executable lies in the
+// working folder, however the data folder is written.
+TEST_F(AppTest, ExecutableBesideARelativeDataFolder) {
+  testkit::GameFolderSpec spec;
+  spec.title = "Relative";
+  testkit::write_game_folder(root_ / "game", spec);
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(root_ / "game");
+  std::vector<std::string> titles;
+  for (const char* data : {"DATA", "DATA/", "./DATA"}) titles.push_back(game_exe_title(data));
+  std::filesystem::current_path(root_ / "game" / "DATA");
+  titles.push_back(game_exe_title("."));
+  std::filesystem::current_path(old);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Relative", "Relative", "Relative", "Relative"}));
 }
 
 TEST_F(AppTest, EifLibrariesWhateverTheirCase) {

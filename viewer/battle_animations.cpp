@@ -6,6 +6,8 @@ namespace tolvaran {
 
 void play_apply_animation(PlayState&, const AnimationItem&) {}
 
-std::vector<UnitSpriteState> play_unit_draw_list(const PlayState&, const Battlefield&) { return {}; }
+std::optional<std::vector<UnitSpriteState>> play_unit_draw_list(const PlayState&, const Battlefield&) {
+  return std::nullopt;
+}
 
 }  // namespace tolvaran

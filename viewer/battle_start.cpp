@@ -97,11 +97,7 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
     for (const SoundEvent& event : app.play->sounds) app.services->sound_play_event(event.value());
     app.play->sounds.clear();
   }
-  app.rerender = {true, true, true};
-  render_zoom_level(app);
-  update_window_title(app);
-  compose_screen(app);
-  app_request_redraw(app);
+  show_new_levels(app);
   return {};
 }
 

@@ -85,6 +85,12 @@ TEST_F(BattleStartTest, ABattleStartsAtLevelOneCentredWithItsRulesAndMusic) {
   EXPECT_EQ(rec_.layer_updates.back().second, app.canvases[1]);
   EXPECT_FALSE(app.rerender[1]);
   EXPECT_TRUE(app.rerender[0]);
+  // Without a draw list of the battle view, the level keeps set-up's picture.
+  BattleRequest request;
+  request.file = "test.scn";
+  auto setup = load_battle(battle_folders(app), request);
+  ASSERT_TRUE(setup) << setup.error();
+  EXPECT_EQ(app.canvases, setup->canvases);
   // The start music played and left the queue.
   EXPECT_EQ(services_->sounds, (std::vector<std::uint16_t>{SoundEvent{SoundTag::StartMusic, 0}.value()}));
   EXPECT_TRUE(app.play->sounds.empty());

@@ -42,4 +42,12 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
   return text;
 }
 
+std::optional<std::filesystem::path> parent_folder(const std::filesystem::path& path) {
+  std::filesystem::path folder = path;
+  if (!folder.has_filename()) folder = folder.parent_path();
+  std::filesystem::path parent = folder.parent_path();
+  if (parent.empty() || parent == folder) return std::nullopt;
+  return parent;
+}
+
 }  // namespace tolvaran

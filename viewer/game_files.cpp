@@ -1,6 +1,7 @@
 #include "viewer/game_files.h"
 
 #include "formats/palette.h"
+#include "viewer/file_replace.h"
 #include "viewer/game_folder.h"
 
 namespace tolvaran {
@@ -33,13 +34,15 @@ auto read_game_file(const std::filesystem::path& folder, std::string_view name, 
 
 std::optional<ExeResources> load_game_exe_resources(const std::filesystem::path& data_dir) {
   const std::string_view name = game_exe_name(detect_game_folder(data_dir));
-  // A trailing separator leaves an empty last component: its parent is the
-  // folder itself.
-  std::filesystem::path folder = data_dir;
-  if (!folder.has_filename()) folder = folder.parent_path();
-  const std::filesystem::path parent = folder.parent_path();
-  if (parent.empty() || parent == folder) return std::nullopt;
-  return read_game_file(parent, name, pe_read_resources);
+  // A relative data folder ("DATA", ".") is taken from the working folder;
+  // a root has no parent.
+  if (data_dir.empty()) return std::nullopt;
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::absolute(data_dir, ec).lexically_normal();
+  if (ec) return std::nullopt;
+  const std::optional<std::filesystem::path> parent = parent_folder(folder);
+  if (!parent) return std::nullopt;
+  return read_game_file(*parent, name, pe_read_resources);
 }
 
 std::optional<EifLibrary> load_eif(const std::filesystem::path& folder, std::string_view file_name) {

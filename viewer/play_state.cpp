@@ -35,9 +35,14 @@ void log_turn_line(PlayState& play) {
 // Lets computer leaders play one after another while a leader of a computer
 // side is active, unless both sides are computers (then the computer step
 // plays them one at a time).
+//
+// A battle whose human side has no leader left to draw would hand every
+// activation to the computer until the battle is won, possibly never; the
+// command then stops after a fixed number of computer leaders, the same on
+// every replay, and the next command goes on.
 void play_computer_leaders(PlayState& play) {
   if (play.all_computer) return;
-  while (play_computer_leader(play)) {
+  for (std::size_t played = 0; played < kComputerLeadersPerCommand && play_computer_leader(play); ++played) {
   }
 }
 

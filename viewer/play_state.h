@@ -75,6 +75,9 @@ using DialogEvent =
 // The most lines the message log keeps.
 inline constexpr std::size_t kPlayLogLines = 100;
 
+// The most computer leaders that play within one command.
+inline constexpr std::size_t kComputerLeadersPerCommand = 1000;
+
 struct PlayState {
   Game game;
   std::optional<UnitIndex> selection;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/activation.h"
 #include "game/end_activation.h"
 #include "testkit/game/ai_files.h"
 #include "testkit/game/battle_builder.h"
@@ -217,6 +218,19 @@ TEST(PlayComputer, OneComputerSidePlaysUntilAHumanLeaderIsActive) {
     // A human leader's side has no computer to play it.
     EXPECT_FALSE(play_computer_leader(play));
   }
+}
+
+TEST(PlayComputer, ACommandEndsEvenWhenTheHumanSideHasNoLeader) {
+  Game game = two_armies();
+  game.battle.units[0].status = UnitStatus::NotArrived;  // the human side's only leader
+  game.activation = activation_new(game.battle, std::nullopt);
+  PlayState play = play_state_new(std::move(game), idle_sides({2}), false);
+  EXPECT_FALSE(play.battle_over);
+  ASSERT_TRUE(play.active_leader);
+  EXPECT_EQ(play.game.battle.units[*play.active_leader].army, 2);
+  // The next command goes on from there.
+  play_apply_command(play, command_from_text("f 0"));
+  EXPECT_TRUE(play.active_leader);
 }
 
 TEST(PlayEliteInitiative, WithoutAPendingChoiceNothingIsLogged) {

@@ -103,9 +103,7 @@ std::filesystem::path saves_dir(const EnvLookup& env) {
 }
 
 std::filesystem::path user_data_dir(const EnvLookup& env) {
-  std::filesystem::path parent = saves_dir(env).parent_path();
-  if (parent.empty()) return "tolvaran";
-  return parent;
+  return parent_folder(saves_dir(env)).value_or("tolvaran");
 }
 
 AppSettings settings_parse(std::string_view text) {
@@ -155,9 +153,9 @@ tl::expected<void, std::string> settings_save(const AppSettings& settings, const
 }
 
 std::filesystem::path preferences_path(const EnvLookup& env) {
-  std::filesystem::path parent = saves_dir(env).parent_path();
-  if (parent.empty()) return "preferences.txt";
-  return parent / "preferences.txt";
+  auto parent = parent_folder(saves_dir(env));
+  if (!parent) return "preferences.txt";
+  return *parent / "preferences.txt";
 }
 
 Preferences preferences_parse(std::string_view text) {

@@ -36,12 +36,17 @@ TEST(UserFolders, FromTheEnvironment) {
       {{}, "tolvaran/saves", "tolvaran", "tolvaran/preferences.txt"},
       // A saves folder without a parent.
       {{{"YELT_SAVES", "saves"}}, "saves", "tolvaran", "preferences.txt"},
+      // A trailing separator names the same folder: its parent holds the files.
+      {{{"YELT_SAVES", "/x/mine/"}}, "/x/mine/", "/x", "/x/preferences.txt"},
+      {{{"YELT_SAVES", "/x/mine//"}}, "/x/mine//", "/x", "/x/preferences.txt"},
+      {{{"YELT_SAVES", "saves/"}}, "saves/", "tolvaran", "preferences.txt"},
+      {{{"YELT_SAVES", "/"}}, "/", "tolvaran", "preferences.txt"},
   };
   for (const auto& c : cases) {
     auto env = env_of(c.env);
     EXPECT_EQ(saves_dir(env), c.saves);
-    EXPECT_EQ(user_data_dir(env), c.user);
-    EXPECT_EQ(preferences_path(env), c.prefs);
+    EXPECT_EQ(user_data_dir(env), c.user) << c.saves;
+    EXPECT_EQ(preferences_path(env), c.prefs) << c.saves;
   }
 }
 

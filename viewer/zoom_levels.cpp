@@ -14,6 +14,7 @@
 #include "viewer/battle_setup.h"
 #include "viewer/battle_start.h"
 #include "viewer/camera.h"
+#include "viewer/screen.h"
 
 namespace tolvaran {
 namespace {
@@ -28,6 +29,16 @@ void turn_debris(DebrisItem& item) {
   item.dx = -item.dx;
   item.dy = -item.dy;
   if (item.kind >= 11 && item.kind <= 18) item.kind = (item.kind - 11 + 4) % 8 + 11;
+}
+
+// Composes level z of the battle from its battlefield with these units.
+void compose_level(AppState& app, std::uint8_t z, std::span<const UnitSpriteState> units) {
+  const PlayState& play = *app.play;
+  std::vector<std::uint64_t> flagged;
+  for (UnitIndex i : game_commanded_units(play.game)) {
+    if (const Unit* unit = unit_at(play.game.battle, i)) flagged.push_back(unit->scenario_index);
+  }
+  app.canvases[z] = compose_scene(app.battlefields[z], units, flagged, play.displays, {}, {});
 }
 
 }  // namespace
@@ -53,17 +64,19 @@ void render_zoom_level(AppState& app) {
   const std::uint8_t z = app.zoom_level;
   if (z >= app.rerender.size() || !app.rerender[z]) return;
   if (z < app.battlefields.size() && z < app.canvases.size()) {
-    const PlayState& play = *app.play;
-    const Battlefield& level = app.battlefields[z];
-    const std::vector<UnitSpriteState> units = play_unit_draw_list(play, level);
-    std::vector<std::uint64_t> flagged;
-    for (UnitIndex i : game_commanded_units(play.game)) {
-      if (const Unit* unit = unit_at(play.game.battle, i)) flagged.push_back(unit->scenario_index);
-    }
-    app.canvases[z] = compose_scene(level, units, flagged, play.displays, {}, {});
+    // Without a draw list the level keeps the picture it has.
+    if (const auto units = play_unit_draw_list(*app.play, app.battlefields[z])) compose_level(app, z, *units);
   }
   if (app.presenter && z < app.canvases.size()) app.presenter->update_layer(z, app.canvases[z]);
   app.rerender[z] = false;
+}
+
+void show_new_levels(AppState& app) {
+  app.rerender = {true, true, true};
+  render_zoom_level(app);
+  update_window_title(app);
+  compose_screen(app);
+  app_request_redraw(app);
 }
 
 void flip_battlefield(AppState& app) {
@@ -91,8 +104,11 @@ void flip_battlefield(AppState& app) {
     level.sparse_trees = app.preferences.sparse_trees;
   }
   app.level_tiles = collect_tile_descriptors(app.battlefields);
-  // The turned pictures have the size of the old ones; they are composed as
-  // each level is rendered.
+  // Without a draw list of the battle view, the turned levels show the field
+  // without units.
+  for (std::uint8_t z = 0; z < app.battlefields.size() && z < app.canvases.size(); ++z) {
+    if (!play_unit_draw_list(play, app.battlefields[z])) compose_level(app, z, {});
+  }
   if (auto layers = rebuild_gpu_layers(app); !layers) {
     std::fputs(fmt::format("reverse view: {}\n", layers.error()).c_str(), stderr);
   }

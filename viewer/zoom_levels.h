@@ -23,6 +23,10 @@ std::vector<TileDescriptor> collect_tile_descriptors(std::span<const Battlefield
 // level's picture and GPU layer. Nothing without a battle.
 void render_zoom_level(AppState& app);
 
+// Flags every level for re-rendering, renders the current one and shows it:
+// window title, overlay and a redraw.
+void show_new_levels(AppState& app);
+
 // Turns the battlefield by 180 degrees: the three levels are built again
 // turned (or back), the debris turned with them and the view centre mirrored
 // so that the same part of the field stays in view. A failure is printed as

@@ -8,43 +8,12 @@
 set -euo pipefail
 prog=$1
 make_folder=$2
-tmp=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-export YELT_SAVES=$tmp/user/saves YELT_MUTE=1
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/x_test_helpers.sh"
 
 # Colour i of the synthetic palette (testkit game_folder_colour).
 colour() {
   local i=$1
   echo "$((i * 37 % 256)) $((i * 101 % 256)) $((255 - i))"
-}
-
-# Starts the program and waits for its first frame; sets pid, wid.
-start() {
-  "$prog" "$@" >"$tmp/out" 2>"$tmp/err" &
-  pid=$!
-  wid=
-  for _ in $(seq 1 600); do
-    wid=$(xdotool search --onlyvisible --pid "$pid" --name '^tolvaran' 2>/dev/null | tail -n 1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || { fail "no window for $*: $(cat "$tmp/err")"; return 1; }
-  for _ in $(seq 1 300); do
-    [ "$(xdotool getwindowname "$wid")" != tolvaran ] && break
-    sleep 0.1
-  done
-  sleep 1
-  xdotool windowfocus "$wid" 2>/dev/null || true
 }
 
 # The window's picture as raw RGB in $tmp/$1.rgb; its size in w, h.
@@ -74,25 +43,15 @@ key_shot() {
   shot "$2"
 }
 
-finish() {
-  for _ in $(seq 1 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    wait "$pid" || true
-    pid=
-    s=124
-    return
-  fi
-  s=0
-  wait "$pid" || s=$?
-  pid=
+# start, then the keyboard focus and a moment for the first frame.
+start_focused() {
+  start "$@" || return 1
+  xdotool windowfocus "$wid" 2>/dev/null || true
+  sleep 1
 }
 
 data=$("$make_folder" "$tmp/game")
-if start "$data" TEST.MAP; then
+if start_focused "$data" TEST.MAP; then
   title=$(xdotool getwindowname "$wid")
   [ "$title" = "tolvaran: TEST.MAP (Normal, 1x)" ] || fail "title: $title"
   shot level1
@@ -118,7 +77,7 @@ if start "$data" TEST.MAP; then
 fi
 
 # The folder's scenario, with its two human sides.
-if start "$data" TEST.SCN; then
+if start_focused "$data" TEST.SCN; then
   grep -q "battle begins" "$tmp/out" || fail "scenario printed: $(cat "$tmp/out")"
   xdotool key Escape
   finish

@@ -78,11 +78,7 @@ std::optional<WindowEvent> translate(const SDL_Event& e, const GlPresenter& pres
         default: return std::nullopt;
       }
     case SDL_MOUSEMOTION: return window_event::CursorMoved{physical(presenter, e.motion.x, e.motion.y)};
-    case SDL_MOUSEWHEEL: {
-      double dx = e.wheel.x, dy = e.wheel.y;
-      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dx = -dx, dy = -dy;
-      return window_event::Wheel{dx, dy, true};
-    }
+    case SDL_MOUSEWHEEL: return wheel_event(e.wheel);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       MouseButton button = MouseButton::Other;
@@ -100,6 +96,14 @@ std::optional<WindowEvent> translate(const SDL_Event& e, const GlPresenter& pres
 }
 
 }  // namespace
+
+window_event::Wheel wheel_event(const SDL_MouseWheelEvent& wheel) {
+  // SDL counts a tilt to the right as positive x, but a turn away from the
+  // user (revealing what lies above) as positive y.
+  double dx = -wheel.x, dy = wheel.y;
+  if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dx = -dx, dy = -dy;
+  return window_event::Wheel{dx, dy, true};
+}
 
 int run_program(int argc, char** argv) {
   pthread_setname_np(pthread_self(), "main");

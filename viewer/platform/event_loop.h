@@ -1,6 +1,14 @@
 #pragma once
 
+#include "viewer/window_events.h"
+
+struct SDL_MouseWheelEvent;
+
 namespace tolvaran {
+
+// A turn or tilt of the wheel in lines; positive deltas reveal what lies
+// left and up, as the application's scrolling expects.
+window_event::Wheel wheel_event(const SDL_MouseWheelEvent& wheel);
 
 // The program: start-up, the window's event loop, and the exit status (0
 // when the loop ends normally, 1 after a start-up, window or GPU error).

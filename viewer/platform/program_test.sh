@@ -6,19 +6,7 @@
 set -euo pipefail
 prog=$1
 make_folder=$2
-tmp=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-export YELT_SAVES=$tmp/user/saves YELT_MUTE=1
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/x_test_helpers.sh"
 
 # Usage: status 1 and the two lines after "Error: ".
 status=0
@@ -70,42 +58,6 @@ e.data[1] = 0
 x.XSendEvent(d, win, 0, 0, ctypes.byref(e))
 x.XFlush(d)
 PY
-}
-
-# Starts the program on the folder and waits for its window; sets pid, wid.
-start() {
-  "$prog" "$1" >"$tmp/out" 2>"$tmp/err" &
-  pid=$!
-  wid=
-  for _ in $(seq 1 600); do
-    wid=$(xdotool search --onlyvisible --pid "$pid" --name '^tolvaran' 2>/dev/null | tail -n 1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || { fail "no window for $1: $(cat "$tmp/err")"; return 1; }
-  # The title is set with the first frame.
-  for _ in $(seq 1 300); do
-    [ "$(xdotool getwindowname "$wid")" != tolvaran ] && break
-    sleep 0.1
-  done
-}
-
-# Waits for the program to end; sets s to its status (124 when it did not end).
-finish() {
-  for _ in $(seq 1 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    wait "$pid" || true
-    pid=
-    s=124
-    return
-  fi
-  s=0
-  wait "$pid" || s=$?
-  pid=
 }
 
 if start "$data"; then
