@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "game/activation.h"
 #include "game/ai_run.h"
 #include "game/deployment.h"
 #include "game/end_activation.h"
