@@ -1,5 +1,7 @@
 #include "viewer/app_resumed.h"
 
+#include <algorithm>
+
 #include "formats/cursor_resource.h"
 #include "viewer/camera.h"
 #include "viewer/game_files.h"
@@ -48,6 +50,15 @@ tl::expected<void, std::string> app_resumed(AppState& app, const PresenterFactor
     }
   }
   if (app.start_screens) app.services->sound_set_music_state(3);
+
+  // A battle given on the command line: the river ambience where the map has
+  // water (terrain 0), then the sounds it queued when it was built.
+  if (app.play) {
+    const std::vector<std::uint8_t>& terrain = app.play->game.map.terrain;
+    app.services->sound_set_ambient(std::find(terrain.begin(), terrain.end(), 0) != terrain.end());
+    for (const SoundEvent& event : app.play->sounds) app.services->sound_play_event(event.value());
+    app.play->sounds.clear();
+  }
 
   show_new_levels(app);
   return {};

@@ -52,7 +52,12 @@ struct TestServices : AppServices {
     return setup;
   }
   void sound_set_volumes(float e, float a, float m) override { volumes.push_back({e, a, m}); }
+  void sound_set_ambient(bool on) override { ambient.push_back(on); }
+  void sound_play_event(std::uint16_t event) override { sound_events.push_back(event); }
   void dispatch_click(bool right) override { ++(right ? right_clicks : clicks); }
+
+  std::vector<bool> ambient;
+  std::vector<std::uint16_t> sound_events;
 };
 
 class AppTest : public ::testing::Test {
@@ -253,6 +258,27 @@ TEST_F(AppTest, ResumedOnceAppliesPreferencesAndLoadsCursors) {
   ASSERT_TRUE(app_resumed(*app, fake(&other)));
   EXPECT_TRUE(other.titles.empty());
   EXPECT_EQ(services->volumes.size(), 1u);
+}
+
+// A battle from the command line is heard from its first frame: the river
+// ambience where the map has water, and the sounds the battle has queued.
+TEST_F(AppTest, ResumedStartsTheBattlesSounds) {
+  struct Case {
+    std::vector<std::uint8_t> terrain;
+    bool ambient;
+  } cases[] = {{{1, 0, 2}, true}, {{1, 2, 3}, false}};
+  for (const auto& c : cases) {
+    auto s = std::make_unique<TestServices>();
+    auto* services = s.get();
+    s->battle = three_levels();
+    s->battle->play->game.map.terrain = c.terrain;
+    s->battle->play->sounds.push_back(SoundEvent{SoundTag::Select, 0});
+    AppState app = running({"TEST.SCN"}, std::move(s));
+    EXPECT_EQ(services->ambient, std::vector<bool>{c.ambient});
+    EXPECT_EQ(services->sound_events, (std::vector<std::uint16_t>{0x0600, 0x0200}));
+    ASSERT_TRUE(app.play);
+    EXPECT_TRUE(app.play->sounds.empty());
+  }
 }
 
 TEST_F(AppTest, ResumedFailuresLeaveNoPresenter) {

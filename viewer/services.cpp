@@ -35,6 +35,8 @@ void AppServices::menu_insert_item(std::vector<MenuItem>&, std::uint16_t, std::u
 
 void AppServices::sound_play_event(std::uint16_t) {}
 
+void AppServices::sound_set_ambient(bool) {}
+
 void AppServices::dispatch_click(bool) {}
 
 }  // namespace tolvaran

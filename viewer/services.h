@@ -69,6 +69,8 @@ class AppServices {
   virtual void sound_set_volumes(float effects, float ambient, float music);
   virtual void sound_set_music_state(std::uint8_t state);
   virtual void sound_play_event(std::uint16_t event);
+  // The river ambience of a battle on or off.
+  virtual void sound_set_ambient(bool on);
   // A click of the current screen (left or right) at the cursor. Absent:
   // nothing takes it.
   virtual void dispatch_click(bool right);
