@@ -24,57 +24,143 @@ std::int32_t level_at(const BattleMap& map, Hex hex) {
   return std::max(t, 1);
 }
 
-bool unit_in_range(const Unit& unit, const std::map<Hex, std::int32_t>& range) {
+// The hexes a leader's command reaches, over a window of the map around its
+// hex: every step costs at least 1 and moves at most one column and one row,
+// so nothing beyond the range in either can be reached. The leader's own hex
+// is always in range, even off the map.
+struct RangeWindow {
+  bool valid = false;  // false for an out-of-range leader index: nothing is in range
+  Hex origin;
+  std::int64_t col0 = 0;
+  std::int64_t row0 = 0;
+  std::int64_t cols = 0;
+  std::int64_t rows = 0;
+  std::vector<std::int32_t> cost;  // least range cost per window hex, -1 where not reached
+
+  std::optional<std::size_t> index(Hex hex) const {
+    const std::int64_t c = std::int64_t{hex.col} - col0;
+    const std::int64_t r = std::int64_t{hex.row} - row0;
+    if (c < 0 || r < 0 || c >= cols || r >= rows) return std::nullopt;
+    return static_cast<std::size_t>(c + r * cols);
+  }
+  bool contains(Hex hex) const {
+    if (!valid) return false;
+    if (hex == origin) return true;
+    const auto i = index(hex);
+    return i && cost[*i] >= 0;
+  }
+  // The best known cost of a hex the search has pushed.
+  std::int64_t at(Hex hex) const { return cost[*index(hex)]; }
+};
+
+bool unit_in_range(const Unit& unit, const RangeWindow& range) {
   if (range.contains(unit.hex())) return true;
   const auto second = unit_second_hex(unit);
   return second && range.contains(*second);
 }
 
-}  // namespace
-
-std::map<Hex, std::int32_t> command_range_search(const Battle& battle, const BattleMap& map,
-                                                 UnitIndex leader) {
-  std::map<Hex, std::int32_t> best;
+RangeWindow range_window_search(const Battle& battle, const BattleMap& map, UnitIndex leader) {
+  RangeWindow best;
   const Unit* lp = unit_at(battle, leader);
   if (!lp) return best;
   const Unit& l = *lp;
+  best.valid = true;
   const std::int64_t range = l.is_leader ? l.command_range : 0;
   const Hex start = l.hex();
-  best[start] = 0;
+  best.origin = start;
   if (!hex_on_map(map, start)) return best;
 
+  const auto width = static_cast<std::int64_t>(map.width);
+  const auto height = static_cast<std::int64_t>(map.height);
+  best.col0 = std::max<std::int64_t>(0, start.col - range);
+  best.row0 = std::max<std::int64_t>(0, start.row - range);
+  best.cols = std::min<std::int64_t>(width - 1, start.col + range) - best.col0 + 1;
+  best.rows = std::min<std::int64_t>(height - 1, start.row + range) - best.row0 + 1;
+  const auto cells = static_cast<std::size_t>(best.cols * best.rows);
+  best.cost.assign(cells, -1);
+  best.cost[*best.index(start)] = 0;
+
   // Every step costs at least 1; a unit further than its zone's reach beyond
-  // the range cannot matter.
+  // the range cannot matter. What stands on each window hex is marked once:
+  // own troops, enemy troops, and skirmishers of either army (which cancel
+  // zones on their hex).
   const std::vector<UnitIndex> nearby = units_within(battle, start, range + 3);
-  const UnitScope scope(battle, nearby);
+  std::vector<std::uint8_t> standing(cells, 0);
+  constexpr std::uint8_t kOwn = 1, kEnemy = 2, kSkirmisher = 4, kNearZone = 8;
+  std::vector<UnitIndex> zone_holders;
+  for (UnitIndex i : nearby) {
+    const Unit& u = battle.units[i];
+    if (!status_on_map(u.status)) continue;
+    if (u.army != l.army && u.status == UnitStatus::InPlay) {
+      zone_holders.push_back(i);
+      // A zone reaches no further than 2 hexes from the unit's primary hex,
+      // and a step changes the column and the row by at most 1 each.
+      for (std::int64_t r = std::max<std::int64_t>(0, u.row - 2 - best.row0);
+           r <= std::min<std::int64_t>(best.rows - 1, u.row + 2 - best.row0); ++r) {
+        for (std::int64_t c = std::max<std::int64_t>(0, u.col - 2 - best.col0);
+             c <= std::min<std::int64_t>(best.cols - 1, u.col + 2 - best.col0); ++c) {
+          standing[static_cast<std::size_t>(c + r * best.cols)] |= kNearZone;
+        }
+      }
+    }
+    const std::uint8_t mark = static_cast<std::uint8_t>(
+        (u.army == l.army ? kOwn : kEnemy) | (unit_class_of(u) == UnitClass::Skirmisher ? kSkirmisher : 0));
+    if (const auto at = best.index(u.hex())) standing[*at] |= mark;
+    if (const auto second = unit_second_hex(u)) {
+      if (const auto at = best.index(*second)) standing[*at] |= mark;
+    }
+  }
+  // Zones are looked at only near an enemy unit in play (only those hold
+  // one), and where no skirmisher stands.
+  const UnitScope zone_scope(battle, zone_holders);
 
   HexSearchQueue queue;
   queue.push({0, start});
   while (const auto entry = hex_search_next(queue, best)) {
     const Hex x = entry->hex;
     const std::int64_t g = entry->cost;
-    if (x != start) {
-      const bool own_troops = find_unit_covering(scope, x, CoverStatus::OnMap, [&](UnitIndex i) {
-                                return battle.units[i].army == l.army;
-                              }).has_value();
-      if (!own_troops && in_enemy_zoc(scope, map, l.army, x)) continue;
+    const std::uint8_t here = standing[*best.index(x)];
+    if (x != start && (here & (kOwn | kSkirmisher | kNearZone)) == kNearZone &&
+        in_enemy_zoc(zone_scope, map, l.army, x)) {
+      continue;
     }
+    const std::int32_t level_x = level_at(map, x);
     for (int s = 0; s < 6; ++s) {
       const auto t = hex_neighbour(x, s);
       if (!t || !hex_on_map(map, *t)) continue;
       if (has_code(map_features_at_side(map, x.col, x.row, s), feature::kSideClosed)) continue;
-      const std::int32_t diff = std::abs(level_at(map, x) - level_at(map, *t));
+      const std::int32_t diff = std::abs(level_x - level_at(map, *t));
       if (diff > 1) continue;
       const std::int64_t n = g + 1 + diff;
       if (n > range) continue;
-      const bool enemy_there = find_unit_covering(scope, *t, CoverStatus::OnMap, [&](UnitIndex i) {
-                                 return battle.units[i].army != l.army;
-                               }).has_value();
-      if (enemy_there) continue;
-      const auto it = best.find(*t);
-      if (it != best.end() && it->second <= n) continue;
-      best[*t] = static_cast<std::int32_t>(n);
+      const std::size_t ti = *best.index(*t);
+      if (standing[ti] & kEnemy) continue;
+      if (best.cost[ti] >= 0 && best.cost[ti] <= n) continue;
+      best.cost[ti] = static_cast<std::int32_t>(n);
       queue.push({n, *t});
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+std::map<Hex, std::int32_t> command_range_search(const Battle& battle, const BattleMap& map,
+                                                 UnitIndex leader) {
+  const RangeWindow window = range_window_search(battle, map, leader);
+  std::map<Hex, std::int32_t> best;
+  if (!window.valid) return best;
+  if (window.cost.empty()) {
+    best.emplace(window.origin, 0);
+    return best;
+  }
+  // Column-major is the map's own key order.
+  for (std::int64_t c = 0; c < window.cols; ++c) {
+    for (std::int64_t r = 0; r < window.rows; ++r) {
+      const std::int32_t cost = window.cost[static_cast<std::size_t>(c + r * window.cols)];
+      if (cost < 0) continue;
+      best.emplace_hint(best.end(), Hex{static_cast<std::int32_t>(window.col0 + c), static_cast<std::int32_t>(window.row0 + r)},
+                        cost);
     }
   }
   return best;
@@ -85,17 +171,17 @@ std::vector<UnitIndex> leader_command_units(const Battle& battle, const BattleMa
   const Unit* lp = unit_at(battle, leader);
   if (!lp || !lp->is_leader) return result;
   const Unit& l = *lp;
-  const auto range = command_range_search(battle, map, leader);
+  const RangeWindow range = range_window_search(battle, map, leader);
 
   struct SubRange {
     std::int16_t group;
-    std::map<Hex, std::int32_t> range;
+    RangeWindow range;
   };
   std::vector<SubRange> subs;
   for (UnitIndex i = 0; i < battle.units.size(); ++i) {
     const Unit& m = battle.units[i];
     if (i == leader || !m.is_leader || !status_on_map(m.status) || m.army != l.army) continue;
-    if (unit_in_range(m, range)) subs.push_back({m.group, command_range_search(battle, map, i)});
+    if (unit_in_range(m, range)) subs.push_back({m.group, range_window_search(battle, map, i)});
   }
 
   for (UnitIndex i = 0; i < battle.units.size(); ++i) {

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "formats/unit_types.h"
 #include "game/hex_grid.h"
+#include "game/hex_search.h"
+#include "game/movement.h"
+#include "game/unit_cover.h"
+#include "game/unit_geometry.h"
 #include "testkit/game/rules_field.h"
 
 namespace tolvaran {
@@ -52,6 +58,90 @@ TEST(CommandRange, EnemyZonesStopTheCommandUnlessOwnTroopsHoldTheHex) {
   f.add(type::kFoot, 4, 6, 3, 0, UnitStatus::Routed);
   range = command_range_search(f.battle, f.map, l);
   EXPECT_EQ(range.at(Hex{5, 6}), 2);
+}
+
+// The search written plainly, over every unit of the battle and a map of
+// costs, and the command built from it: the windowed search must match it
+// hex for hex, near the map's edges and with ranges that reach past them.
+std::map<Hex, std::int32_t> reference_range(const Battle& battle, const BattleMap& map, UnitIndex leader) {
+  std::map<Hex, std::int32_t> best;
+  const Unit& l = battle.units[leader];
+  const std::int64_t range = l.is_leader ? l.command_range : 0;
+  const Hex start = l.hex();
+  best[start] = 0;
+  if (!hex_on_map(map, start)) return best;
+  const auto covered = [&](Hex h, bool own) {
+    return find_unit_covering(battle, h, CoverStatus::OnMap,
+                              [&](UnitIndex i) { return (battle.units[i].army == l.army) == own; })
+        .has_value();
+  };
+  const auto level = [&](Hex h) {
+    return std::max<std::int32_t>(map.terrain[static_cast<std::size_t>(h.col) + static_cast<std::size_t>(h.row) * map.width], 1);
+  };
+  HexSearchQueue queue;
+  queue.push({0, start});
+  while (const auto entry = hex_search_next(queue, best)) {
+    const Hex x = entry->hex;
+    if (x != start && !covered(x, true) && in_enemy_zoc(battle, map, l.army, x)) continue;
+    for (int s = 0; s < 6; ++s) {
+      const auto t = hex_neighbour(x, s);
+      if (!t || !hex_on_map(map, *t)) continue;
+      const auto side = map_features_at_side(map, x.col, x.row, s);
+      if (std::find(side.begin(), side.end(), feature::kSideClosed) != side.end()) continue;
+      const std::int32_t diff = std::abs(level(x) - level(*t));
+      const std::int64_t n = entry->cost + 1 + diff;
+      if (diff > 1 || n > range || covered(*t, false)) continue;
+      const auto it = best.find(*t);
+      if (it != best.end() && it->second <= n) continue;
+      best[*t] = static_cast<std::int32_t>(n);
+      queue.push({n, *t});
+    }
+  }
+  return best;
+}
+
+Units reference_command(const Battle& battle, const BattleMap& map, UnitIndex leader) {
+  const auto in = [](const Unit& u, const std::map<Hex, std::int32_t>& range) {
+    const auto second = unit_second_hex(u);
+    return range.contains(u.hex()) || (second && range.contains(*second));
+  };
+  const Unit& l = battle.units[leader];
+  const auto range = reference_range(battle, map, leader);
+  Units result;
+  for (UnitIndex i = 0; i < battle.units.size(); ++i) {
+    const Unit& u = battle.units[i];
+    if (u.is_leader || !status_on_map(u.status) || u.army != l.army) continue;
+    bool commanded = in(u, range);
+    for (UnitIndex m = 0; m < battle.units.size() && !commanded; ++m) {
+      const Unit& sub = battle.units[m];
+      if (m == leader || !sub.is_leader || !status_on_map(sub.status) || sub.army != l.army) continue;
+      commanded = sub.group == u.group && in(sub, range) && in(u, reference_range(battle, map, m));
+    }
+    if (commanded) result.push_back(i);
+  }
+  return result;
+}
+
+TEST(CommandRange, MatchesThePlainSearch) {
+  int reached_edge = 0;
+  for (std::uint32_t seed = 0; seed < 60; ++seed) {
+    Field f = test::random_field(seed, seed % 3 == 0 ? 6 : 14);
+    for (UnitIndex l = 0; l < f.battle.units.size(); ++l) {
+      if (!f.unit(l).is_leader) continue;
+      f.unit(l).command_range = static_cast<std::uint16_t>((seed + l) % 10);
+    }
+    for (UnitIndex l = 0; l < f.battle.units.size(); ++l) {
+      const auto expected = reference_range(f.battle, f.map, l);
+      ASSERT_EQ(command_range_search(f.battle, f.map, l), expected) << "seed " << seed << " unit " << l;
+      ASSERT_EQ(leader_command_units(f.battle, f.map, l),
+                f.unit(l).is_leader ? reference_command(f.battle, f.map, l) : Units{})
+          << "seed " << seed << " unit " << l;
+      reached_edge += std::any_of(expected.begin(), expected.end(), [&](const auto& e) {
+        return e.first.col == 0 || e.first.row == 0 || e.first.col + 1 == static_cast<std::int32_t>(f.map.width);
+      });
+    }
+  }
+  EXPECT_GT(reached_edge, 20);
 }
 
 // The search looks only at the units near the leader. With the greatest

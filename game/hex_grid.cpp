@@ -7,22 +7,6 @@
 namespace tolvaran {
 namespace {
 
-constexpr std::int64_t kI32Min = std::numeric_limits<std::int32_t>::min();
-constexpr std::int64_t kI32Max = std::numeric_limits<std::int32_t>::max();
-
-// Column and row steps across each side index, for even and odd columns.
-struct Step {
-  int dc;
-  int dr;
-};
-constexpr std::array<Step, 6> kEvenSteps = {{{0, -1}, {1, -1}, {1, 0}, {0, 1}, {-1, 0}, {-1, -1}}};
-constexpr std::array<Step, 6> kOddSteps = {{{0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}}};
-
-std::optional<Hex> hex_from_i64(std::int64_t col, std::int64_t row) {
-  if (col < kI32Min || col > kI32Max || row < kI32Min || row > kI32Max) return std::nullopt;
-  return Hex{static_cast<std::int32_t>(col), static_cast<std::int32_t>(row)};
-}
-
 // Index into kFacings of a valid facing, else -1.
 int facing_position(int facing) {
   for (int i = 0; i < 6; ++i) {
@@ -91,25 +75,10 @@ std::optional<int> side_index_of_code(int side_code) {
   return std::nullopt;
 }
 
-std::optional<Hex> hex_neighbour(Hex hex, int side_index) {
-  if (side_index < 0 || side_index >= 6) return std::nullopt;
-  const Step step = (hex.col & 1) ? kOddSteps[side_index] : kEvenSteps[side_index];
-  return hex_from_i64(std::int64_t{hex.col} + step.dc, std::int64_t{hex.row} + step.dr);
-}
-
 std::array<std::optional<Hex>, 6> hex_neighbours(Hex hex) {
   std::array<std::optional<Hex>, 6> out;
   for (int i = 0; i < 6; ++i) out[i] = hex_neighbour(hex, i);
   return out;
-}
-
-std::int32_t hex_distance(std::int32_t c1, std::int32_t r1, std::int32_t c2, std::int32_t r2) {
-  // Floor division by 2 is an arithmetic shift, also for negative columns.
-  const std::int64_t dc = std::int64_t{c2} - c1;
-  const std::int64_t dr =
-      (std::int64_t{r2} - (std::int64_t{c2} >> 1)) - (std::int64_t{r1} - (std::int64_t{c1} >> 1));
-  const std::int64_t d = std::max({abs64(dc), abs64(dr), abs64(dc + dr)});
-  return static_cast<std::int32_t>(std::min(d, kI32Max));
 }
 
 std::optional<Hex> hex_neighbour_in_direction(std::int32_t col, std::int32_t row, int side_code) {

@@ -13,6 +13,7 @@
 // does its arithmetic in 64 bits and answers none rather than a hex whose
 // coordinates do not fit 32 bits.
 
+#include <algorithm>
 #include <array>
 #include <compare>
 #include <cstdint>
@@ -43,9 +44,25 @@ std::optional<int> side_index_of_code(int side_code);
 // The side index seen from the neighbour: (index + 3) mod 6.
 constexpr int opposite_side(int side_index) { return (side_index + 3) % 6; }
 
+// Column and row steps across each side index, for even and odd columns.
+struct HexStep {
+  std::int32_t dc;
+  std::int32_t dr;
+};
+inline constexpr std::array<HexStep, 6> kEvenColumnSteps = {{{0, -1}, {1, -1}, {1, 0}, {0, 1}, {-1, 0}, {-1, -1}}};
+inline constexpr std::array<HexStep, 6> kOddColumnSteps = {{{0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}}};
+
 // The neighbour across side index 0..5; none for another index or when the
-// neighbour's coordinates do not fit 32 bits.
-std::optional<Hex> hex_neighbour(Hex hex, int side_index);
+// neighbour's coordinates do not fit 32 bits. Searches call this for every
+// step they try, so it lives here where it can be inlined.
+inline std::optional<Hex> hex_neighbour(Hex hex, int side_index) {
+  if (side_index < 0 || side_index >= 6) return std::nullopt;
+  const HexStep step = (hex.col & 1) ? kOddColumnSteps[side_index] : kEvenColumnSteps[side_index];
+  const std::int64_t col = std::int64_t{hex.col} + step.dc;
+  const std::int64_t row = std::int64_t{hex.row} + step.dr;
+  if (col < INT32_MIN || col > INT32_MAX || row < INT32_MIN || row > INT32_MAX) return std::nullopt;
+  return Hex{static_cast<std::int32_t>(col), static_cast<std::int32_t>(row)};
+}
 
 // The six neighbours in side-index order. A neighbour whose coordinates do
 // not fit 32 bits is none.
@@ -53,7 +70,15 @@ std::array<std::optional<Hex>, 6> hex_neighbours(Hex hex);
 
 // Number of steps between two hexes (saturates at INT32_MAX for hexes far
 // apart).
-std::int32_t hex_distance(std::int32_t c1, std::int32_t r1, std::int32_t c2, std::int32_t r2);
+inline std::int32_t hex_distance(std::int32_t c1, std::int32_t r1, std::int32_t c2, std::int32_t r2) {
+  // Floor division by 2 is an arithmetic shift, also for negative columns.
+  const std::int64_t dc = std::int64_t{c2} - c1;
+  const std::int64_t dr =
+      (std::int64_t{r2} - (std::int64_t{c2} >> 1)) - (std::int64_t{r1} - (std::int64_t{c1} >> 1));
+  const auto abs = [](std::int64_t v) { return v < 0 ? -v : v; };
+  const std::int64_t d = std::max({abs(dc), abs(dr), abs(dc + dr)});
+  return static_cast<std::int32_t>(std::min<std::int64_t>(d, INT32_MAX));
+}
 inline std::int32_t hex_distance(Hex a, Hex b) { return hex_distance(a.col, a.row, b.col, b.row); }
 
 // The neighbour across the side with a code 1, 2, 4, 5, 6 or 8; none for any
