@@ -173,6 +173,36 @@ TEST_F(BattleStartTest, FlippingTwiceRestoresDebrisAndViewCentre) {
   EXPECT_EQ(app.view_centre, (ViewCentre{40, 30}));
 }
 
+TEST_F(BattleStartTest, FlippingTurnsEveryWaitingAndRunningItemAndTheRunningMounts) {
+  AppState& app = *app_;
+  ASSERT_TRUE(start_battle(app, "TEST.SCN", 0, 0));
+  PlayState& play = *app.play;
+  const AnimationItem rout = animation::Rout{{DebrisItem{0, 0, 0, 11, 0, 5, -3}}, 0};
+  AnimationItem turned_rout = rout;
+  animation_item_flip(turned_rout);
+  play.animations = {rout};
+  app.animation_queue = {rout, rout};
+  app.animation = ActiveAnimation{rout, {}, 0.1f, 1.0f};
+  app.launched_mounts = {LaunchedMount{{{1, 1, 2}, {2, 1, 7}}, 0, {}}};
+
+  flip_battlefield(app);
+  EXPECT_EQ(play.animations, std::vector<AnimationItem>{turned_rout});
+  EXPECT_EQ(app.animation_queue, (std::deque<AnimationItem>{turned_rout, turned_rout}));
+  ASSERT_TRUE(app.animation);
+  EXPECT_EQ(app.animation->item, turned_rout);
+  ASSERT_EQ(app.launched_mounts.size(), 1u);
+  EXPECT_EQ(app.launched_mounts[0].path, (std::vector<PathStep>{{1, 1, 6}, {2, 1, 3}}));
+
+  // The battle's own list follows the battle's view flag; what the battle
+  // view shows follows the view, even when the battle's flag already agrees.
+  play.view.turned = 0;
+  flip_battlefield(app);
+  EXPECT_EQ(play.animations, std::vector<AnimationItem>{turned_rout});
+  EXPECT_EQ(app.animation_queue, (std::deque<AnimationItem>{rout, rout}));
+  EXPECT_EQ(app.animation->item, rout);
+  EXPECT_EQ(app.launched_mounts[0].path, (std::vector<PathStep>{{1, 1, 2}, {2, 1, 7}}));
+}
+
 TEST_F(BattleStartTest, OverviewModelOnlyForTheFirstGamesBattles) {
   AppState& app = *app_;
   ASSERT_TRUE(start_battle(app, "TEST.SCN", 0, 0));
