@@ -83,6 +83,11 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
   app.combat_results_open = false;
   app.unit_details.reset();
   app.open_dialog.reset();
+  app.last_autosaved_turn = 0;
+  app.animation_queue.clear();
+  app.animation.reset();
+  app.launched_mounts.clear();
+  app.launched_pairs.clear();
 
   install_battle(app, std::move(*setup));
 

@@ -134,6 +134,24 @@ TEST_F(BattleStartTest, PendingOptionsAreUsedUpAndAFailureChangesNothingElse) {
   EXPECT_EQ(app.play->game.battle.rule_options, peer);
 }
 
+TEST_F(BattleStartTest, ANewBattleDropsThePreviousOnesAnimationsAndAutosaveTurn) {
+  AppState& app = *app_;
+  ASSERT_TRUE(start_battle(app, "TEST.SCN", 0, 0));
+  const AnimationItem rout = animation::Rout{{}, 1};
+  app.animation_queue = {rout};
+  app.animation = ActiveAnimation{rout, {}, 0.1f, 1.0f};
+  app.launched_mounts = {LaunchedMount{{{1, 1, 2}}, 0, {}}};
+  app.launched_pairs = {{0, 0}};
+  app.last_autosaved_turn = 4;
+
+  ASSERT_TRUE(start_battle(app, "TEST.SCN", 0, 0));
+  EXPECT_TRUE(app.animation_queue.empty());
+  EXPECT_FALSE(app.animation);
+  EXPECT_TRUE(app.launched_mounts.empty());
+  EXPECT_TRUE(app.launched_pairs.empty());
+  EXPECT_EQ(app.last_autosaved_turn, 0);
+}
+
 TEST_F(BattleStartTest, ABattlefieldTooLargeForTheGpuFailsBeforeAnyTexture) {
   AppState& app = *app_;
   rec_.max_texture = 10;
