@@ -22,6 +22,7 @@ struct MenuServices : AppServices {
   std::vector<std::pair<std::uint16_t, std::uint16_t>> inserted;  // (after, id)
   int menu_loads = 0;
   std::vector<std::uint16_t> sounds;
+  std::vector<bool> ambient;
   std::vector<MenuItem> menu_load(const std::filesystem::path&) override {
     ++menu_loads;
     inserted.clear();
@@ -31,6 +32,7 @@ struct MenuServices : AppServices {
     inserted.emplace_back(after, id);
   }
   void sound_play_event(std::uint16_t event) override { sounds.push_back(event); }
+  void sound_set_ambient(bool on) override { ambient.push_back(on); }
 };
 
 class BattleStartTest : public ::testing::Test {
@@ -150,6 +152,17 @@ TEST_F(BattleStartTest, ANewBattleDropsThePreviousOnesAnimationsAndAutosaveTurn)
   EXPECT_TRUE(app.launched_mounts.empty());
   EXPECT_TRUE(app.launched_pairs.empty());
   EXPECT_EQ(app.last_autosaved_turn, 0);
+}
+
+TEST_F(BattleStartTest, AmbientSoundOnlyForABattleWithWater) {
+  AppState& app = *app_;
+  // The synthetic map has water (terrain 0) in column 0; a bare map has no
+  // battle and so no ambient sound.
+  ASSERT_TRUE(start_battle(app, "TEST.SCN", 0, 0));
+  ASSERT_EQ(app.play->game.map.terrain[0], 0);
+  ASSERT_TRUE(start_battle(app, "TEST.MAP", 0, 0));
+  ASSERT_FALSE(app.play);
+  EXPECT_EQ(services_->ambient, (std::vector<bool>{true, false}));
 }
 
 TEST_F(BattleStartTest, ABattlefieldTooLargeForTheGpuFailsBeforeAnyTexture) {
