@@ -12,6 +12,7 @@
 #include "formats/unit_types.h"
 #include "testkit/map_builder.h"
 #include "testkit/palette_builder.h"
+#include "testkit/ai_plan_text.h"
 #include "testkit/scenario_builder.h"
 #include "testkit/walk_anim_builder.h"
 
@@ -407,7 +408,7 @@ DataFolderBuilder synthetic_data_folder(const SyntheticFolderSpec& spec) {
   const std::string stem = spec.map_file.substr(0, spec.map_file.find('.'));
   folder.file(stem + ".SCN", scenario.build());
   folder.file("PLAY.SCN", synthetic_play_scenario(spec));
-  folder.file("PLAY.AI", ByteVec(kSyntheticPlayPlan.begin(), kSyntheticPlayPlan.end()));
+  folder.file("PLAY.AI", ByteVec(kFightingPlanText.begin(), kFightingPlanText.end()));
 
   EifBuilder background = titled("Land Background");
   tile_group(background, "Blocks", 0, art_colour::kBackground, 1);

@@ -139,47 +139,10 @@ DataFolderBuilder synthetic_data_folder(const SyntheticFolderSpec& spec = {});
 // "PLAY.SCN" of the synthetic folder, on its map: sides of nations 0 and 4,
 // each a leader named "Leader" (unit type 6) and a phalanx (unit type 17)
 // beside it: home at columns 1 and 2 of row 3 facing up, visitor at rows 1
-// and 2 of column 6 facing down. Both sides' plan is "PLAY.AI".
+// and 2 of column 6 facing down. Both sides' plan is "PLAY.AI", the test
+// kit's fighting plan (testkit/ai_plan_text.h).
 ByteVec synthetic_play_scenario(const SyntheticFolderSpec& spec);
 
-// "PLAY.AI": every unit the active leader commands closes in on the nearest
-// enemy and shocks it.
-inline constexpr std::string_view kSyntheticPlayPlan = R"(' The play scenario's computer sides.
-procedure fight(u)
-{
-  var h;
-  h = findclosestenemytoattack(u);
-  if h < 0 return 0;
-  if canattack(u, h) == 1 return attack(u, h);
-  if movetoward(h, u) == 2 {
-    h = findclosestenemytoattack(u);
-    if canattack(u, h) == 1 return attack(u, h);
-  }
-  return 0;
-}
-
-procedure fightall(l)
-{
-  var u;
-  u = getnextinlist(l);
-  while u >= 0 {
-    if canbeordered(u) == 1 fight(u);
-    u = getnextinlist(l);
-  }
-}
-
-Plan {
-  conditions {
-    var l;
-    l = getlist();
-    assignlist(l, 6, getleader());
-    Fight = sizeoflist(l) > 0;
-  }
-  Orders for Leader {
-    Fight fightall(l);
-  }
-}
-)";
 
 // The synthetic WALKANIM.EIF has one block per figure class ("Phalanx",
 // "Foot", "Mounted", "Elephant", "Chariot", "Oxybeles", "Leader") whose walk

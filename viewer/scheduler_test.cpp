@@ -17,6 +17,7 @@
 #include "viewer/click_dispatch.h"
 #include "viewer/recording_presenter_test.h"
 #include "viewer/unit_orders.h"
+#include "viewer/window_events.h"
 
 namespace tolvaran {
 namespace {
@@ -268,6 +269,30 @@ TEST_F(SchedulerTest, ClicksOnTheToolbarAndStatusStripsAndUnderAMenuDoNotReachTh
   dispatch_click(app, true);
   EXPECT_EQ(app.play->commands.size(), logged + 1);
   EXPECT_EQ(app.play->commands.back().argument, 1);
+}
+
+TEST_F(SchedulerTest, OrderKeysGiveTheirOrdersAndFinishTheActivation) {
+  AppState& app = start("PLAY.SCN");
+  PlayState& play = *app.play;
+  const auto commanded = game_commanded_units(play.game);
+  ASSERT_FALSE(commanded.empty());
+  play.selection = commanded[0];
+  struct Case {
+    const char* key;
+    Command logged;
+  };
+  for (const Case& c : std::vector<Case>{{"Q", {CommandKind::Turn, 1, 0, 0}},
+                                         {"e", {CommandKind::Turn, 0, 0, 0}},
+                                         {"c", {CommandKind::RecoverCohesion, 0, 0, 0}},
+                                         {"r", {CommandKind::Rally, 0, 0, 0}},
+                                         {"g", {CommandKind::GroupMove, 0, 0, 0}},
+                                         {"m", {CommandKind::FinishActivation, 1, 0, 0}}}) {
+    app_window_event(app, window_event::Key{std::string(c.key), true});
+    EXPECT_EQ(play.commands.back(), c.logged) << c.key;
+  }
+  const std::size_t logged = play.commands.size();
+  app_window_event(app, window_event::Key{std::string("x"), true});
+  EXPECT_EQ(play.commands.size(), logged);
 }
 
 }  // namespace

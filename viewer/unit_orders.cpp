@@ -56,6 +56,13 @@ std::optional<UnitIndex> selected(const PlayState& play) {
   return std::nullopt;
 }
 
+// Charges the unit's command point, or says that none is left.
+bool charge(PlayState& play, UnitIndex unit) {
+  if (play_spend_command(play, unit)) return true;
+  play_set_status(play, "no command points");
+  return false;
+}
+
 void select_unit(PlayState& play, UnitIndex unit) {
   play.selection = unit;
   play.sounds.push_back(SoundEvent{SoundTag::Select, 0});
@@ -70,10 +77,7 @@ bool volley(PlayState& play, std::optional<UnitIndex> shooter, UnitIndex target)
     play_set_status(play, "cannot volley at that");
     return true;
   }
-  if (!play_spend_command(play, *shooter)) {
-    play_set_status(play, "no command points");
-    return true;
-  }
+  if (!charge(play, *shooter)) return true;  // the volley stands
   const Unit& t = unit_of(play, target);
   play_set_status(play, fmt::format("volley at {}: {} hits", t.name, *hits));
   play.dialog_events.push_back(VolleyResult{t.status != UnitStatus::InPlay, *hits, target});
@@ -83,10 +87,7 @@ bool volley(PlayState& play, std::optional<UnitIndex> shooter, UnitIndex target)
 bool move(PlayState& play, std::optional<UnitIndex> unit, Hex hex) {
   if (!unit || !highlighted(play, hex)) return false;
   Game before = play.game;
-  if (!play_spend_command(play, *unit)) {
-    play_set_status(play, "no command points");
-    return false;
-  }
+  if (!charge(play, *unit)) return false;
   const bool backward = std::exchange(play.backward_mode, false);
   const MoveResult result = backward ? game_move_backward(play.game, *unit, hex.col, hex.row)
                                      : game_move_unit(play.game, *unit, hex.col, hex.row);
@@ -207,10 +208,7 @@ bool play_hex_click(PlayState& play, std::int32_t col, std::int32_t row, std::ui
         return false;
       }
       Game before = play.game;
-      if (!play_spend_command(play, leader)) {
-        play_set_status(play, "no command points");
-        return false;
-      }
+      if (!charge(play, leader)) return false;
       game_move_leader(play.game, col, row);
       play_push_undo(play, leader, std::move(before));
       play_set_status(play, "leader moved");
@@ -295,10 +293,7 @@ bool play_about_face(PlayState& play) {
     return false;
   }
   Game before = play.game;
-  if (!play_spend_command(play, *unit)) {
-    play_set_status(play, "no command points");
-    return false;
-  }
+  if (!charge(play, *unit)) return false;
   if (const auto block = unit_about_face(play.game.battle, *unit)) {
     play_set_status(play, move_block_name(*block));
   } else {
@@ -313,10 +308,7 @@ bool play_turn(PlayState& play, std::uint8_t left) {
   const auto unit = order_target(play);
   if (!unit) return false;
   Game before = play.game;
-  if (!play_spend_command(play, *unit)) {
-    play_set_status(play, "no command points");
-    return false;
-  }
+  if (!charge(play, *unit)) return false;
   if (const auto block = game_turn_unit(play.game, *unit, left != 0)) {
     play_set_status(play, move_block_name(*block));
   } else {
@@ -338,10 +330,7 @@ bool play_rally(PlayState& play) {
     play_set_status(play, "a Gallic leader rallies only within two hexes");
     return false;
   }
-  if (!play_spend_command(play, *unit)) {
-    play_set_status(play, "no command points");
-    return false;
-  }
+  if (!charge(play, *unit)) return false;
   play.undo.clear();
   if (game_rally(play.game, *unit)) {
     play_set_status(play, "rallied");
@@ -363,10 +352,7 @@ bool play_recover_cohesion(PlayState& play) {
     play_set_status(play, "nothing to recover");
     return false;
   }
-  if (!play_spend_command(play, *unit)) {
-    play_set_status(play, "no command points");
-    return false;
-  }
+  if (!charge(play, *unit)) return false;
   play.undo.clear();
   const std::int32_t removed = game_recover_cohesion(play.game, *unit);
   play_set_status(play, fmt::format("{} cohesion hits removed", removed));

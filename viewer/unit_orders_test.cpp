@@ -227,6 +227,28 @@ TEST(UnitOrders, BackwardModeIsUsedUpByTheNextMoveEvenARefusedOne) {
   EXPECT_FALSE(b.play.backward_mode);
 }
 
+TEST(UnitOrders, AMoveThatDrawsReactionFireCannotBeUndone) {
+  // Enemy archers beside the mover's way: some destination draws their fire.
+  bool fired_at = false;
+  for (std::int32_t col = 8; col < 12 && !fired_at; ++col) {
+    for (std::int32_t row = 0; row < 10 && !fired_at; ++row) {
+      Battle b;
+      Unit archers = make_unit(test::type::kArchers, {11, 6}, 6, 1);
+      archers.missile_type = 1;
+      archers.missiles = 5;
+      b.play.game.battle.units.push_back(archers);
+      b.play.game.battle.units.back().scenario_index = b.play.game.battle.units.size() - 1;
+      b.play.selection = b.m;
+      play_push_undo(b.play, b.m, b.play.game);  // an earlier step of the same unit
+      if (!play_hex_click(b.play, col, row, 0)) continue;
+      if (!message_of(b.play.status).starts_with("moved; reaction fire ")) continue;
+      fired_at = true;
+      EXPECT_TRUE(b.play.undo.empty());
+    }
+  }
+  EXPECT_TRUE(fired_at);
+}
+
 TEST(UnitOrders, DeploymentSelectsAndPlaces) {
   Battle b;
   b.play.deploying = true;

@@ -9,19 +9,7 @@ set -euo pipefail
 prog=$1
 make_folder=$2
 play_points=$3
-tmp=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-export YELT_SAVES=$tmp/user/saves YELT_MUTE=1
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/x_test_helpers.sh"
 
 # Colour i of the synthetic palette (testkit game_folder_colour), as
 # ImageMagick's histogram writes it.
@@ -30,19 +18,6 @@ colour() {
   echo "($((i * 37 % 256)),$((i * 101 % 256)),$((255 - i)))"
 }
 unit_colour=$(colour 100) # the art of unit type 17, the phalanxes
-
-start() {
-  "$prog" "$@" >"$tmp/out" 2>"$tmp/err" &
-  pid=$!
-  wid=
-  for _ in $(seq 1 150); do
-    wid=$(xdotool search --onlyvisible --pid "$pid" --name '^tolvaran' 2>/dev/null | tail -n 1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || { fail "no window for $*: $(cat "$tmp/err")"; return 1; }
-  xdotool windowfocus "$wid" 2>/dev/null || true
-}
 
 shot() {
   xwd -silent -id "$wid" | convert xwd:- -depth 8 "$tmp/$1.png"
@@ -54,21 +29,13 @@ unit_near() {
     grep -q "$unit_colour"
 }
 
-finish() {
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
+# Waits until the program has written the line $1 on standard output.
+wait_for_line() {
+  for _ in $(seq 1 300); do
+    grep -qx "$1" "$tmp/out" && return 0
     sleep 0.1
   done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    wait "$pid" || true
-    pid=
-    s=124
-    return
-  fi
-  s=0
-  wait "$pid" || s=$?
-  pid=
+  return 1
 }
 
 data=$("$make_folder" "$tmp/game")
@@ -78,14 +45,15 @@ script=$(tail -n 2 "$tmp/points" | head -n 1)
 read -r ax ay < <(tail -n 1 "$tmp/points")
 
 if YELT_CLICKS=$script start "$data" PLAY.SCN; then
-  sleep 4 # the first scripted click selects at 3 s
+  # The first scripted click selects 3 s after the start, the second moves
+  # 2 s later.
+  wait_for_line selected || fail "no selection: $(cat "$tmp/out")"
   shot selected
   unit_near selected "$ax" "$ay" && fail "the unit stood at its destination before it moved"
-  sleep 3.5 # the second moves at 5 s; the walk takes a moment
+  wait_for_line moved || fail "no move: $(cat "$tmp/out")"
+  sleep 1.5 # the walk takes a moment
   shot moved
   unit_near moved "$ax" "$ay" || fail "no unit colour $unit_colour near ($ax, $ay) after the move"
-  grep -qx "selected" "$tmp/out" || fail "no selection: $(cat "$tmp/out")"
-  grep -qx "moved" "$tmp/out" || fail "no move: $(cat "$tmp/out")"
   xdotool key Escape
   finish
   [ "$s" -eq 0 ] || fail "Escape: status $s"
