@@ -71,7 +71,7 @@ std::optional<MoveState> move_state_at(const animation::Move& move, double steps
   const std::size_t l = move.path.size();
   if (l < 2) return std::nullopt;
   const double t = std::isnan(steps) || steps < 0 ? 0.0 : steps;
-  const std::size_t s = static_cast<std::size_t>(std::min<double>(std::floor(t), static_cast<double>(l - 2)));
+  const std::size_t s = static_cast<std::size_t>(std::min<std::uint64_t>(saturating_u64(t), l - 2));
   MoveState state;
   state.unit = move.unit;
   state.from = move.path[s];
