@@ -13,6 +13,7 @@
 #include "formats/unit_types.h"
 #include "testkit/map_builder.h"
 #include "testkit/palette_builder.h"
+#include "testkit/ai_plan_text.h"
 #include "testkit/scenario_builder.h"
 #include "testkit/walk_anim_builder.h"
 
@@ -355,6 +356,31 @@ ByteVec synthetic_map_bytes(const SyntheticFolderSpec& spec) {
   return m.build();
 }
 
+ByteVec synthetic_play_scenario(const SyntheticFolderSpec& spec) {
+  ScnBuilder scenario;
+  scenario.map_name = spec.map_file;
+  scenario.title = "Play Battle";
+  scenario.home_nation = 0;
+  scenario.visitor_nation = 4;
+  scenario.home_plans = {"PLAY.AI"};
+  scenario.visitor_plans = {"PLAY.AI"};
+  auto add = [&](std::uint8_t kind, const char* name, std::uint8_t nation, std::uint16_t col, std::uint16_t row,
+                 std::uint8_t facing) {
+    ScnUnitRecord unit;
+    unit.kind = kind;
+    unit.name = name;
+    unit.nation = nation;
+    unit.hex = static_cast<std::uint16_t>(1000 + col * 100 + row);
+    unit.facing = facing;
+    scenario.unit(unit);
+  };
+  add(0, "Leader", 0, 1, 3, 2);
+  add(19, "Home Phalanx", 0, 2, 3, 2);
+  add(0, "Leader", 4, 6, 1, 6);
+  add(19, "Visitor Phalanx", 4, 6, 2, 6);
+  return scenario.build();
+}
+
 DataFolderBuilder synthetic_data_folder(const SyntheticFolderSpec& spec) {
   DataFolderBuilder folder;
   PaletteBuilder palette;
@@ -375,6 +401,8 @@ DataFolderBuilder synthetic_data_folder(const SyntheticFolderSpec& spec) {
   scenario.unit(unit);
   const std::string stem = spec.map_file.substr(0, spec.map_file.find('.'));
   folder.file(stem + ".SCN", scenario.build());
+  folder.file("PLAY.SCN", synthetic_play_scenario(spec));
+  folder.file("PLAY.AI", ByteVec(kFightingPlanText.begin(), kFightingPlanText.end()));
 
   EifBuilder background = titled("Land Background");
   tile_group(background, "Blocks", 0, art_colour::kBackground, 1);

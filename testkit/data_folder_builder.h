@@ -136,6 +136,14 @@ EifBuilder synthetic_hex_grid_library(std::uint8_t zoom);
 // background libraries and the art the spec asks for.
 DataFolderBuilder synthetic_data_folder(const SyntheticFolderSpec& spec = {});
 
+// "PLAY.SCN" of the synthetic folder, on its map: sides of nations 0 and 4,
+// each a leader named "Leader" (unit type 6) and a phalanx (unit type 17)
+// beside it: home at columns 1 and 2 of row 3 facing up, visitor at rows 1
+// and 2 of column 6 facing down. Both sides' plan is "PLAY.AI", the test
+// kit's fighting plan (testkit/ai_plan_text.h).
+ByteVec synthetic_play_scenario(const SyntheticFolderSpec& spec);
+
+
 // The synthetic WALKANIM.EIF has one block per figure class ("Phalanx",
 // "Foot", "Mounted", "Elephant", "Chariot", "Oxybeles", "Leader") whose walk
 // length is 200 on the level, 210 down and 220 up for every facing and step.

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "formats/palette.h"
 #include "render/battlefield.h"
 #include "render/canvas.h"
+#include "viewer/battle_animations.h"
 #include "viewer/click_script.h"
 #include "viewer/environment.h"
 #include "viewer/open_dialog.h"
@@ -112,6 +114,15 @@ struct AppState {
   Clock::time_point next_scripted_click{};
   Clock::time_point blink_due{}, computer_step_due{}, water_cycle_due{};
   bool exit_requested = false;
+
+  // Battle animations: the items waiting, the one on show, the riderless
+  // mounts running (the timed screen effects) and which mounts of the
+  // running shock have left (by fall and mount position).
+  std::deque<AnimationItem> animation_queue;
+  std::optional<ActiveAnimation> animation;
+  std::vector<LaunchedMount> launched_mounts;
+  std::set<std::pair<std::size_t, std::size_t>> launched_pairs;
+  std::uint16_t last_autosaved_turn = 0;
 
   // Settings and options.
   AppSettings settings;

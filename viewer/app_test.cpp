@@ -54,7 +54,10 @@ struct TestServices : AppServices {
   void sound_set_volumes(float e, float a, float m) override { volumes.push_back({e, a, m}); }
   void sound_set_ambient(bool on) override { ambient.push_back(on); }
   void sound_play_event(std::uint16_t event) override { sound_events.push_back(event); }
-  void dispatch_click(bool right) override { ++(right ? right_clicks : clicks); }
+  bool dispatch_click(bool right) override {
+    ++(right ? right_clicks : clicks);
+    return true;
+  }
 
   std::vector<bool> ambient;
   std::vector<std::uint16_t> sound_events;

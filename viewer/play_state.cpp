@@ -96,14 +96,8 @@ void play_apply_command(PlayState& play, const Command& command) {
     case CommandKind::Turn:
     case CommandKind::AboutFace:
     case CommandKind::IssueGroupOrder:
-      play_unit_order(play, command);
-      return;
     case CommandKind::FireMode:
-      play.commands.push_back(command);
-      if (play_can_pick_target(play)) {
-        play.target_mode = true;
-        play_set_status(play, "pick a target");
-      }
+      play_unit_order(play, command);
       return;
     case CommandKind::EndDeployment:
       play_finish_deployment(play);

@@ -37,6 +37,10 @@ void AppServices::sound_play_event(std::uint16_t) {}
 
 void AppServices::sound_set_ambient(bool) {}
 
-void AppServices::dispatch_click(bool) {}
+void AppServices::sound_update() {}
+
+void AppServices::write_autosave(const PlayState&, const std::string&) {}
+
+bool AppServices::dispatch_click(bool) { return false; }
 
 }  // namespace tolvaran

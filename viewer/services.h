@@ -71,9 +71,15 @@ class AppServices {
   virtual void sound_play_event(std::uint16_t event);
   // The river ambience of a battle on or off.
   virtual void sound_set_ambient(bool on);
-  // A click of the current screen (left or right) at the cursor. Absent:
-  // nothing takes it.
-  virtual void dispatch_click(bool right);
+  // The mixer's upkeep, once per pass of the scheduler. Absent: nothing.
+  virtual void sound_update();
+  // The autosave of a battle started from a scenario file, once per new turn.
+  // Absent: nothing is written.
+  virtual void write_autosave(const PlayState& play, const std::string& battle_source);
+  // A click (left or right) at the cursor offered first to the editor, the
+  // shell screens and the start screens; true when one of them took it.
+  // Absent: none takes it, and the battle view gets it.
+  virtual bool dispatch_click(bool right);
 };
 
 }  // namespace tolvaran

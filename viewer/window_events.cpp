@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "formats/text.h"
+#include "viewer/after_command.h"
 #include "viewer/camera.h"
+#include "viewer/click_dispatch.h"
 #include "viewer/screen.h"
+#include "viewer/unit_orders.h"
 
 namespace tolvaran {
 
@@ -65,7 +68,7 @@ LoopControl handle(AppState& app, const window_event::Button& e) {
   if (e.button == MouseButton::Left) pointer_button_changed(app, e.pressed);
   switch (e.button) {
     case MouseButton::Right:
-      if (e.pressed) app.services->dispatch_click(true);
+      if (e.pressed) dispatch_click(app, true);
       break;
     case MouseButton::Left:
       if (e.pressed) {
@@ -80,7 +83,7 @@ LoopControl handle(AppState& app, const window_event::Button& e) {
         app.press_recorded = false;
         const double distance =
             std::abs(app.cursor.x - app.press_position.x) + std::abs(app.cursor.y - app.press_position.y);
-        if (recorded && distance < kClickDistance) app.services->dispatch_click(false);
+        if (recorded && distance < kClickDistance) dispatch_click(app, false);
       }
       break;
     default: break;
@@ -114,6 +117,24 @@ LoopControl named_key(AppState& app, NamedKey key) {
   return LoopControl::Continue;
 }
 
+// The battle's order keys: the play controller's operation, then the
+// after-command pass when the battle changed.
+void battle_key(AppState& app, char c) {
+  if (!app.play) return;
+  PlayState& play = *app.play;
+  bool changed = false;
+  switch (c) {
+    case 'm': changed = play_end_activation(play, true); break;
+    case 'g': changed = play_group_move(play); break;
+    case 'c': changed = play_recover_cohesion(play); break;
+    case 'r': changed = play_rally(play); break;
+    case 'q': changed = play_turn(play, 1); break;
+    case 'e': changed = play_turn(play, 0); break;
+    default: return;
+  }
+  if (changed) after_game_change(app);
+}
+
 LoopControl character_key(AppState& app, char c) {
   switch (c) {
     case '+':
@@ -126,7 +147,7 @@ LoopControl character_key(AppState& app, char c) {
     case 'd': scroll_view(app, kScrollStep, 0); break;
     case 'w': scroll_view(app, 0, -kScrollStep); break;
     case 's': scroll_view(app, 0, kScrollStep); break;
-    default: break;  // the battle's order keys come with battle play
+    default: battle_key(app, c); break;
   }
   return LoopControl::Continue;
 }

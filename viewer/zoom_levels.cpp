@@ -10,6 +10,7 @@
 #include "render/geometry.h"
 #include "render/scene.h"
 #include "viewer/app_resumed.h"
+#include "viewer/after_command.h"
 #include "viewer/battle_animations.h"
 #include "viewer/battle_setup.h"
 #include "viewer/battle_start.h"
@@ -22,24 +23,6 @@ namespace {
 constexpr std::array<const char*, 11> kBattleNames{"Chaeronea", "Lyginus",  "Pelium",   "Granicus",
                                                    "Issus",     "Gaugamela", "Samarkand", "Jaxartes",
                                                    "Arigaeum",  "Hydaspes", "Custom"};
-
-// A rout-debris set lies in a direction (kinds 11..18 for 1..8); turned about
-// it points the other way.
-void turn_debris(DebrisItem& item) {
-  item.dx = -item.dx;
-  item.dy = -item.dy;
-  if (item.kind >= 11 && item.kind <= 18) item.kind = (item.kind - 11 + 4) % 8 + 11;
-}
-
-// Composes level z of the battle from its battlefield with these units.
-void compose_level(AppState& app, std::uint8_t z, std::span<const UnitSpriteState> units) {
-  const PlayState& play = *app.play;
-  std::vector<std::uint64_t> flagged;
-  for (UnitIndex i : game_commanded_units(play.game)) {
-    if (const Unit* unit = unit_at(play.game.battle, i)) flagged.push_back(unit->scenario_index);
-  }
-  app.canvases[z] = compose_scene(app.battlefields[z], units, flagged, play.displays, {}, {});
-}
 
 }  // namespace
 
@@ -64,8 +47,15 @@ void render_zoom_level(AppState& app) {
   const std::uint8_t z = app.zoom_level;
   if (z >= app.rerender.size() || !app.rerender[z]) return;
   if (z < app.battlefields.size() && z < app.canvases.size()) {
-    // Without a draw list the level keeps the picture it has.
-    if (const auto units = play_unit_draw_list(*app.play, app.battlefields[z])) compose_level(app, z, *units);
+    const PlayState& play = *app.play;
+    const Battlefield& level = app.battlefields[z];
+    const BattleFrame frame = battle_frame(app, level, Clock::now());
+    std::vector<std::uint64_t> flagged;
+    for (UnitIndex i : game_commanded_units(play.game)) {
+      if (const Unit* unit = unit_at(play.game.battle, i)) flagged.push_back(unit->scenario_index);
+    }
+    app.canvases[z] = compose_scene(level, frame.units, flagged, frame.debris, frame.missiles, frame.mounts);
+    battlefield_shade_hexes(app.canvases[z], level, play_highlight_hexes(play), app.palette);
   }
   if (app.presenter && z < app.canvases.size()) app.presenter->update_layer(z, app.canvases[z]);
   app.rerender[z] = false;
@@ -93,7 +83,14 @@ void flip_battlefield(AppState& app) {
   }
   if ((turned ? 1 : 0) != play.view.turned) {
     play.view.turned = turned ? 1 : 0;
-    for (DebrisItem& item : play.displays) turn_debris(item);
+    for (DebrisItem& item : play.displays) debris_item_flip(item);
+    for (AnimationItem& item : play.animations) animation_item_flip(item);
+  }
+  // What the battle view shows turns with the view.
+  for (AnimationItem& item : app.animation_queue) animation_item_flip(item);
+  if (app.animation) animation_item_flip(app.animation->item);
+  for (LaunchedMount& mount : app.launched_mounts) {
+    for (PathStep& step : mount.path) step.direction = ((step.direction + 3) & 7) + 1;
   }
   const Canvas& canvas = app.canvases[app.zoom_level];
   app.view_centre = {static_cast<float>(canvas.width) - app.view_centre.x,
@@ -104,11 +101,6 @@ void flip_battlefield(AppState& app) {
     level.sparse_trees = app.preferences.sparse_trees;
   }
   app.level_tiles = collect_tile_descriptors(app.battlefields);
-  // Without a draw list of the battle view, the turned levels show the field
-  // without units.
-  for (std::uint8_t z = 0; z < app.battlefields.size() && z < app.canvases.size(); ++z) {
-    if (!play_unit_draw_list(play, app.battlefields[z])) compose_level(app, z, {});
-  }
   if (auto layers = rebuild_gpu_layers(app); !layers) {
     std::fputs(fmt::format("reverse view: {}\n", layers.error()).c_str(), stderr);
   }

@@ -1,58 +1,12 @@
 #include "testkit/game/ai_battle.h"
 
 #include "game/ai_run.h"
+#include "testkit/ai_plan_text.h"
 #include "testkit/game/ai_files.h"
 
 namespace tolvaran::testkit {
 
-std::string_view ai_battle_plan_text() {
-  return R"(' Computer against computer: every commanded unit fights.
-var Volleys, Shocks, Moves;
-
-' Fire at the nearest enemy in the arc, else shock the enemy in front, else
-' close in on the nearest enemy and shock it when it stands in front then.
-procedure fight(u)
-{
-  var h;
-  h = findclosestenemytofire(u);
-  if h >= 0 {
-    if fire(u, h) == 1 { Volleys = Volleys + 1; return 1; }
-  }
-  h = findclosestenemytoattack(u);
-  if h < 0 return 0;
-  if canattack(u, h) == 1 { Shocks = Shocks + 1; return attack(u, h); }
-  if movetoward(h, u) == 2 {
-    Moves = Moves + 1;
-    h = findclosestenemytoattack(u);
-    if canattack(u, h) == 1 { Shocks = Shocks + 1; return attack(u, h); }
-    return 2;
-  }
-  return 0;
-}
-
-procedure fightall(l)
-{
-  var u;
-  u = getnextinlist(l);
-  while u >= 0 {
-    if canbeordered(u) == 1 and query(21, u) == 0 fight(u);
-    u = getnextinlist(l);
-  }
-}
-
-Plan {
-  conditions {
-    var l;
-    l = getlist();
-    assignlist(l, 6, getleader());
-    Fight = sizeoflist(l) > 0;
-  }
-  Orders for Leader {
-    Fight fightall(l);
-  }
-}
-)";
-}
+std::string_view ai_battle_plan_text() { return kFightingPlanText; }
 
 AiRuntime ai_battle_runtime() {
   MemoryAiReader reader;

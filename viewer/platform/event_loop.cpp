@@ -1,5 +1,7 @@
 #include "viewer/platform/event_loop.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "viewer/app_resumed.h"
 #include "viewer/app_start.h"
 #include "viewer/platform/gl_presenter.h"
+#include "viewer/scheduler.h"
 #include "viewer/window_events.h"
 
 namespace tolvaran {
@@ -135,9 +138,18 @@ int run_program(int argc, char** argv) {
   } else {
     std::uint32_t modifiers = 0;
     bool running = true;
-    while (running && !app.exit_requested) {
+    // The scheduler's pass after every batch of events sets the next wake-up.
+    struct Control : EventLoopControl {
+      Clock::time_point wake = Clock::now();
+      bool* running = nullptr;
+      void wait_until(Clock::time_point deadline) override { wake = deadline; }
+      void exit() override { *running = false; }
+    } control;
+    control.running = &running;
+    while (running) {
       SDL_Event e;
-      bool have = SDL_WaitEventTimeout(&e, 1000) != 0;
+      const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(control.wake - Clock::now()).count();
+      bool have = SDL_WaitEventTimeout(&e, static_cast<int>(std::clamp<long long>(wait, 0, 1000))) != 0;
       while (have && running) {
         if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
           const std::uint32_t now = modifier_bits(static_cast<Uint16>(SDL_GetModState()));
@@ -151,6 +163,7 @@ int run_program(int argc, char** argv) {
         }
         have = SDL_PollEvent(&e) != 0;
       }
+      if (running) app_about_to_wait(app, control, Clock::now());
       if (running && window->take_redraw_request()) app_window_event(app, window_event::RedrawRequested{});
       window->show_cursor(app.cursor_shown);
     }

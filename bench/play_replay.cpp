@@ -1,0 +1,122 @@
+// Replaying the command log of a whole battle through the play controller,
+// as loading a saved game does: every command is applied, its events
+// narrated and its animations applied at once (no window). The log is made
+// once by playing a battle of 40 units a side on a 30 x 30 map with the
+// mouse: each commanded unit is clicked, then the highlighted hex nearest to
+// an enemy, then the enemy before it; each activation ends with a finish
+// command. "commands_per_second" is the replay's rate;
+// "baseline_commands_per_second" is the rate of only copying the log and
+// the battle's starting state, measured in the same run. The controller
+// writes every status message to standard output: run it with that sent
+// away and the report written with --benchmark_out.
+#include <benchmark/benchmark.h>
+
+#include <limits>
+#include <vector>
+
+#include "game/command_range.h"
+#include "game/hex_grid.h"
+#include "game/shock_designation.h"
+#include "testkit/game/scripted_battle.h"
+#include "viewer/battle_animations.h"
+#include "viewer/play_state.h"
+#include "viewer/unit_orders.h"
+
+namespace {
+
+using namespace tolvaran;
+
+void settle(PlayState& play) {
+  play_narrate_events(play);
+  for (const AnimationItem& item : play.animations) play_apply_animation(play, item);
+  play.animations.clear();
+  play.sounds.clear();
+  play.dialog_events.clear();
+}
+
+std::optional<Hex> nearest_enemy(const PlayState& play, UnitIndex unit) {
+  const Unit& u = play.game.battle.units[unit];
+  std::optional<Hex> best;
+  std::int32_t distance = std::numeric_limits<std::int32_t>::max();
+  for (const Unit& other : play.game.battle.units) {
+    if (other.army == u.army || other.is_leader || !status_on_map(other.status)) continue;
+    const std::int32_t d = hex_distance(u.hex(), other.hex());
+    if (d < distance) distance = d, best = other.hex();
+  }
+  return best;
+}
+
+CommandLog play_with_the_mouse(const Game& start) {
+  PlayState play = play_state_new(start, {}, false);
+  settle(play);
+  for (int activation = 0; activation < 2000 && !play.battle_over; ++activation) {
+    if (play.active_leader) {
+      for (UnitIndex u : game_commanded_units(play.game)) {
+        if (play.game.order_state.used >= play.game.order_state.points) break;
+        const Unit& unit = play.game.battle.units[u];
+        if (unit.status != UnitStatus::InPlay) continue;
+        play_hex_click(play, unit.col, unit.row, 0);
+        settle(play);
+        if (const auto enemy = nearest_enemy(play, u)) {
+          std::optional<Hex> to;
+          std::int32_t distance = hex_distance(play.game.battle.units[u].hex(), *enemy);
+          for (const Hex& h : play_highlight_hexes(play)) {
+            const std::int32_t d = hex_distance(h, *enemy);
+            if (d < distance) distance = d, to = h;
+          }
+          if (to) {
+            play_hex_click(play, to->col, to->row, 0);
+            settle(play);
+          }
+        }
+        if (play.game.battle.units[u].status != UnitStatus::InPlay) continue;
+        const std::vector<UnitIndex> front = unit_front_enemies(play.game, u);
+        if (!front.empty()) {
+          const Hex target = play.game.battle.units[front.front()].hex();
+          play_hex_click(play, target.col, target.row, 0);
+          settle(play);
+        }
+      }
+    }
+    play_end_activation(play, true);
+    settle(play);
+  }
+  return play.commands;
+}
+
+void BM_ReplayBattle(benchmark::State& state) {
+  const Game start = testkit::scripted_armies(30, 40);
+  const CommandLog log = play_with_the_mouse(start);
+  std::uint64_t commands = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    PlayState play = play_state_new(start, {}, false);
+    play.commands.clear();
+    state.ResumeTiming();
+    play_replay_commands(play, log);
+    benchmark::DoNotOptimize(play.game.battle.units.data());
+    commands += log.size();
+  }
+  state.counters["commands_per_second"] =
+      benchmark::Counter(static_cast<double>(commands), benchmark::Counter::kIsRate);
+  state.counters["commands_per_battle"] = static_cast<double>(log.size());
+}
+BENCHMARK(BM_ReplayBattle)->Unit(benchmark::kMillisecond);
+
+void BM_CopyLogAndBattle(benchmark::State& state) {
+  const Game start = testkit::scripted_armies(30, 40);
+  const CommandLog log = play_with_the_mouse(start);
+  std::uint64_t commands = 0;
+  for (auto _ : state) {
+    CommandLog copy = log;
+    Game game = start;
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::DoNotOptimize(game.battle.units.data());
+    commands += log.size();
+  }
+  state.counters["baseline_commands_per_second"] =
+      benchmark::Counter(static_cast<double>(commands), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CopyLogAndBattle)->Unit(benchmark::kMillisecond);
+
+}  // namespace

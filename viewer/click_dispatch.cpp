@@ -1,0 +1,70 @@
+#include "viewer/click_dispatch.h"
+
+#include "render/geometry.h"
+#include "viewer/after_command.h"
+#include "viewer/screen.h"
+#include "viewer/unit_orders.h"
+#include "viewer/window_events.h"
+
+namespace tolvaran {
+
+namespace {
+
+// The battle's hex under the cursor at the current zoom level.
+std::optional<MapHex> hex_under_cursor(const AppState& app) {
+  if (!app.play || app.zoom_level >= app.canvases.size()) return std::nullopt;
+  const BattleMap& map = app.play->game.map;
+  const BattlefieldView view{map.width, map.height, app.zoom_level, app.play->view.turned};
+  const ImagePoint p = battlefield_point(app, app.cursor);
+  return pixel_to_hex(map, view, p.x, p.y);
+}
+
+void battle_view_click(AppState& app, bool right) {
+  const ImagePoint point = image_point(app, app.cursor);
+  if (app.open_menu) {
+    // The menus' hit tests come with the game menus; until then a click
+    // only closes the open menu.
+    app.open_menu.reset();
+    compose_screen(app);
+    app_request_redraw(app);
+    return;
+  }
+  // The menu bar, the game dialogs, the help reader and the HUD windows take
+  // their clicks through the interface subsystem; while one of them is open
+  // (or the click lies on the menu bar) the battlefield gets nothing.
+  if (point.y < 19 || app.open_dialog || app.help_reader || app.army_details_open || app.overview_window ||
+      app.end_of_game_window || app.combat_results_open || app.unit_details) {
+    return;
+  }
+  if (app.play) {
+    if (point.y < 49) return;  // the toolbar strip
+    if (static_cast<std::int64_t>(point.y) >= static_cast<std::int64_t>(view_size_in_pixels(app).height) - 50) {
+      return;  // the status bar
+    }
+  }
+  const auto hex = hex_under_cursor(app);
+  if (!hex || !app.play) return;
+  const bool changed = play_hex_click(*app.play, static_cast<std::int32_t>(hex->col),
+                                      static_cast<std::int32_t>(hex->row), right ? 1 : 0);
+  if (changed) after_game_change(app);
+}
+
+}  // namespace
+
+ImagePoint battlefield_point(const AppState& app, WindowPoint point) {
+  const ViewCentre centre = clamp_view_centre(app, app.view_centre);
+  const WindowSize window = window_inner_size(app);
+  const double scale = app.display_scale;
+  return {saturating_i32(centre.x - (static_cast<double>(window.width) / 2) / scale + point.x / scale),
+          saturating_i32(centre.y - (static_cast<double>(window.height) / 2) / scale + point.y / scale)};
+}
+
+void dispatch_click(AppState& app, bool right) {
+  // The editor, the program's shell screens and the game's start screens
+  // come first; their subsystem takes the click when it is there.
+  if (app.services->dispatch_click(right)) return;
+  if (app.editor || app.shell_screen || app.start_screens) return;
+  battle_view_click(app, right);
+}
+
+}  // namespace tolvaran

@@ -1,0 +1,299 @@
+// The scheduler's pass with a fake clock and a loop that records what it is
+// asked, the click script driving a battle through the click dispatcher, and
+// the after-command pass, on the synthetic game folder's play scenario.
+#include "viewer/scheduler.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "game/command_range.h"
+
+#include "testkit/data_folder_builder.h"
+#include "testkit/game_folder_builder.h"
+#include "viewer/after_command.h"
+#include "viewer/app_resumed.h"
+#include "viewer/app_start.h"
+#include "viewer/battle_start.h"
+#include "viewer/click_dispatch.h"
+#include "viewer/recording_presenter_test.h"
+#include "viewer/unit_orders.h"
+#include "viewer/window_events.h"
+
+namespace tolvaran {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+using testing_presenter::fake;
+using testing_presenter::Recording;
+
+struct LoopFake : EventLoopControl {
+  std::optional<Clock::time_point> wake;
+  bool exited = false;
+  void wait_until(Clock::time_point deadline) override { wake = deadline; }
+  void exit() override { exited = true; }
+};
+
+struct SaveServices : AppServices {
+  std::vector<std::string> autosaves;
+  std::vector<std::uint16_t> sounds;
+  void write_autosave(const PlayState&, const std::string& source) override { autosaves.push_back(source); }
+  void sound_play_event(std::uint16_t event) override { sounds.push_back(event); }
+};
+
+const Clock::time_point kStart{seconds(1000)};
+
+std::string message_of_status(const std::string& status) {
+  const auto bar = status.rfind(" | ");
+  return bar == std::string::npos ? status : status.substr(bar + 3);
+}
+
+class SchedulerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_ = [this](std::string_view name) -> std::optional<std::string> {
+      if (name == "YELT_SAVES") return (user_.path() / "saves").string();
+      return std::nullopt;
+    };
+    data_ = testkit::write_game_folder(root_.path() / "game");
+  }
+
+  AppState& start(const std::string& battle, std::string clicks = "") {
+    auto services = std::make_unique<SaveServices>();
+    services_ = services.get();
+    EnvLookup env = [this, clicks](std::string_view name) -> std::optional<std::string> {
+      if (name == "YELT_CLICKS" && !clicks.empty()) return clicks;
+      return env_(name);
+    };
+    auto started = app_start(StartInputs{{data_.string(), battle}, env, kStart, std::move(services)});
+    EXPECT_TRUE(started) << started.error().message;
+    app_ = std::make_unique<AppState>(std::move(*started));
+    EXPECT_TRUE(app_resumed(*app_, fake(&rec_)));
+    return *app_;
+  }
+
+  // The window point over a hex of the current level.
+  WindowPoint window_point(const AppState& app, Hex hex) const {
+    const Battlefield& level = app.battlefields.at(app.zoom_level);
+    const auto p = hex_to_pixel(level.map, level.view, static_cast<std::uint64_t>(hex.col),
+                                static_cast<std::uint64_t>(hex.row));
+    EXPECT_TRUE(p.has_value());
+    const ImagePoint corner = battlefield_point(app, WindowPoint{0, 0});
+    return WindowPoint{(p->x - corner.x) * app.display_scale, (p->y - corner.y) * app.display_scale};
+  }
+
+  testkit::TempFolder root_, user_;
+  EnvLookup env_;
+  std::filesystem::path data_;
+  SaveServices* services_ = nullptr;
+  Recording rec_;
+  std::unique_ptr<AppState> app_;
+};
+
+TEST_F(SchedulerTest, ScriptedClicksSelectAUnitAndMoveIt) {
+  // The script is read at start; its points are found from a first look at
+  // the same battle.
+  std::string script;
+  Hex from, to;
+  {
+    AppState& probe = start("PLAY.SCN");
+    ASSERT_TRUE(probe.play && probe.play->active_leader);
+    const PlayState& play = *probe.play;
+    const auto commanded = game_commanded_units(play.game);
+    ASSERT_FALSE(commanded.empty());
+    from = play.game.battle.units[commanded[0]].hex();
+    probe.play->selection = commanded[0];
+    const std::vector<Hex> reach = play_highlight_hexes(play);
+    ASSERT_FALSE(reach.empty());
+    to = reach.back();
+    const WindowPoint a = window_point(probe, from), b = window_point(probe, to);
+    script = fmt::format("{},{};{},{}", a.x, a.y, b.x, b.y);
+  }
+  AppState& app = start("PLAY.SCN", script);
+  ASSERT_EQ(app.click_script.size(), 2u);
+  LoopFake loop;
+  app_about_to_wait(app, loop, kStart + seconds(1));
+  // The first item is due 3 s after start; the commanded unit's blink wakes
+  // the loop before.
+  EXPECT_EQ(loop.wake, kStart + seconds(1) + milliseconds(100));
+  EXPECT_EQ(app.click_script.size(), 2u);
+  app.animation_on = false;  // without the blink and the water the script's own deadline shows
+  app_about_to_wait(app, loop, kStart + milliseconds(2500));
+  EXPECT_EQ(loop.wake, kStart + seconds(3));
+  app.animation_on = true;
+
+  app_about_to_wait(app, loop, kStart + seconds(3));
+  EXPECT_EQ(app.click_script.size(), 1u);
+  EXPECT_EQ(message_of_status(app.play->status), "selected");
+  EXPECT_EQ(loop.wake, kStart + seconds(3) + milliseconds(100));  // the blink of the commanded unit
+
+  app_about_to_wait(app, loop, kStart + seconds(4));
+  EXPECT_EQ(app.click_script.size(), 1u);  // the next one waits for 5 s
+  app_about_to_wait(app, loop, kStart + seconds(5));
+  EXPECT_TRUE(app.click_script.empty());
+  EXPECT_EQ(message_of_status(app.play->status), "moved");
+  const auto& commands = app.play->commands;
+  ASSERT_GE(commands.size(), 2u);
+  EXPECT_EQ(commands[commands.size() - 2], (Command{CommandKind::HexClick, 0, from.col, from.row}));
+  EXPECT_EQ(commands.back(), (Command{CommandKind::HexClick, 0, to.col, to.row}));
+  // The move animates: the pass wakes every 40 ms until it is over.
+  ASSERT_TRUE(app.animation.has_value());
+  EXPECT_TRUE(std::holds_alternative<animation::Move>(app.animation->item));
+  const Clock::time_point started = app.animation->start;
+  const float total = app.animation->total;
+  EXPECT_GT(total, 0.0f);
+  app_about_to_wait(app, loop, started + milliseconds(10));
+  EXPECT_EQ(loop.wake, started + milliseconds(50));
+  app_about_to_wait(app, loop, started + milliseconds(static_cast<int>(total * 1000) + 1));
+  EXPECT_FALSE(app.animation.has_value());
+}
+
+TEST_F(SchedulerTest, WakeUpsAndExit) {
+  AppState& app = start("PLAY.SCN");
+  LoopFake loop;
+  app.animation_on = false;
+  app_about_to_wait(app, loop, kStart + seconds(7));
+  EXPECT_EQ(loop.wake, kStart + seconds(8));  // idle: once a second
+  app.animation_on = true;
+  app_about_to_wait(app, loop, kStart + seconds(9));
+  EXPECT_EQ(loop.wake, kStart + seconds(9) + milliseconds(100));
+  EXPECT_EQ(app.water_phase, 1);
+  app.exit_requested = true;
+  LoopFake ending;
+  app_about_to_wait(app, ending, kStart + seconds(10));
+  EXPECT_TRUE(ending.exited);
+  EXPECT_FALSE(ending.wake.has_value());
+}
+
+TEST_F(SchedulerTest, AnimationsPlayOneAfterTheOtherAndLeaveTheirEndState) {
+  AppState& app = start("PLAY.SCN");
+  PlayState& play = *app.play;
+  const DebrisItem arrow{2, 3, 17, 30, 1, -30, -20};
+  app.animation_queue = {animation::Move{{{2, 3}, {2, 2}}, 1, 0}, animation::Volley{arrow, 1, 3, {}, 0}};
+  const std::size_t lying = play.displays.size();
+  app.animation = play_next_game_event(app, kStart);
+  ASSERT_TRUE(app.animation && std::holds_alternative<animation::Move>(app.animation->item));
+  // Two items: the move starts at speed 1.5 with its walk length of 0.2 s.
+  EXPECT_FLOAT_EQ(app.animation->step, 0.2f / 1.5f);
+  LoopFake loop;
+  app_about_to_wait(app, loop, kStart + milliseconds(100));
+  EXPECT_TRUE(std::holds_alternative<animation::Move>(app.animation->item));
+  EXPECT_EQ(loop.wake, kStart + milliseconds(140));
+  app_about_to_wait(app, loop, kStart + milliseconds(200));
+  ASSERT_TRUE(app.animation && std::holds_alternative<animation::Volley>(app.animation->item));
+  EXPECT_EQ(play.displays.size(), lying);  // a volley's debris lies once it is over
+  app_about_to_wait(app, loop, kStart + seconds(10));
+  EXPECT_FALSE(app.animation.has_value());
+  EXPECT_EQ(play.displays.size(), lying + 1);
+}
+
+TEST_F(SchedulerTest, RiderlessMountsLeaveWhenTheirRidersFall) {
+  AppState& app = start("PLAY.SCN");
+  FigureFall fall{{4, 5}, {}, {MountRun{1, 0, {{1, 1, 3}, {2, 1, 3}}}}, 1, 0, 0};
+  app.animation = ActiveAnimation{animation::Shock{{}, {fall}, {}}, kStart, 0.001f, 7.6f};
+  // The second of two figures falls at step 5400.
+  animation_tick(app, kStart + milliseconds(5399));
+  EXPECT_TRUE(app.launched_mounts.empty());
+  animation_tick(app, kStart + milliseconds(5401));
+  animation_tick(app, kStart + milliseconds(5500));
+  ASSERT_EQ(app.launched_mounts.size(), 1u);  // once
+  EXPECT_EQ(app.launched_mounts[0].launched, kStart + milliseconds(5401));
+  // A two-step path runs 0.24 s.
+  effects_retain_live(app.launched_mounts, kStart + milliseconds(5401 + 239));
+  EXPECT_EQ(app.launched_mounts.size(), 1u);
+  effects_retain_live(app.launched_mounts, kStart + milliseconds(5401 + 240));
+  EXPECT_TRUE(app.launched_mounts.empty());
+  // A mount not yet gone leaves at the end of the shock.
+  app.launched_pairs.clear();
+  fall.mounts[0].ordinal = 0;
+  fall.figures = {1};
+  app.animation = ActiveAnimation{animation::Shock{{}, {fall}, {}}, kStart, 1.0f, 0.5f};
+  animation_tick(app, kStart + milliseconds(600));
+  EXPECT_EQ(app.launched_mounts.size(), 1u);
+}
+
+TEST_F(SchedulerTest, TheAfterCommandPassQueuesOrAppliesAndAutosavesOncePerNewTurn) {
+  AppState& app = start("PLAY.SCN");
+  PlayState& play = *app.play;
+  app.preferences.movement_animation = 0;
+  app.preferences.combat_animation = 0;
+  play.animations = {animation::Move{{{2, 3}, {2, 2}}, 1, 0},
+                     FigureFall{{0}, {}, {}, 1, 0, 0},
+                     animation::Volley{DebrisItem{2, 3, 17, 30, 1, 0, 0}, 1, 3, {}, 0}};
+  const std::size_t lying = play.displays.size();
+  after_game_change(app, kStart);
+  EXPECT_TRUE(app.animation_queue.empty());
+  EXPECT_FALSE(app.animation.has_value());
+  EXPECT_EQ(play.displays.size(), lying + 1);
+  EXPECT_EQ(play.shown_masks.at(1), 1u);
+
+  struct Case {
+    std::string source;
+    std::uint16_t turn;
+    bool over;
+    bool written;
+  };
+  for (const Case& c : std::vector<Case>{{"PLAY.SCN", 0, false, false},
+                                         {"PLAY.SCN", 1, false, true},
+                                         {"PLAY.SCN", 1, false, false},  // the same turn again
+                                         {"play.scn", 2, true, false},   // a won battle
+                                         {"TEST.MAP", 3, false, false},
+                                         {"x.Scn", 3, false, true}}) {
+    services_->autosaves.clear();
+    app.battle_source = c.source;
+    play.game.activation.turn = c.turn;
+    play.battle_over = c.over;
+    after_game_change(app, kStart);
+    EXPECT_EQ(services_->autosaves.size(), c.written ? 1u : 0u) << c.source << " turn " << c.turn;
+  }
+  services_->autosaves.clear();
+  app.preferences.auto_save = 0;
+  play.battle_over = false;
+  play.game.activation.turn = 9;
+  after_game_change(app, kStart);
+  EXPECT_EQ(services_->autosaves.size(), 0u);
+}
+
+TEST_F(SchedulerTest, ClicksOnTheToolbarAndStatusStripsAndUnderAMenuDoNotReachTheField) {
+  AppState& app = start("PLAY.SCN");
+  const std::size_t logged = app.play->commands.size();
+  for (const double y : {20.0, 48.0, 799.0}) {
+    app.cursor = WindowPoint{300, y};
+    dispatch_click(app, false);
+  }
+  app.open_menu = 0;
+  app.cursor = WindowPoint{640, 400};
+  dispatch_click(app, false);
+  EXPECT_FALSE(app.open_menu.has_value());
+  EXPECT_EQ(app.play->commands.size(), logged);
+  dispatch_click(app, true);
+  EXPECT_EQ(app.play->commands.size(), logged + 1);
+  EXPECT_EQ(app.play->commands.back().argument, 1);
+}
+
+TEST_F(SchedulerTest, OrderKeysGiveTheirOrdersAndFinishTheActivation) {
+  AppState& app = start("PLAY.SCN");
+  PlayState& play = *app.play;
+  const auto commanded = game_commanded_units(play.game);
+  ASSERT_FALSE(commanded.empty());
+  play.selection = commanded[0];
+  struct Case {
+    const char* key;
+    Command logged;
+  };
+  for (const Case& c : std::vector<Case>{{"Q", {CommandKind::Turn, 1, 0, 0}},
+                                         {"e", {CommandKind::Turn, 0, 0, 0}},
+                                         {"c", {CommandKind::RecoverCohesion, 0, 0, 0}},
+                                         {"r", {CommandKind::Rally, 0, 0, 0}},
+                                         {"g", {CommandKind::GroupMove, 0, 0, 0}},
+                                         {"m", {CommandKind::FinishActivation, 1, 0, 0}}}) {
+    app_window_event(app, window_event::Key{std::string(c.key), true});
+    EXPECT_EQ(play.commands.back(), c.logged) << c.key;
+  }
+  const std::size_t logged = play.commands.size();
+  app_window_event(app, window_event::Key{std::string("x"), true});
+  EXPECT_EQ(play.commands.size(), logged);
+}
+
+}  // namespace
+}  // namespace tolvaran
