@@ -1,8 +1,9 @@
 #include "formats/palette.h"
 
 #include <algorithm>
-#include <system_error>
+#include <utility>
 
+#include "formats/folder.h"
 #include "formats/text.h"
 
 namespace tolvaran {
@@ -32,19 +33,11 @@ FormatResult<Palette> palette_read(Bytes data) {
 }
 
 GameKind detect_game_folder(const std::filesystem::path& folder) {
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec);
-  if (ec) return GameKind::None;
-  std::vector<std::string> names;
-  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    names.push_back(ascii_uppered(it->path().filename().string()));
-  }
   const std::pair<const char*, GameKind> files[] = {{"GAME.PAL", GameKind::Talvorian},
                                                     {"VORSANTH.PAL", GameKind::Vorsanth},
                                                     {"ILVRET.PAL", GameKind::Ilvret}};
   for (const auto& [file, kind] : files) {
-    if (std::find(names.begin(), names.end(), file) != names.end()) return kind;
+    if (find_file_ignore_case(folder, file)) return kind;
   }
   return GameKind::None;
 }

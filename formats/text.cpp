@@ -134,9 +134,7 @@ std::string_view trim_ascii_space(std::string_view text) {
 
 std::string ascii_uppered(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : out) c = ascii_upper(c);
   return out;
 }
 

@@ -55,6 +55,11 @@ std::size_t utf8_length(std::string_view text);
 
 // ASCII letter case: only A-Z and a-z change.
 inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+// An ASCII letter or digit; every byte of a longer UTF-8 sequence is neither.
+inline bool is_ascii_alnum(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
 std::string ascii_lowered(std::string_view text);
 std::string ascii_uppered(std::string_view text);
 // The part of a file name before its first "." (all of it without one), in

@@ -30,8 +30,7 @@ std::optional<Hex> hex_arg(std::optional<std::int32_t> value) {
 
 std::int32_t search_budget(const Battle& battle, UnitIndex unit) {
   const Unit& u = battle.units[unit];
-  const bool penalty = battle.cannae_penalty && !u.is_leader && (u.facing == 6 || u.facing == 7);
-  return penalty ? u.movement_left - 1 : u.movement_left;
+  return facing_penalised(battle, u) ? u.movement_left - 1 : u.movement_left;
 }
 
 bool nearer(Hex a, Hex b, Hex to) {

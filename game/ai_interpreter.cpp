@@ -18,7 +18,6 @@ constexpr std::uint32_t kMaxNesting = 1024;
 constexpr std::string_view kTooLong = "script ran too long";
 constexpr std::string_view kTooDeep = "recursion too deep";
 
-bool is_alnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 // The leader's name as the editor names its Orders block: every character
 // that is not an ASCII letter or digit becomes "_".
 std::string name_underscored(std::string_view text) {
@@ -26,7 +25,7 @@ std::string name_underscored(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const auto ch = decode_utf8(text, at);
     const std::size_t len = ch ? ch->len : 1;
-    out.push_back(len == 1 && is_alnum(text[at]) ? text[at] : '_');
+    out.push_back(len == 1 && is_ascii_alnum(text[at]) ? text[at] : '_');
     at += len;
   }
   return out;
@@ -430,7 +429,7 @@ AiRun<AiCallResult> ai_call(AiRuntime& runtime, std::string_view name, std::span
 std::string ai_name_alnum(std::string_view text) {
   std::string out;
   for (const char c : text) {
-    if (is_alnum(c)) out.push_back(c);
+    if (is_ascii_alnum(c)) out.push_back(c);
   }
   return out;
 }

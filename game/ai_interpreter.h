@@ -69,6 +69,14 @@ struct AiRuntime {
   std::uint32_t nesting = 0;
   // Argument values of calls being evaluated.
   std::vector<std::int32_t> argument_stack;
+
+  AiRuntime() = default;
+  // procedures_of points into this runtime's own plan. A move carries the
+  // plan's procedures along with it; a copy would point into the original.
+  AiRuntime(AiRuntime&&) noexcept = default;
+  AiRuntime& operator=(AiRuntime&&) noexcept = default;
+  AiRuntime(const AiRuntime&) = delete;
+  AiRuntime& operator=(const AiRuntime&) = delete;
 };
 
 struct AiFlow {

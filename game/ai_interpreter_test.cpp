@@ -1,6 +1,8 @@
 #include "game/ai_interpreter.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <type_traits>
 
 #include "game/ai_lexer.h"
 #include "game/ai_parser.h"
@@ -343,6 +345,39 @@ TEST(AiInterpreter, GlobalsLastTheBattleAndLeaderConstantsJoinAtRunTime) {
   EXPECT_EQ(ai_global(rt, "turns"), 3);
   ASSERT_EQ(host.calls.size(), 1u);
   EXPECT_EQ(host.calls[0].arguments, (std::vector<std::int32_t>{2}));
+}
+
+// A runtime's procedure look-ups point into its own plan: it moves, plan and
+// all, and cannot be copied (a copy would point into the original's plan).
+static_assert(!std::is_copy_constructible_v<AiRuntime> && !std::is_copy_assignable_v<AiRuntime>);
+static_assert(std::is_nothrow_move_constructible_v<AiRuntime> && std::is_nothrow_move_assignable_v<AiRuntime>);
+
+TEST(AiInterpreter, AMovedRuntimeOutlivesItsOriginalAndRunsOnItsOwn) {
+  const std::string plan =
+      "var turns; procedure step(n) { return n + 1 }\n"
+      "Plan { conditions { turns = step(turns); go = True } orders for L { go note(step(turns)); } }";
+  RecordingAiHost host;
+  host.returns("note", 0);
+  const auto run = [&host](AiRuntime& rt) { return ai_run_leader_orders(rt, "L", host); };
+
+  // Moved out of, then the original destroyed (what is left of its plan with it).
+  auto original = std::make_unique<AiRuntime>(runtime_of(plan));
+  ASSERT_EQ(run(*original), true);
+  AiRuntime moved(std::move(*original));
+  original.reset();
+  AiRuntime assigned = runtime_of("var other; procedure step(n) { return n }");
+  auto source = std::make_unique<AiRuntime>(runtime_of(plan));
+  assigned = std::move(*source);
+  source.reset();
+
+  ASSERT_EQ(run(moved), true);
+  ASSERT_EQ(run(assigned), true);
+  EXPECT_EQ(ai_global(moved, "turns"), 2);
+  EXPECT_EQ(ai_global(assigned, "turns"), 1);
+  EXPECT_EQ(ai_global(assigned, "other"), std::nullopt);
+  ASSERT_EQ(host.calls.size(), 3u);
+  EXPECT_EQ(host.calls[1].arguments, (std::vector<std::int32_t>{3}));
+  EXPECT_EQ(host.calls[2].arguments, (std::vector<std::int32_t>{2}));
 }
 
 TEST(AiInterpreter, NameAlnumKeepsAsciiLettersAndDigits) {

@@ -1,5 +1,6 @@
 #include "game/ai_run.h"
 
+#include "formats/text.h"
 #include "game/activation.h"
 #include "game/ai_battle_host.h"
 
@@ -27,8 +28,6 @@ std::uint16_t orders_used(const Game& game) {
   return game.order_state.phase == OrderPhase::NoLeader ? 0 : game.order_state.used;
 }
 
-bool is_alnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
 }  // namespace
 
 void ai_define_leader_constants(AiRuntime& runtime, const std::vector<Unit>& units) {
@@ -39,13 +38,13 @@ void ai_define_leader_constants(AiRuntime& runtime, const std::vector<Unit>& uni
     std::string name;
     bool split = false;
     for (char c : u.name) {
-      if (!is_alnum(c)) {
+      if (!is_ascii_alnum(c)) {
         split = true;
         continue;
       }
       if (split && !name.empty()) name += '_';
       split = false;
-      name += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      name += ascii_upper(c);
     }
     if (name.empty()) continue;
     ai_runtime_set_constant(runtime, name, static_cast<std::uint16_t>(u.group));

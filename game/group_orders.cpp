@@ -10,6 +10,7 @@
 #include "game/movement.h"
 #include "game/orders.h"
 #include "game/shock_designation.h"
+#include "game/turn_sequence.h"
 #include "game/unit_cover.h"
 #include "game/unit_geometry.h"
 #include "game/unit_moves.h"
@@ -91,11 +92,7 @@ void move_members_toward(Game& game, const std::vector<UnitIndex>& members, Targ
     if (u.status != UnitStatus::InPlay) continue;
     const auto target = target_of(m);
     if (!target) continue;
-    const bool penalty = game.battle.cannae_penalty && (u.facing == 6 || u.facing == 7);
-    const auto reach = movement_search(game.battle, game.map, m, u.movement_left - (penalty ? 1 : 0)).reached;
-    if (const auto best = reach_best_toward(reach, *target, u.hex())) {
-      (void)game_move_unit(game, m, best->col, best->row);
-    }
+    if (const auto best = advance_hex(game, m, *target)) (void)game_move_unit(game, m, best->col, best->row);
   }
 }
 
@@ -327,20 +324,7 @@ bool game_group_retreat(Game& game) {
 bool game_group_attack(Game& game) {
   if (!group_order_begins(game)) return false;
   const auto members = game_group_units(game);
-  move_members_toward(game, members, [&](UnitIndex m) -> std::optional<Hex> {
-    const Unit& u = game.battle.units[m];
-    std::optional<Hex> best;
-    std::int32_t best_distance = 0;
-    for (const Unit& e : game.battle.units) {
-      if (e.army == u.army || e.is_leader || !status_on_map(e.status)) continue;
-      const std::int32_t d = hex_distance(u.hex(), e.hex());
-      if (!best || d < best_distance || (d == best_distance && e.hex() < *best)) {
-        best = e.hex();
-        best_distance = d;
-      }
-    }
-    return best;
-  });
+  move_members_toward(game, members, [&](UnitIndex m) { return nearest_enemy_hex(game.battle, m); });
   for (const UnitIndex m : members) {
     const auto enemies = unit_front_enemies(game, m);
     if (!enemies.empty()) (void)game_designate_shock(game, m, enemies.front());

@@ -120,7 +120,7 @@ bool hex_free_scoped(const UnitScope& scope, UnitIndex unit, Hex hex) {
 
 // Budget after this turn's facing penalty.
 std::int32_t penalised_budget(const Battle& battle, const Unit& u, std::int32_t budget) {
-  if (battle.cannae_penalty && !u.is_leader && (u.facing == 6 || u.facing == 7)) {
+  if (facing_penalised(battle, u)) {
     return budget == INT32_MIN ? budget : budget - 1;
   }
   return budget;

@@ -385,8 +385,7 @@ OrderStepResult order_step(Battle& battle, const BattleMap& map, UnitIndex unit,
   OrderStepReport report;
   if (unit_moved_marker_hit(*up)) return report;
   const std::int32_t left0 = up->movement_left;
-  const bool penalty = battle.cannae_penalty && !up->is_leader && (up->facing == 6 || up->facing == 7);
-  const auto costs = movement_search(battle, map, unit, penalty ? left0 - 1 : left0).reached;
+  const auto costs = movement_search(battle, map, unit, facing_penalised(battle, *up) ? left0 - 1 : left0).reached;
   const bool first_game = battle_is_first_game(battle);
 
   for (const Hex h : *path) {

@@ -5,6 +5,7 @@
 
 #include "game/activation.h"
 #include "game/command_range.h"
+#include "game/group_orders.h"
 #include "game/hex_grid.h"
 #include "game/movement.h"
 #include "game/orders.h"
@@ -203,17 +204,7 @@ std::optional<Hex> advance_hex(const Game& game, UnitIndex unit, Hex target) {
   const Unit& u = game.battle.units[unit];
   std::int32_t budget = u.movement_left;
   if (game.battle.cannae_penalty && (u.facing == 6 || u.facing == 7)) --budget;
-  const MovementSearch search = movement_search(game.battle, game.map, unit, budget);
-  const std::int32_t here = hex_distance(u.hex(), target);
-  std::optional<std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t>> best;
-  for (const auto& [hex, cost] : search.reached) {
-    const std::int32_t d = hex_distance(hex, target);
-    if (d >= here) continue;
-    const auto key = std::make_tuple(d, cost, hex.col, hex.row);
-    if (!best || key < *best) best = key;
-  }
-  if (!best) return std::nullopt;
-  return Hex{std::get<2>(*best), std::get<3>(*best)};
+  return reach_best_toward(movement_search(game.battle, game.map, unit, budget).reached, target, u.hex());
 }
 
 std::optional<UnitIndex> game_begin_turn(Game& game) {

@@ -25,11 +25,15 @@ std::vector<Hex> unit_hexes(const Battle& battle, UnitIndex unit) {
   return u ? unit_hexes(*u) : std::vector<Hex>{};
 }
 
+bool facing_penalised(const Battle& battle, const Unit& u) {
+  return battle.cannae_penalty && !u.is_leader && (u.facing == 6 || u.facing == 7);
+}
+
 std::int32_t unit_missile_range(const Battle& battle, UnitIndex unit) {
   const Unit* u = unit_at(battle, unit);
   if (!u || u->missile_type == 0) return 0;
   std::int32_t r = missile_range(u->missile_type);
-  if (battle.cannae_penalty && !u->is_leader && (u->facing == 6 || u->facing == 7)) r -= 1;
+  if (facing_penalised(battle, *u)) r -= 1;
   return r;
 }
 

@@ -20,6 +20,10 @@ std::optional<Hex> unit_second_hex(const Unit& unit);
 std::vector<Hex> unit_hexes(const Battle& battle, UnitIndex unit);
 std::vector<Hex> unit_hexes(const Unit& unit);
 
+// This turn's facing penalty holds for the unit: the battle's penalty is on
+// and the unit is not a leader and faces 6 or 7.
+bool facing_penalised(const Battle& battle, const Unit& u);
+
 // 0 without a missile type; else the type's range, one less while the
 // battle's Cannae penalty holds for a unit that is not a leader facing 6 or 7.
 std::int32_t unit_missile_range(const Battle& battle, UnitIndex unit);

@@ -22,10 +22,6 @@ void face_about_in_place(Unit& u, int facing) {
   u.facing = static_cast<std::uint8_t>(facing);
 }
 
-bool facing_penalised(const Battle& battle, const Unit& u) {
-  return battle.cannae_penalty && !u.is_leader && (u.facing == 6 || u.facing == 7);
-}
-
 // Movement points of a backward move.
 std::int32_t backward_points(const Battle& battle, const Unit& u) {
   return std::min(u.movement_left, 2) - (facing_penalised(battle, u) ? 1 : 0);

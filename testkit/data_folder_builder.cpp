@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "formats/text.h"
 #include "formats/unit_types.h"
 #include "testkit/map_builder.h"
 #include "testkit/palette_builder.h"
@@ -21,15 +22,8 @@ namespace {
 
 constexpr std::array<const char*, 8> kDirections = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
 
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignore_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold(x) == fold(y); });
-}
-
 bool has_eif_extension(std::string_view name) {
-  return name.size() > 4 && equal_ignore_case(name.substr(name.size() - 4), ".eif");
+  return name.size() > 4 && equal_ignoring_ascii_case(name.substr(name.size() - 4), ".eif");
 }
 
 // The internal title of an EIF file: the 128-byte name field up to its first
@@ -232,7 +226,7 @@ const ByteVec* DataFolderBuilder::find(const std::string& name) const {
 
 std::optional<ByteVec> DataFolderBuilder::read_file(std::string_view name) const {
   for (const auto& [file_name, bytes] : files) {
-    if (equal_ignore_case(file_name, name)) return bytes;
+    if (equal_ignoring_ascii_case(file_name, name)) return bytes;
   }
   return std::nullopt;
 }

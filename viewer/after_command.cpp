@@ -5,6 +5,7 @@
 #include <numeric>
 #include <utility>
 
+#include "formats/text.h"
 #include "game/hex_grid.h"
 #include "render/unit_art.h"
 #include "render/unit_figures.h"
@@ -41,12 +42,8 @@ double volley_distance(const Battlefield& battlefield, const Unit& shooter, cons
   return std::sqrt(dx * dx + dy * dy) / (kHexWidth[std::min<std::uint8_t>(battlefield.view.zoom, 2)] / 5.0);
 }
 
-bool ends_with_scn(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string tail = path.substr(path.size() - 4);
-  std::transform(tail.begin(), tail.end(), tail.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return tail == ".scn";
+bool ends_with_scn(std::string_view path) {
+  return path.size() >= 4 && equal_ignoring_ascii_case(path.substr(path.size() - 4), ".scn");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "viewer/battle_start.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "formats/palette.h"
@@ -83,6 +84,19 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
   app.combat_results_open = false;
   app.unit_details.reset();
   app.open_dialog.reset();
+  app.last_autosaved_turn = 0;
+  app.animation_queue.clear();
+  app.animation.reset();
+  app.launched_mounts.clear();
+  app.launched_pairs.clear();
+
+  // The river ambience where the battle's map has water (terrain 0).
+  bool water = false;
+  if (setup->play) {
+    const std::vector<std::uint8_t>& terrain = setup->play->game.map.terrain;
+    water = std::find(terrain.begin(), terrain.end(), 0) != terrain.end();
+  }
+  app.services->sound_set_ambient(water);
 
   install_battle(app, std::move(*setup));
 

@@ -22,6 +22,7 @@ struct MenuServices : AppServices {
   std::vector<std::pair<std::uint16_t, std::uint16_t>> inserted;  // (after, id)
   int menu_loads = 0;
   std::vector<std::uint16_t> sounds;
+  std::vector<bool> ambient;
   std::vector<MenuItem> menu_load(const std::filesystem::path&) override {
     ++menu_loads;
     inserted.clear();
@@ -31,6 +32,7 @@ struct MenuServices : AppServices {
     inserted.emplace_back(after, id);
   }
   void sound_play_event(std::uint16_t event) override { sounds.push_back(event); }
+  void sound_set_ambient(bool on) override { ambient.push_back(on); }
 };
 
 class BattleStartTest : public ::testing::Test {
@@ -134,6 +136,35 @@ TEST_F(BattleStartTest, PendingOptionsAreUsedUpAndAFailureChangesNothingElse) {
   EXPECT_EQ(app.play->game.battle.rule_options, peer);
 }
 
+TEST_F(BattleStartTest, ANewBattleDropsThePreviousOnesAnimationsAndAutosaveTurn) {
+  AppState& app = *app_;
+  ASSERT_TRUE(start_battle(app, "TEST.SCN", 0, 0));
+  const AnimationItem rout = animation::Rout{{}, 1};
+  app.animation_queue = {rout};
+  app.animation = ActiveAnimation{rout, {}, 0.1f, 1.0f};
+  app.launched_mounts = {LaunchedMount{{{1, 1, 2}}, 0, {}}};
+  app.launched_pairs = {{0, 0}};
+  app.last_autosaved_turn = 4;
+
+  ASSERT_TRUE(start_battle(app, "TEST.SCN", 0, 0));
+  EXPECT_TRUE(app.animation_queue.empty());
+  EXPECT_FALSE(app.animation);
+  EXPECT_TRUE(app.launched_mounts.empty());
+  EXPECT_TRUE(app.launched_pairs.empty());
+  EXPECT_EQ(app.last_autosaved_turn, 0);
+}
+
+TEST_F(BattleStartTest, AmbientSoundOnlyForABattleWithWater) {
+  AppState& app = *app_;
+  // The synthetic map has water (terrain 0) in column 0; a bare map has no
+  // battle and so no ambient sound.
+  ASSERT_TRUE(start_battle(app, "TEST.SCN", 0, 0));
+  ASSERT_EQ(app.play->game.map.terrain[0], 0);
+  ASSERT_TRUE(start_battle(app, "TEST.MAP", 0, 0));
+  ASSERT_FALSE(app.play);
+  EXPECT_EQ(services_->ambient, (std::vector<bool>{true, false}));
+}
+
 TEST_F(BattleStartTest, ABattlefieldTooLargeForTheGpuFailsBeforeAnyTexture) {
   AppState& app = *app_;
   rec_.max_texture = 10;
@@ -171,6 +202,36 @@ TEST_F(BattleStartTest, FlippingTwiceRestoresDebrisAndViewCentre) {
   EXPECT_EQ(app.battlefields[1].view.turned, 0);
   EXPECT_EQ(play.displays, debris);
   EXPECT_EQ(app.view_centre, (ViewCentre{40, 30}));
+}
+
+TEST_F(BattleStartTest, FlippingTurnsEveryWaitingAndRunningItemAndTheRunningMounts) {
+  AppState& app = *app_;
+  ASSERT_TRUE(start_battle(app, "TEST.SCN", 0, 0));
+  PlayState& play = *app.play;
+  const AnimationItem rout = animation::Rout{{DebrisItem{0, 0, 0, 11, 0, 5, -3}}, 0};
+  AnimationItem turned_rout = rout;
+  animation_item_flip(turned_rout);
+  play.animations = {rout};
+  app.animation_queue = {rout, rout};
+  app.animation = ActiveAnimation{rout, {}, 0.1f, 1.0f};
+  app.launched_mounts = {LaunchedMount{{{1, 1, 2}, {2, 1, 7}}, 0, {}}};
+
+  flip_battlefield(app);
+  EXPECT_EQ(play.animations, std::vector<AnimationItem>{turned_rout});
+  EXPECT_EQ(app.animation_queue, (std::deque<AnimationItem>{turned_rout, turned_rout}));
+  ASSERT_TRUE(app.animation);
+  EXPECT_EQ(app.animation->item, turned_rout);
+  ASSERT_EQ(app.launched_mounts.size(), 1u);
+  EXPECT_EQ(app.launched_mounts[0].path, (std::vector<PathStep>{{1, 1, 6}, {2, 1, 3}}));
+
+  // The battle's own list follows the battle's view flag; what the battle
+  // view shows follows the view, even when the battle's flag already agrees.
+  play.view.turned = 0;
+  flip_battlefield(app);
+  EXPECT_EQ(play.animations, std::vector<AnimationItem>{turned_rout});
+  EXPECT_EQ(app.animation_queue, (std::deque<AnimationItem>{rout, rout}));
+  EXPECT_EQ(app.animation->item, rout);
+  EXPECT_EQ(app.launched_mounts[0].path, (std::vector<PathStep>{{1, 1, 2}, {2, 1, 7}}));
 }
 
 TEST_F(BattleStartTest, OverviewModelOnlyForTheFirstGamesBattles) {

@@ -16,16 +16,6 @@ namespace {
 
 constexpr std::uint64_t kEifNameField = 128;
 
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignore_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
-
 // Closes a descriptor when it goes out of scope.
 struct Descriptor {
   int fd = -1;
@@ -85,22 +75,6 @@ std::optional<std::vector<std::uint8_t>> read_indexed(const std::filesystem::pat
 
 }  // namespace
 
-std::optional<std::filesystem::path> find_file_ignore_case(const std::filesystem::path& folder,
-                                                           std::string_view name) {
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec);
-  if (ec) return std::nullopt;
-  std::optional<std::string> best;
-  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    std::string entry = it->path().filename().native();
-    if (!equal_ignore_ascii_case(entry, name)) continue;
-    if (!best || entry < *best) best = std::move(entry);
-  }
-  if (!best) return std::nullopt;
-  return folder / *best;
-}
-
 std::optional<std::vector<std::uint8_t>> read_regular_file(const std::filesystem::path& path) {
   return read_regular(path, std::nullopt);
 }
@@ -128,7 +102,7 @@ std::vector<EifHeader> eif_headers_of_folder(const std::filesystem::path& folder
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     const std::filesystem::path& path = it->path();
-    if (!equal_ignore_ascii_case(path.extension().native(), ".eif")) continue;
+    if (!equal_ignoring_ascii_case(path.extension().native(), ".eif")) continue;
     auto header = read_regular_file_head(path, kEifNameField);
     if (!header) continue;
     files.push_back({path.filename().native(), std::move(*header)});

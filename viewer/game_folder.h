@@ -10,24 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "formats/folder.h"
 #include "render/art_reader.h"
 
 namespace tolvaran {
 
 // The imported games keep the letter case of the installations they came
 // from, while the engine asks for fixed upper-case names; every game file is
-// found through find_file_ignore_case. Nothing here reports an error: a
-// missing, unreadable or malformed file is "nothing" and the caller goes on
-// without it.
-
-// The full path (folder joined with the entry's own spelling) of the entry of
-// `folder` whose name equals `name` byte for byte after folding ASCII A..Z to
-// a..z; other bytes must be identical and the lengths equal. Entries are
-// taken in byte-wise order of their names, so that of two names differing
-// only in case the same one is found on every machine. Files and folders are
-// matched alike. None when nothing matches or the folder cannot be listed.
-std::optional<std::filesystem::path> find_file_ignore_case(const std::filesystem::path& folder,
-                                                           std::string_view name);
+// found through find_file_ignore_case (formats/folder.h). Nothing here
+// reports an error: a missing, unreadable or malformed file is "nothing" and
+// the caller goes on without it.
 
 // The whole contents of a regular file (following symbolic links). None for a
 // device, a pipe, a folder or a file that cannot be read: such an entry never

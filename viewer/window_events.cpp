@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "formats/text.h"
 #include "viewer/after_command.h"
 #include "viewer/camera.h"
 #include "viewer/click_dispatch.h"
@@ -163,8 +164,7 @@ LoopControl handle(AppState& app, const window_event::Key& e) {
   }
   const std::string& text = std::get<std::string>(e.key);
   if (text.size() != 1) return LoopControl::Continue;
-  char c = text[0];
-  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const char c = ascii_lower(text[0]);
   if (control_held(app)) return control_key(app, std::string(1, c));
   return character_key(app, c);
 }

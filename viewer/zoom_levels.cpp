@@ -84,8 +84,13 @@ void flip_battlefield(AppState& app) {
   if ((turned ? 1 : 0) != play.view.turned) {
     play.view.turned = turned ? 1 : 0;
     for (DebrisItem& item : play.displays) debris_item_flip(item);
-    for (AnimationItem& item : app.animation_queue) animation_item_flip(item);
-    if (app.animation) animation_item_flip(app.animation->item);
+    for (AnimationItem& item : play.animations) animation_item_flip(item);
+  }
+  // What the battle view shows turns with the view.
+  for (AnimationItem& item : app.animation_queue) animation_item_flip(item);
+  if (app.animation) animation_item_flip(app.animation->item);
+  for (LaunchedMount& mount : app.launched_mounts) {
+    for (PathStep& step : mount.path) step.direction = ((step.direction + 3) & 7) + 1;
   }
   const Canvas& canvas = app.canvases[app.zoom_level];
   app.view_centre = {static_cast<float>(canvas.width) - app.view_centre.x,

@@ -28,9 +28,9 @@ void render_zoom_level(AppState& app);
 void show_new_levels(AppState& app);
 
 // Turns the battlefield by 180 degrees: the three levels are built again
-// turned (or back), the debris turned with them and the view centre mirrored
-// so that the same part of the field stays in view. A failure is printed as
-// "reverse view: {}" and changes nothing.
+// turned (or back), the debris, animations and running mounts turned with
+// them and the view centre mirrored so that the same part of the field stays
+// in view. A failure is printed as "reverse view: {}" and changes nothing.
 void flip_battlefield(AppState& app);
 
 struct OverviewMarker {
