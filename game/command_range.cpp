@@ -24,33 +24,20 @@ std::int32_t level_at(const BattleMap& map, Hex hex) {
   return std::max(t, 1);
 }
 
-// The hexes a leader's command reaches, over a window of the map around its
-// hex: every step costs at least 1 and moves at most one column and one row,
-// so nothing beyond the range in either can be reached. The leader's own hex
-// is always in range, even off the map.
+// The hexes a leader's command reaches with their least cost, over the
+// window of the map within its range. The leader's own hex is always in
+// range, even off the map.
 struct RangeWindow {
   bool valid = false;  // false for an out-of-range leader index: nothing is in range
   Hex origin;
-  std::int64_t col0 = 0;
-  std::int64_t row0 = 0;
-  std::int64_t cols = 0;
-  std::int64_t rows = 0;
-  std::vector<std::int32_t> cost;  // least range cost per window hex, -1 where not reached
+  WindowCosts best;
 
-  std::optional<std::size_t> index(Hex hex) const {
-    const std::int64_t c = std::int64_t{hex.col} - col0;
-    const std::int64_t r = std::int64_t{hex.row} - row0;
-    if (c < 0 || r < 0 || c >= cols || r >= rows) return std::nullopt;
-    return static_cast<std::size_t>(c + r * cols);
-  }
   bool contains(Hex hex) const {
     if (!valid) return false;
     if (hex == origin) return true;
-    const auto i = index(hex);
-    return i && cost[*i] >= 0;
+    const auto i = best.window.index(hex);
+    return i && best.cost[*i] >= 0;
   }
-  // The best known cost of a hex the search has pushed.
-  std::int64_t at(Hex hex) const { return cost[*index(hex)]; }
 };
 
 bool unit_in_range(const Unit& unit, const RangeWindow& range) {
@@ -60,25 +47,21 @@ bool unit_in_range(const Unit& unit, const RangeWindow& range) {
 }
 
 RangeWindow range_window_search(const Battle& battle, const BattleMap& map, UnitIndex leader) {
-  RangeWindow best;
+  RangeWindow out;
   const Unit* lp = unit_at(battle, leader);
-  if (!lp) return best;
+  if (!lp) return out;
   const Unit& l = *lp;
-  best.valid = true;
+  out.valid = true;
   const std::int64_t range = l.is_leader ? l.command_range : 0;
   const Hex start = l.hex();
-  best.origin = start;
-  if (!hex_on_map(map, start)) return best;
+  out.origin = start;
+  if (!hex_on_map(map, start)) return out;
 
-  const auto width = static_cast<std::int64_t>(map.width);
-  const auto height = static_cast<std::int64_t>(map.height);
-  best.col0 = std::max<std::int64_t>(0, start.col - range);
-  best.row0 = std::max<std::int64_t>(0, start.row - range);
-  best.cols = std::min<std::int64_t>(width - 1, start.col + range) - best.col0 + 1;
-  best.rows = std::min<std::int64_t>(height - 1, start.row + range) - best.row0 + 1;
-  const auto cells = static_cast<std::size_t>(best.cols * best.rows);
-  best.cost.assign(cells, -1);
-  best.cost[*best.index(start)] = 0;
+  out.best = WindowCosts(SearchWindow(map, start, range));
+  const SearchWindow& window = out.best.window;
+  std::vector<std::int64_t>& cost = out.best.cost;
+  const std::size_t cells = window.size();
+  cost[*window.index(start)] = 0;
 
   // Every step costs at least 1; a unit further than its zone's reach beyond
   // the range cannot matter. What stands on each window hex is marked once:
@@ -93,21 +76,14 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
     if (!status_on_map(u.status)) continue;
     if (u.army != l.army && u.status == UnitStatus::InPlay) {
       zone_holders.push_back(i);
-      // A zone reaches no further than 2 hexes from the unit's primary hex,
-      // and a step changes the column and the row by at most 1 each.
-      for (std::int64_t r = std::max<std::int64_t>(0, u.row - 2 - best.row0);
-           r <= std::min<std::int64_t>(best.rows - 1, u.row + 2 - best.row0); ++r) {
-        for (std::int64_t c = std::max<std::int64_t>(0, u.col - 2 - best.col0);
-             c <= std::min<std::int64_t>(best.cols - 1, u.col + 2 - best.col0); ++c) {
-          standing[static_cast<std::size_t>(c + r * best.cols)] |= kNearZone;
-        }
-      }
+      // A zone reaches no further than 2 hexes from the unit's primary hex.
+      window.mark_around(standing, u.hex(), 2, kNearZone);
     }
     const std::uint8_t mark = static_cast<std::uint8_t>(
         (u.army == l.army ? kOwn : kEnemy) | (unit_class_of(u) == UnitClass::Skirmisher ? kSkirmisher : 0));
-    if (const auto at = best.index(u.hex())) standing[*at] |= mark;
+    if (const auto at = window.index(u.hex())) standing[*at] |= mark;
     if (const auto second = unit_second_hex(u)) {
-      if (const auto at = best.index(*second)) standing[*at] |= mark;
+      if (const auto at = window.index(*second)) standing[*at] |= mark;
     }
   }
   // Zones are looked at only near an enemy unit in play (only those hold
@@ -116,10 +92,10 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
 
   HexSearchQueue queue;
   queue.push({0, start});
-  while (const auto entry = hex_search_next(queue, best)) {
+  while (const auto entry = hex_search_next(queue, out.best)) {
     const Hex x = entry->hex;
     const std::int64_t g = entry->cost;
-    const std::uint8_t here = standing[*best.index(x)];
+    const std::uint8_t here = standing[*window.index(x)];
     if (x != start && (here & (kOwn | kSkirmisher | kNearZone)) == kNearZone &&
         in_enemy_zoc(zone_scope, map, l.army, x)) {
       continue;
@@ -133,36 +109,31 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
       if (diff > 1) continue;
       const std::int64_t n = g + 1 + diff;
       if (n > range) continue;
-      const std::size_t ti = *best.index(*t);
+      const std::size_t ti = *window.index(*t);
       if (standing[ti] & kEnemy) continue;
-      if (best.cost[ti] >= 0 && best.cost[ti] <= n) continue;
-      best.cost[ti] = static_cast<std::int32_t>(n);
+      if (cost[ti] >= 0 && cost[ti] <= n) continue;
+      cost[ti] = n;
       queue.push({n, *t});
     }
   }
-  return best;
+  return out;
 }
 
 }  // namespace
 
 std::map<Hex, std::int32_t> command_range_search(const Battle& battle, const BattleMap& map,
                                                  UnitIndex leader) {
-  const RangeWindow window = range_window_search(battle, map, leader);
+  const RangeWindow range = range_window_search(battle, map, leader);
   std::map<Hex, std::int32_t> best;
-  if (!window.valid) return best;
-  if (window.cost.empty()) {
-    best.emplace(window.origin, 0);
+  if (!range.valid) return best;
+  if (range.best.cost.empty()) {
+    best.emplace(range.origin, 0);
     return best;
   }
-  // Column-major is the map's own key order.
-  for (std::int64_t c = 0; c < window.cols; ++c) {
-    for (std::int64_t r = 0; r < window.rows; ++r) {
-      const std::int32_t cost = window.cost[static_cast<std::size_t>(c + r * window.cols)];
-      if (cost < 0) continue;
-      best.emplace_hint(best.end(), Hex{static_cast<std::int32_t>(window.col0 + c), static_cast<std::int32_t>(window.row0 + r)},
-                        cost);
-    }
-  }
+  range.best.window.for_each_in_hex_order([&](std::size_t i) {
+    const std::int64_t cost = range.best.cost[i];
+    if (cost >= 0) best.emplace_hint(best.end(), range.best.window.hex_at(i), static_cast<std::int32_t>(cost));
+  });
   return best;
 }
 

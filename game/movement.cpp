@@ -297,15 +297,67 @@ MovementSearch movement_search(const Battle& battle, const BattleMap& map, UnitI
   const std::vector<UnitIndex> nearby = units_within(battle, start, std::max<std::int64_t>(budget, 0) + 4);
   const UnitScope scope(battle, nearby);
   const auto second_on = [&](Hex h) { return hex_neighbour_for_facing(h.col, h.row, u.facing); };
-  const auto enemy_zoc = [&](Hex h) { return in_enemy_zoc_scoped(scope, map, u.army, h); };
+  // No step leaves a hex off the map.
+  if (!hex_on_map(map, start)) return result;
 
-  std::map<Hex, std::int64_t> best{{start, 0}};
+  // The search's hexes lie within `budget` of the start, and the second hexes
+  // of a two-hex mover one beyond. What stands on each of them is marked once
+  // from the units the search looks at: units that keep the mover out,
+  // skirmishers on the map (which cancel zones on their hex), and the
+  // neighbourhood of each enemy unit in play (only those hold a zone, and
+  // one reaches no further than 2 hexes from the unit's primary hex). Zones
+  // are worked out once per hex, when first asked. A hex outside the window
+  // is asked of the units themselves.
+  const SearchWindow window(map, start, std::max<std::int64_t>(budget, 0) + 1);
+  constexpr std::uint8_t kTaken = 1, kSkirmisher = 2, kNearZone = 4, kZoneKnown = 8, kZone = 16;
+  std::vector<std::uint8_t> marks(window.size(), 0);
+  std::vector<UnitIndex> zone_holders;
+  for (UnitIndex i : nearby) {
+    const Unit& o = battle.units[i];
+    std::uint8_t mark = 0;
+    if (o.status != UnitStatus::Eliminated && i != unit && !(o.is_leader && o.army == u.army)) mark |= kTaken;
+    if (status_on_map(o.status) && unit_class_of(o) == UnitClass::Skirmisher) mark |= kSkirmisher;
+    if (mark != 0) {
+      if (const auto at = window.index(o.hex())) marks[*at] |= mark;
+      if (const auto second = unit_second_hex(o)) {
+        if (const auto at = window.index(*second)) marks[*at] |= mark;
+      }
+    }
+    if (o.army != u.army && o.status == UnitStatus::InPlay) {
+      zone_holders.push_back(i);
+      window.mark_around(marks, o.hex(), 2, kNearZone);
+    }
+  }
+  const UnitScope zone_scope(battle, zone_holders);
+  const auto enemy_zoc = [&](Hex h) {
+    const auto at = window.index(h);
+    if (!at) return in_enemy_zoc_scoped(scope, map, u.army, h);
+    std::uint8_t& m = marks[*at];
+    if (!(m & kZoneKnown)) {
+      const bool zone =
+          (m & (kSkirmisher | kNearZone)) == kNearZone && in_enemy_zoc_scoped(zone_scope, map, u.army, h);
+      m |= static_cast<std::uint8_t>(kZoneKnown | (zone ? kZone : 0));
+    }
+    return (m & kZone) != 0;
+  };
+  const auto hex_free = [&](Hex h) {
+    const auto at = window.index(h);
+    return at ? !(marks[*at] & kTaken) : hex_free_scoped(scope, unit, h);
+  };
+
+  constexpr std::size_t kNone = SIZE_MAX;
+  WindowCosts best(window);
+  std::vector<std::size_t> from(window.size(), kNone);
+  std::vector<std::uint8_t> expanded(window.size(), 0);
+  const std::size_t start_at = *window.index(start);
+  best.cost[start_at] = 0;
   HexSearchQueue queue;
   queue.push({0, start});
   while (const auto entry = hex_search_next(queue, best)) {
     const Hex x = entry->hex;
+    const std::size_t x_at = *window.index(x);
     const std::int64_t g = entry->cost;
-    if (x != start) result.reached[x] = static_cast<std::int32_t>(g);
+    expanded[x_at] = 1;
 
     if (!free) {
       if (enemy_zoc(x) && !(x == start && may_leave)) continue;
@@ -321,12 +373,11 @@ MovementSearch movement_search(const Battle& battle, const BattleMap& map, UnitI
       const Hex t = *hex_neighbour(x, s);  // on the map: the step is allowed
       const std::int64_t n = g + step.cost;
       if (n > budget) continue;
-      if (!hex_free_scoped(scope, unit, t)) continue;
+      if (!hex_free(t)) continue;
       if (two_hex) {
         const auto second_x = second_on(x);
         const auto second_t = second_on(t);
-        if (!second_x || !second_t || !step_cost(map, k, *second_x, s).allowed ||
-            !hex_free_scoped(scope, unit, *second_t)) {
+        if (!second_x || !second_t || !step_cost(map, k, *second_x, s).allowed || !hex_free(*second_t)) {
           continue;
         }
       }
@@ -338,13 +389,19 @@ MovementSearch movement_search(const Battle& battle, const BattleMap& map, UnitI
         });
         if (elephant_zone) continue;
       }
-      const auto it = best.find(t);
-      if (it != best.end() && it->second <= n) continue;
-      best[t] = n;
-      result.from[t] = x;
+      const std::size_t t_at = *window.index(t);  // within `budget` of the start
+      if (best.cost[t_at] >= 0 && best.cost[t_at] <= n) continue;
+      best.cost[t_at] = n;
+      from[t_at] = x_at;
       queue.push({n, t});
     }
   }
+  window.for_each_in_hex_order([&](std::size_t i) {
+    if (expanded[i] && i != start_at) {
+      result.reached.emplace_hint(result.reached.end(), window.hex_at(i), static_cast<std::int32_t>(best.cost[i]));
+    }
+    if (from[i] != kNone) result.from.emplace_hint(result.from.end(), window.hex_at(i), window.hex_at(from[i]));
+  });
   return result;
 }
 

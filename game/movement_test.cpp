@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "formats/unit_types.h"
+#include "game/hex_search.h"
+#include "game/unit_cover.h"
+#include "game/unit_geometry.h"
 #include "testkit/game/rules_field.h"
 
 namespace tolvaran {
@@ -365,6 +369,109 @@ TEST(MovementSearch, HorsesKeepOutOfAnElephantZone) {
   EXPECT_TRUE(search().reached.contains(Hex{3, 3}));
   // Reached, but nothing is entered from it.
   for (const auto& [to, from] : search().from) EXPECT_NE(from, (Hex{3, 3}));
+}
+
+// The search written plainly, over every unit of the battle and maps of
+// costs: the windowed search, with what stands on each hex marked once, must
+// match it hex for hex and link for link.
+MovementSearch reference_search(const Battle& battle, const BattleMap& map, UnitIndex unit, std::int32_t budget) {
+  MovementSearch result;
+  const Unit& u = battle.units[unit];
+  const UnitClass k = unit_class_of(u);
+  const auto front = facing_front_sides(u.facing);
+  if (!front || k == UnitClass::Leader) return result;
+  const Hex start = u.hex();
+  const bool two_hex = u.unit_type < kUnitTypeCount && unit_type_is_phalanx(static_cast<UnitTypeId>(u.unit_type));
+  const auto zone_of = [&](UnitIndex i, Hex h) {
+    const auto zone = unit_zoc_hexes(battle, map, i);
+    return std::find(zone.begin(), zone.end(), h) != zone.end();
+  };
+  const bool fresh = u.movement_left >= u.movement_allowance;
+  bool may_leave = fresh;
+  bool free = false;
+  if (battle.rule_options.manual_movement) {
+    const bool third_game = battle_is_third_game(battle);
+    free = third_game && k == UnitClass::Skirmisher;
+    if (!fresh) {
+      may_leave = false;
+    } else if (!third_game) {
+      for (UnitIndex i = 0; i < battle.units.size(); ++i) {
+        const Unit& o = battle.units[i];
+        if (o.army == u.army || o.status != UnitStatus::InPlay || !zone_of(i, start)) continue;
+        may_leave = may_leave && (u.movement_allowance > o.movement_allowance ||
+                                  (k == UnitClass::LightCavalry && o.unit_type < kUnitTypeCount &&
+                                   unit_type_is_cataphract(static_cast<UnitTypeId>(o.unit_type))));
+      }
+      if (battle_is_first_game(battle) && may_leave) {
+        may_leave = std::any_of(front->begin(), front->end(), [&](int s) {
+          const auto n = hex_neighbour(start, s);
+          return n && hex_on_map(map, *n) && hex_free_for_unit(battle, unit, *n);
+        });
+      }
+    }
+  }
+  const auto zoc = [&](Hex h) { return in_enemy_zoc(battle, map, u.army, h); };
+  const auto second_on = [&](Hex h) { return hex_neighbour_for_facing(h.col, h.row, u.facing); };
+  const int kind = unit_class_index(k);
+  std::map<Hex, std::int64_t> best{{start, 0}};
+  HexSearchQueue queue;
+  queue.push({0, start});
+  while (const auto entry = hex_search_next(queue, best)) {
+    const Hex x = entry->hex;
+    if (x != start) result.reached[x] = static_cast<std::int32_t>(entry->cost);
+    if (!free) {
+      if (zoc(x) && !(x == start && may_leave)) continue;
+      const auto second = second_on(x);
+      if (two_hex && second && zoc(*second)) continue;
+    }
+    for (int s : *front) {
+      const StepCost step = step_cost(map, k, x, s);
+      if (!step.allowed) continue;
+      const Hex t = *hex_neighbour(x, s);
+      const std::int64_t n = entry->cost + step.cost;
+      if (n > budget || !hex_free_for_unit(battle, unit, t)) continue;
+      if (two_hex) {
+        const auto second_x = second_on(x);
+        const auto second_t = second_on(t);
+        if (!second_x || !second_t || !step_cost(map, k, *second_x, s).allowed ||
+            !hex_free_for_unit(battle, unit, *second_t)) {
+          continue;
+        }
+      }
+      if (kind >= 8 && kind <= 12 && (map.feature_costs != 0 || zoc(t))) {
+        bool elephant_zone = false;
+        for (UnitIndex i = 0; i < battle.units.size(); ++i) {
+          const Unit& o = battle.units[i];
+          elephant_zone = elephant_zone || (o.army != u.army && hex_distance(o.hex(), t) == 1 &&
+                                            unit_class_of(o) == UnitClass::Elephant && zone_of(i, t));
+        }
+        if (elephant_zone) continue;
+      }
+      const auto it = best.find(t);
+      if (it != best.end() && it->second <= n) continue;
+      best[t] = n;
+      result.from[t] = x;
+      queue.push({n, t});
+    }
+  }
+  return result;
+}
+
+TEST(MovementSearch, MatchesThePlainSearch) {
+  int compared = 0;
+  for (std::uint32_t seed = 0; seed < 50; ++seed) {
+    Field f = test::random_field(seed, seed % 3 == 0 ? 7 : 14);
+    for (UnitIndex u = 0; u < f.battle.units.size(); ++u) {
+      // Fresh and spent units alike.
+      if ((seed + u) % 3 == 0) f.unit(u).movement_left = 0;
+      const std::int32_t budget = static_cast<std::int32_t>((seed + u) % 9) - 1;
+      const MovementSearch expected = reference_search(f.battle, f.map, u, budget);
+      ASSERT_EQ(movement_search(f.battle, f.map, u, budget), expected)
+          << "seed " << seed << " unit " << u << " budget " << budget;
+      compared += expected.reached.size() > 2 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(compared, 150);
 }
 
 // The search looks only at the units near its start. With a budget that no
