@@ -73,7 +73,8 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
   for (UnitIndex i : nearby) {
     const Unit& u = battle.units[i];
     if (!status_on_map(u.status)) continue;
-    if (u.army != l.army && u.status == UnitStatus::InPlay) {
+    // A zone reaches no further than 2 columns and rows from the unit's hex.
+    if (u.army != l.army && u.status == UnitStatus::InPlay && window.near(u.hex(), 2)) {
       window.mark_hexes(standing, unit_zoc_reach(battle, map, u).view(), kZone);
     }
     const std::uint8_t mark = static_cast<std::uint8_t>(

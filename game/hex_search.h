@@ -89,6 +89,11 @@ struct SearchWindow {
       for (std::int64_t r = 0; r < rows; ++r) f(static_cast<std::size_t>(c + r * cols));
     }
   }
+  // Whether the hex lies within `margin` columns and rows of the window.
+  bool near(Hex hex, std::int64_t margin) const {
+    return hex.col >= col0 - margin && hex.col < col0 + cols + margin && hex.row >= row0 - margin &&
+           hex.row < row0 + rows + margin;
+  }
   // Sets `mark` on each of the hexes that lies in the window.
   void mark_hexes(std::vector<std::uint8_t>& marks, std::span<const Hex> hexes, std::uint8_t mark) const {
     for (const Hex& h : hexes) {

@@ -330,7 +330,10 @@ MovementSearch movement_search(const Battle& battle, const BattleMap& map, UnitI
         if (const auto at = window.index(*second)) marks[*at] |= mark;
       }
     }
-    if (o.army != u.army && o.status == UnitStatus::InPlay) window.mark_hexes(marks, unit_zoc_reach(battle, map, o).view(), kZone);
+    // A zone reaches no further than 2 columns and rows from the unit's hex.
+    if (o.army != u.army && o.status == UnitStatus::InPlay && window.near(o.hex(), 2)) {
+      window.mark_hexes(marks, unit_zoc_reach(battle, map, o).view(), kZone);
+    }
   }
   const auto enemy_zoc = [&](Hex h) {
     const auto at = window.index(h);
@@ -401,19 +404,28 @@ MovementSearch movement_search(const Battle& battle, const BattleMap& map, UnitI
   return result;
 }
 
-std::optional<std::vector<Hex>> movement_path(const Battle& battle, const BattleMap& map, UnitIndex unit,
-                                              std::int32_t budget, Hex target) {
+MovementSearch movement_search_penalised(const Battle& battle, const BattleMap& map, UnitIndex unit,
+                                         std::int32_t budget) {
   const Unit* u = unit_at(battle, unit);
-  if (!u) return std::nullopt;
-  const MovementSearch search = movement_search(battle, map, unit, penalised_budget(battle, *u, budget));
+  if (!u) return {};
+  return movement_search(battle, map, unit, penalised_budget(battle, *u, budget));
+}
+
+std::optional<std::vector<Hex>> movement_search_path(const MovementSearch& search, Hex start, Hex target) {
   if (!search.reached.contains(target)) return std::nullopt;
   std::vector<Hex> path{target};
-  const Hex start = u->hex();
   // Every reached hex has a link, and links strictly lower the cost, so the
   // walk ends at the start.
   for (Hex h = search.from.at(target); h != start; h = search.from.at(h)) path.push_back(h);
   std::reverse(path.begin(), path.end());
   return path;
+}
+
+std::optional<std::vector<Hex>> movement_path(const Battle& battle, const BattleMap& map, UnitIndex unit,
+                                              std::int32_t budget, Hex target) {
+  const Unit* u = unit_at(battle, unit);
+  if (!u) return std::nullopt;
+  return movement_search_path(movement_search_penalised(battle, map, unit, budget), u->hex(), target);
 }
 
 std::vector<Hex> unit_legal_destinations(const Battle& battle, const BattleMap& map, UnitIndex unit,
@@ -438,9 +450,7 @@ std::vector<Hex> unit_legal_destinations(const Battle& battle, const BattleMap& 
 
 std::map<Hex, std::int32_t> unit_reach_map(const Battle& battle, const BattleMap& map, UnitIndex unit,
                                            std::int32_t budget) {
-  const Unit* u = unit_at(battle, unit);
-  if (!u) return {};
-  return movement_search(battle, map, unit, penalised_budget(battle, *u, budget)).reached;
+  return movement_search_penalised(battle, map, unit, budget).reached;
 }
 
 std::vector<Hex> movement_reach(const Battle& battle, const BattleMap& map, UnitIndex unit,

@@ -92,6 +92,15 @@ struct MovementSearch {
 MovementSearch movement_search(const Battle& battle, const BattleMap& map, UnitIndex unit,
                                std::int32_t budget);
 
+// The search of movement_path and unit_reach_map: the battle's facing
+// penalty of this turn lowers the budget by 1 for a unit facing 6 or 7 that
+// is not a leader. Empty for an out-of-range index.
+MovementSearch movement_search_penalised(const Battle& battle, const BattleMap& map, UnitIndex unit,
+                                         std::int32_t budget);
+
+// The path to `target` of a search from `start`, as movement_path gives it.
+std::optional<std::vector<Hex>> movement_search_path(const MovementSearch& search, Hex start, Hex target);
+
 // The hexes of the cheapest move to `target`, first step first, target last;
 // none when it cannot be reached. The battle's facing penalty of this turn
 // lowers the budget by 1 for a unit facing 6 or 7 that is not a leader.

@@ -379,13 +379,16 @@ OrderStepResult order_step(Battle& battle, const BattleMap& map, UnitIndex unit,
   if (!up) return tl::unexpected(MoveBlock::Unreachable);
   if (up->status == UnitStatus::Routed) return tl::unexpected(MoveBlock::Routed);
   if (up->status != UnitStatus::InPlay) return tl::unexpected(MoveBlock::Unreachable);
-  const auto path = movement_path(battle, map, unit, up->movement_left, target);
+  // The moved marker's hit changes nothing the search looks at, so the path's
+  // search gives the costs of its steps too.
+  const MovementSearch search = movement_search_penalised(battle, map, unit, up->movement_left);
+  const auto path = movement_search_path(search, up->hex(), target);
   if (!path) return tl::unexpected(MoveBlock::Unreachable);
 
   OrderStepReport report;
   if (unit_moved_marker_hit(*up)) return report;
   const std::int32_t left0 = up->movement_left;
-  const auto costs = movement_search(battle, map, unit, facing_penalised(battle, *up) ? left0 - 1 : left0).reached;
+  const auto& costs = search.reached;
   const bool first_game = battle_is_first_game(battle);
 
   for (const Hex h : *path) {
