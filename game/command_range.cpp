@@ -65,19 +65,16 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
 
   // Every step costs at least 1; a unit further than its zone's reach beyond
   // the range cannot matter. What stands on each window hex is marked once:
-  // own troops, enemy troops, and skirmishers of either army (which cancel
-  // zones on their hex).
+  // own troops, enemy troops, skirmishers of either army (which cancel zones
+  // on their hex), and the zones of enemy units in play.
   const std::vector<UnitIndex> nearby = units_within(battle, start, range + 3);
   std::vector<std::uint8_t> standing(cells, 0);
-  constexpr std::uint8_t kOwn = 1, kEnemy = 2, kSkirmisher = 4, kNearZone = 8;
-  std::vector<UnitIndex> zone_holders;
+  constexpr std::uint8_t kOwn = 1, kEnemy = 2, kSkirmisher = 4, kZone = 8;
   for (UnitIndex i : nearby) {
     const Unit& u = battle.units[i];
     if (!status_on_map(u.status)) continue;
     if (u.army != l.army && u.status == UnitStatus::InPlay) {
-      zone_holders.push_back(i);
-      // A zone reaches no further than 2 hexes from the unit's primary hex.
-      window.mark_around(standing, u.hex(), 2, kNearZone);
+      window.mark_hexes(standing, unit_zoc_reach(battle, map, u).view(), kZone);
     }
     const std::uint8_t mark = static_cast<std::uint8_t>(
         (u.army == l.army ? kOwn : kEnemy) | (unit_class_of(u) == UnitClass::Skirmisher ? kSkirmisher : 0));
@@ -86,20 +83,13 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
       if (const auto at = window.index(*second)) standing[*at] |= mark;
     }
   }
-  // Zones are looked at only near an enemy unit in play (only those hold
-  // one), and where no skirmisher stands.
-  const UnitScope zone_scope(battle, zone_holders);
-
   HexSearchQueue queue;
   queue.push({0, start});
   while (const auto entry = hex_search_next(queue, out.best)) {
     const Hex x = entry->hex;
     const std::int64_t g = entry->cost;
     const std::uint8_t here = standing[*window.index(x)];
-    if (x != start && (here & (kOwn | kSkirmisher | kNearZone)) == kNearZone &&
-        in_enemy_zoc(zone_scope, map, l.army, x)) {
-      continue;
-    }
+    if (x != start && (here & (kOwn | kSkirmisher | kZone)) == kZone) continue;
     const std::int32_t level_x = level_at(map, x);
     for (int s = 0; s < 6; ++s) {
       const auto t = hex_neighbour(x, s);

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <queue>
 #include <vector>
 
@@ -88,15 +89,10 @@ struct SearchWindow {
       for (std::int64_t r = 0; r < rows; ++r) f(static_cast<std::size_t>(c + r * cols));
     }
   }
-  // Sets `mark` on every window hex whose column and row are both within
-  // `reach` of the hex's.
-  void mark_around(std::vector<std::uint8_t>& marks, Hex hex, std::int64_t reach, std::uint8_t mark) const {
-    for (std::int64_t r = std::max<std::int64_t>(0, hex.row - reach - row0);
-         r <= std::min<std::int64_t>(rows - 1, hex.row + reach - row0); ++r) {
-      for (std::int64_t c = std::max<std::int64_t>(0, hex.col - reach - col0);
-           c <= std::min<std::int64_t>(cols - 1, hex.col + reach - col0); ++c) {
-        marks[static_cast<std::size_t>(c + r * cols)] |= mark;
-      }
+  // Sets `mark` on each of the hexes that lies in the window.
+  void mark_hexes(std::vector<std::uint8_t>& marks, std::span<const Hex> hexes, std::uint8_t mark) const {
+    for (const Hex& h : hexes) {
+      if (const auto at = index(h)) marks[*at] |= mark;
     }
   }
 };

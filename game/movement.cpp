@@ -213,18 +213,28 @@ std::vector<Hex> hexes_in_front_arc(std::int32_t col, std::int32_t row, int faci
   return result;
 }
 
+ZocReach unit_zoc_reach(const Battle& battle, const BattleMap& map, const Unit& unit) {
+  ZocReach result;
+  const auto z = zoc_sides(battle, unit);
+  if (!z) return result;
+  const auto from = [&](Hex h) {
+    for (int i = 0; i < z->count; ++i) {
+      if (!step_cost(map, z->unit_class, h, z->sides[i]).allowed) continue;
+      if (const auto n = hex_neighbour(h, z->sides[i])) result.hexes[result.count++] = *n;
+    }
+  };
+  from(unit.hex());
+  if (const auto second = unit_second_hex(unit)) from(*second);
+  return result;
+}
+
 std::vector<Hex> unit_zoc_hexes(const Battle& battle, const BattleMap& map, UnitIndex unit) {
   std::vector<Hex> result;
   const Unit* u = unit_at(battle, unit);
   if (!u) return result;
-  const auto z = zoc_sides(battle, *u);
-  if (!z) return result;
-  for (Hex h : unit_hexes(*u)) {
-    for (int i = 0; i < z->count; ++i) {
-      if (!step_cost(map, z->unit_class, h, z->sides[i]).allowed) continue;
-      const auto n = hex_neighbour(h, z->sides[i]);
-      if (n && std::find(result.begin(), result.end(), *n) == result.end()) result.push_back(*n);
-    }
+  const ZocReach reach = unit_zoc_reach(battle, map, *u);
+  for (Hex n : reach.view()) {
+    if (std::find(result.begin(), result.end(), n) == result.end()) result.push_back(n);
   }
   return result;
 }
@@ -303,15 +313,12 @@ MovementSearch movement_search(const Battle& battle, const BattleMap& map, UnitI
   // The search's hexes lie within `budget` of the start, and the second hexes
   // of a two-hex mover one beyond. What stands on each of them is marked once
   // from the units the search looks at: units that keep the mover out,
-  // skirmishers on the map (which cancel zones on their hex), and the
-  // neighbourhood of each enemy unit in play (only those hold a zone, and
-  // one reaches no further than 2 hexes from the unit's primary hex). Zones
-  // are worked out once per hex, when first asked. A hex outside the window
-  // is asked of the units themselves.
+  // skirmishers on the map (which cancel zones on their hex), and the zones
+  // of enemy units in play. A hex outside the window is asked of the units
+  // themselves.
   const SearchWindow window(map, start, std::max<std::int64_t>(budget, 0) + 1);
-  constexpr std::uint8_t kTaken = 1, kSkirmisher = 2, kNearZone = 4, kZoneKnown = 8, kZone = 16;
+  constexpr std::uint8_t kTaken = 1, kSkirmisher = 2, kZone = 4;
   std::vector<std::uint8_t> marks(window.size(), 0);
-  std::vector<UnitIndex> zone_holders;
   for (UnitIndex i : nearby) {
     const Unit& o = battle.units[i];
     std::uint8_t mark = 0;
@@ -323,22 +330,11 @@ MovementSearch movement_search(const Battle& battle, const BattleMap& map, UnitI
         if (const auto at = window.index(*second)) marks[*at] |= mark;
       }
     }
-    if (o.army != u.army && o.status == UnitStatus::InPlay) {
-      zone_holders.push_back(i);
-      window.mark_around(marks, o.hex(), 2, kNearZone);
-    }
+    if (o.army != u.army && o.status == UnitStatus::InPlay) window.mark_hexes(marks, unit_zoc_reach(battle, map, o).view(), kZone);
   }
-  const UnitScope zone_scope(battle, zone_holders);
   const auto enemy_zoc = [&](Hex h) {
     const auto at = window.index(h);
-    if (!at) return in_enemy_zoc_scoped(scope, map, u.army, h);
-    std::uint8_t& m = marks[*at];
-    if (!(m & kZoneKnown)) {
-      const bool zone =
-          (m & (kSkirmisher | kNearZone)) == kNearZone && in_enemy_zoc_scoped(zone_scope, map, u.army, h);
-      m |= static_cast<std::uint8_t>(kZoneKnown | (zone ? kZone : 0));
-    }
-    return (m & kZone) != 0;
+    return at ? (marks[*at] & (kSkirmisher | kZone)) == kZone : in_enemy_zoc_scoped(scope, map, u.army, h);
   };
   const auto hex_free = [&](Hex h) {
     const auto at = window.index(h);

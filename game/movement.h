@@ -9,9 +9,11 @@
 // scan of units runs in index order, so equal-cost paths always resolve the
 // same way.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "formats/map.h"
@@ -54,6 +56,16 @@ std::vector<Hex> hexes_in_front_arc(std::int32_t col, std::int32_t row, int faci
 // The hexes of a unit's zone of control; empty for leaders, units of class
 // Leader, units not in play and units without a valid facing.
 std::vector<Hex> unit_zoc_hexes(const Battle& battle, const BattleMap& map, UnitIndex unit);
+
+// The hexes of unit_zoc_hexes for a unit, in the same order but with a hex
+// that two of its hexes reach listed twice, without a list on the heap: what
+// a search marks once per unit.
+struct ZocReach {
+  std::array<Hex, 8> hexes{};
+  int count = 0;
+  std::span<const Hex> view() const { return {hexes.data(), static_cast<std::size_t>(count)}; }
+};
+ZocReach unit_zoc_reach(const Battle& battle, const BattleMap& map, const Unit& unit);
 
 // Is the hex in the zone of control of an in-play unit of an army other than
 // `army`? A hex holding a skirmisher (in play or routed) is in no zone.
