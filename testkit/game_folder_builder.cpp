@@ -112,7 +112,9 @@ DataFolderBuilder game_data_folder(const GameFolderSpec& spec) {
       const auto colour = game_folder_colour(static_cast<std::uint8_t>(i));
       std::copy(colour.begin(), colour.end(), palette.rgb.begin() + i * 3);
     }
-    palette.remap();
+    // Four remap tables, as the games' palettes have: the first shades
+    // shadows, the fourth the battle view's highlighted hexes.
+    palette.remap().remap().remap().remap();
     folder.file(palette_name(spec.game), palette.build());
   }
   return folder;
