@@ -26,7 +26,8 @@ std::optional<std::uint64_t> grid_cell(const BattleMap& map, std::int64_t x, std
   if (x < 0 || y < 0 || x > kLimit || y > kLimit) return std::nullopt;
   const std::uint64_t ux = static_cast<std::uint64_t>(x);
   const std::uint64_t uy = static_cast<std::uint64_t>(y);
-  const std::int64_t c = static_cast<std::int64_t>((100 * ux + uy) / 50 + 2) + dc;
+  // (100 x + y) / 50, with the whole part 2 x taken out of the division.
+  const std::int64_t c = static_cast<std::int64_t>(2 * ux + static_cast<std::uint32_t>(uy) / 50u + 2) + dc;
   const std::int64_t r = static_cast<std::int64_t>(4 * uy + 2 * (ux % 2) + 2) + dr;
   if (c < 0 || r < 0 || c > kLimit || r > kLimit) return std::nullopt;
   const auto uc = static_cast<std::uint64_t>(c);

@@ -49,10 +49,9 @@ bool enemy_troop_in_hexes(std::span<const Unit> units, UnitIndex reference, std:
   if (u.army == units[reference].army || u.is_leader || !cover_status_counts(CoverStatus::OnMap, u.status)) {
     return false;
   }
-  for (const Hex& h : unit_hexes(u)) {
-    if (std::find(hexes.begin(), hexes.end(), h) != hexes.end()) return true;
-  }
-  return false;
+  if (std::find(hexes.begin(), hexes.end(), u.hex()) != hexes.end()) return true;
+  const auto second = unit_second_hex(u);
+  return second && std::find(hexes.begin(), hexes.end(), *second) != hexes.end();
 }
 
 }  // namespace tolvaran

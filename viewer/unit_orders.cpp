@@ -12,6 +12,7 @@
 #include "game/orders.h"
 #include "game/rout.h"
 #include "game/shock_designation.h"
+#include "game/unit_cover.h"
 #include "game/unit_geometry.h"
 #include "game/unit_moves.h"
 #include "viewer/battle_animations.h"
@@ -33,10 +34,7 @@ bool contains(const std::vector<UnitIndex>& list, UnitIndex unit) {
   return std::find(list.begin(), list.end(), unit) != list.end();
 }
 
-bool covers(const Unit& unit, Hex hex) {
-  const std::vector<Hex> hexes = unit_hexes(unit);
-  return std::find(hexes.begin(), hexes.end(), hex) != hexes.end();
-}
+bool covers(const Unit& unit, Hex hex) { return unit_covers_hex(unit, hex); }
 
 bool highlighted(const PlayState& play, Hex hex) {
   const std::vector<Hex> hexes = play_highlight_hexes(play);
