@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "formats/unit_types.h"
 #include "game/activation.h"
@@ -46,7 +48,24 @@ bool unit_in_range(const Unit& unit, const RangeWindow& range) {
   return second && range.contains(*second);
 }
 
-RangeWindow range_window_search(const Battle& battle, const BattleMap& map, UnitIndex leader) {
+// The zone hexes of each unit, worked out the first time a search asks: a
+// unit's zone does not depend on who searches, so the searches of one
+// leader's command share them.
+class ZoneCache {
+ public:
+  explicit ZoneCache(std::size_t units) : zones_(units) {}
+  const ZocReach& of(const Battle& battle, const BattleMap& map, UnitIndex unit) {
+    auto& zone = zones_[unit];
+    if (!zone) zone = unit_zoc_reach(battle, map, battle.units[unit]);
+    return *zone;
+  }
+
+ private:
+  std::vector<std::optional<ZocReach>> zones_;
+};
+
+RangeWindow range_window_search(const Battle& battle, const BattleMap& map, UnitIndex leader,
+                                ZoneCache& zones) {
   RangeWindow out;
   const Unit* lp = unit_at(battle, leader);
   if (!lp) return out;
@@ -75,7 +94,7 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
     if (!status_on_map(u.status)) continue;
     // A zone reaches no further than 2 columns and rows from the unit's hex.
     if (u.army != l.army && u.status == UnitStatus::InPlay && window.near(u.hex(), 2)) {
-      window.mark_hexes(standing, unit_zoc_reach(battle, map, u).view(), kZone);
+      window.mark_hexes(standing, zones.of(battle, map, i).view(), kZone);
     }
     const std::uint8_t mark = static_cast<std::uint8_t>(
         (u.army == l.army ? kOwn : kEnemy) | (unit_class_of(u) == UnitClass::Skirmisher ? kSkirmisher : 0));
@@ -114,7 +133,8 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
 
 std::map<Hex, std::int32_t> command_range_search(const Battle& battle, const BattleMap& map,
                                                  UnitIndex leader) {
-  const RangeWindow range = range_window_search(battle, map, leader);
+  ZoneCache zones(battle.units.size());
+  const RangeWindow range = range_window_search(battle, map, leader, zones);
   std::map<Hex, std::int32_t> best;
   if (!range.valid) return best;
   if (range.best.cost.empty()) {
@@ -133,7 +153,8 @@ std::vector<UnitIndex> leader_command_units(const Battle& battle, const BattleMa
   const Unit* lp = unit_at(battle, leader);
   if (!lp || !lp->is_leader) return result;
   const Unit& l = *lp;
-  const RangeWindow range = range_window_search(battle, map, leader);
+  ZoneCache zones(battle.units.size());
+  const RangeWindow range = range_window_search(battle, map, leader, zones);
 
   struct SubRange {
     std::int16_t group;
@@ -143,7 +164,7 @@ std::vector<UnitIndex> leader_command_units(const Battle& battle, const BattleMa
   for (UnitIndex i = 0; i < battle.units.size(); ++i) {
     const Unit& m = battle.units[i];
     if (i == leader || !m.is_leader || !status_on_map(m.status) || m.army != l.army) continue;
-    if (unit_in_range(m, range)) subs.push_back({m.group, range_window_search(battle, map, i)});
+    if (unit_in_range(m, range)) subs.push_back({m.group, range_window_search(battle, map, i, zones)});
   }
 
   for (UnitIndex i = 0; i < battle.units.size(); ++i) {
