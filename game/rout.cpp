@@ -251,26 +251,43 @@ RoutPath rout_move(const Battle& battle, const BattleMap& map, UnitIndex unit, s
   bool grown = false;
   while (steps < target) {
     const std::vector<int> directions = flight_directions(u.retreat_edge, steps);
+    // The first choice is a free hex out of enemy zones; failing that, a
+    // friend's hex out of them; failing that, any friend's hex. The first
+    // pass looks at every direction it passes over, so the later ones only
+    // read what it found.
+    struct Option {
+      Hex hex;
+      bool friend_there = false;
+      bool zone = false;
+    };
+    std::array<Option, 4> options{};
+    std::size_t count = 0;
     std::optional<Hex> accepted;
-    for (int pass = 1; pass <= 3 && !accepted; ++pass) {
-      for (const int code : directions) {
-        const auto n = hex_neighbour_in_direction(here.col, here.row, code);
-        if (!n) continue;
-        if (!hex_on_map(map, *n)) {
-          result.path.push_back(*n);
-          result.eliminated = true;
-          return result;
-        }
-        if (!step_cost(map, cls, here, *side_index_of_code(code)).allowed) continue;
-        const bool zone = in_enemy_zoc(battle, map, u.army, *n);
-        const auto holder = occupant(battle, unit, *n);
-        const bool friend_there = holder && battle.units[*holder].army == u.army;
-        const bool ok = pass == 1 ? !holder && !zone : pass == 2 ? friend_there && !zone : friend_there;
-        if (ok) {
-          accepted = *n;
-          break;
-        }
+    for (const int code : directions) {
+      const auto n = hex_neighbour_in_direction(here.col, here.row, code);
+      if (!n) continue;
+      if (!hex_on_map(map, *n)) {
+        result.path.push_back(*n);
+        result.eliminated = true;
+        return result;
       }
+      if (!step_cost(map, cls, here, *side_index_of_code(code)).allowed) continue;
+      const auto holder = occupant(battle, unit, *n);
+      const bool friend_there = holder && battle.units[*holder].army == u.army;
+      // An enemy's hex is never taken, zone or not.
+      if (holder && !friend_there) continue;
+      const bool zone = in_enemy_zoc(battle, map, u.army, *n);
+      if (!holder && !zone) {
+        accepted = *n;
+        break;
+      }
+      if (count < options.size()) options[count++] = Option{*n, friend_there, zone};
+    }
+    for (std::size_t i = 0; i < count && !accepted; ++i) {
+      if (options[i].friend_there && !options[i].zone) accepted = options[i].hex;
+    }
+    for (std::size_t i = 0; i < count && !accepted; ++i) {
+      if (options[i].friend_there) accepted = options[i].hex;
     }
     if (!accepted || *accepted == start || contains(result.path, *accepted)) {
       result.eliminated = true;
