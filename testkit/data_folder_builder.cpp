@@ -364,6 +364,11 @@ ByteVec synthetic_play_scenario(const SyntheticFolderSpec& spec) {
   scenario.visitor_nation = 4;
   scenario.home_plans = {"PLAY.AI"};
   scenario.visitor_plans = {"PLAY.AI"};
+  // Each side has one fighting unit (a phalanx of quality 6, worth 12 rout
+  // points): losing it breaks the side, so a computer-against-computer battle
+  // ends instead of leaving a lone leader that no plan attacks.
+  scenario.home_rout = 10;
+  scenario.visitor_rout = 10;
   auto add = [&](std::uint8_t kind, const char* name, std::uint8_t nation, std::uint16_t col, std::uint16_t row,
                  std::uint8_t facing) {
     ScnUnitRecord unit;

@@ -139,8 +139,9 @@ DataFolderBuilder synthetic_data_folder(const SyntheticFolderSpec& spec = {});
 // "PLAY.SCN" of the synthetic folder, on its map: sides of nations 0 and 4,
 // each a leader named "Leader" (unit type 6) and a phalanx (unit type 17)
 // beside it: home at columns 1 and 2 of row 3 facing up, visitor at rows 1
-// and 2 of column 6 facing down. Both sides' plan is "PLAY.AI", the test
-// kit's fighting plan (testkit/ai_plan_text.h).
+// and 2 of column 6 facing down. Both sides' rout level is 10, so losing the
+// phalanx breaks a side. Both sides' plan is "PLAY.AI", the test kit's
+// fighting plan (testkit/ai_plan_text.h).
 ByteVec synthetic_play_scenario(const SyntheticFolderSpec& spec);
 
 

@@ -148,6 +148,27 @@ TEST_F(BattleSetupTest, ComputerSidesAreListedSideOneFirst) {
   EXPECT_FALSE(setup->play->all_computer);
 }
 
+// The test kit's play battle given to the computer on both sides must reach a
+// winner: once a side's only fighting unit is lost, the leader left alone is
+// no target for the plan, so only the rout levels can end the battle.
+TEST(BattleSetupPlay, TheKitsPlayBattleComputerAgainstComputerEndsWithAWinner) {
+  for (const auto& [width, height] : {std::pair{8, 6}, std::pair{12, 8}}) {
+    testkit::SyntheticFolderSpec spec;
+    spec.map_width = static_cast<std::uint8_t>(width);
+    spec.map_height = static_cast<std::uint8_t>(height);
+    TempFolder data, user;
+    testkit::synthetic_data_folder(spec).write_to(data.path());
+    auto setup = load_battle(BattleFolders{data.path(), user.path()}, BattleRequest{"PLAY.SCN", false, 0x0101, false, {}});
+    ASSERT_TRUE(setup) << setup.error();
+    PlayState& play = *setup->play;
+    for (int step = 0; step < 200 && !play.battle_over; ++step) {
+      play_apply_command(play, Command{CommandKind::ComputerStep, 0, 0, 0});
+    }
+    EXPECT_TRUE(play.battle_over) << width << " x " << height << ", turn " << play.game.activation.turn;
+    EXPECT_TRUE(play.winner.has_value());
+  }
+}
+
 TEST_F(BattleSetupTest, ABareMapHasNoPlayAndItsTitleFallsBackToTheFileName) {
   testkit::MapBuilder map;
   map.size(6, 5);
