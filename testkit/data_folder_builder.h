@@ -133,7 +133,7 @@ EifBuilder synthetic_hex_grid_library(std::uint8_t zoom);
 // A whole synthetic data folder: the palette (GAME.PAL, VORSANTH.PAL or
 // ILVRET.PAL by terrain art, with a halving shadow table), the map and a
 // scenario with two units, and for every zoom level the terrain, overlay and
-// background libraries and the art the spec asks for.
+// background libraries and the art the folder description asks for.
 DataFolderBuilder synthetic_data_folder(const SyntheticFolderSpec& spec = {});
 
 // "PLAY.SCN" of the synthetic folder, on its map: sides of nations 0 and 4,
