@@ -203,11 +203,31 @@ constexpr std::array<UnitTypeId, 120> kEditorUnitTable = {
     126, 38,  17,  17,  81, 80, 82,  88,  89,  143, 144, 119, 148, 147, 134, 135, 136, 137, 138, 139,
 };
 
-const Row* later_row(UnitTypeId id) {
+constexpr const Row* later_row(UnitTypeId id) {
   if (id >= kFirstVorsanthType && id < kFirstIlvretType) return &kVorsanthRows[id - kFirstVorsanthType];
   if (id >= kFirstIlvretType && id < kUnitTypeCount) return &kIlvretRows[id - kFirstIlvretType];
   return nullptr;
 }
+
+constexpr UnitClass class_of_type(UnitTypeId id) {
+  if (id == 0) return UnitClass::Leader;
+  if (id < kFirstVorsanthType) return static_cast<UnitClass>(kTalvorianClasses[id - 1]);
+  const Row* row = later_row(id);
+  if (!row) return UnitClass::Leader;
+  if (row->class_byte == 10) {
+    return row->name.find("Roman Cavalry") != std::string_view::npos ? UnitClass::RomanCavalry
+                                                                     : UnitClass::HeavyCavalry;
+  }
+  return static_cast<UnitClass>(kClassOfByte[row->class_byte]);
+}
+
+// The class of every type, worked out when the program is built: the rules
+// ask it on every step of every search.
+constexpr auto kClassOfType = [] {
+  std::array<UnitClass, kUnitTypeCount> classes{};
+  for (UnitTypeId id = 0; id < kUnitTypeCount; ++id) classes[id] = class_of_type(id);
+  return classes;
+}();
 
 }  // namespace
 
@@ -222,17 +242,7 @@ std::optional<std::string_view> unit_type_name(UnitTypeId id) {
   return std::nullopt;
 }
 
-UnitClass unit_type_class(UnitTypeId id) {
-  if (id == 0) return UnitClass::Leader;
-  if (id < kFirstVorsanthType) return static_cast<UnitClass>(kTalvorianClasses[id - 1]);
-  const Row* row = later_row(id);
-  if (!row) return UnitClass::Leader;
-  if (row->class_byte == 10) {
-    return row->name.find("Roman Cavalry") != std::string_view::npos ? UnitClass::RomanCavalry
-                                                                     : UnitClass::HeavyCavalry;
-  }
-  return static_cast<UnitClass>(kClassOfByte[row->class_byte]);
-}
+UnitClass unit_type_class(UnitTypeId id) { return id < kUnitTypeCount ? kClassOfType[id] : UnitClass::Leader; }
 
 bool unit_type_is_phalanx(UnitTypeId id) {
   if (id == 17 || id == 18) return true;
