@@ -81,7 +81,7 @@ bool zoc_reaches(const Battle& battle, const BattleMap& map, const Unit& u, Hex 
   const auto check = [&](Hex h) {
     for (int i = 0; i < z->count; ++i) {
       const auto n = hex_neighbour(h, z->sides[i]);
-      if (n && *n == hex && step_cost(map, z->unit_class, h, z->sides[i]).allowed) return true;
+      if (n && *n == hex && step_allowed(map, z->unit_class, h, z->sides[i])) return true;
     }
     return false;
   };
@@ -192,6 +192,44 @@ StepCost step_cost(const BattleMap& map, UnitClass unit_class, Hex hex, int side
   return {true, cost + slope_cost(e, f, map.elevation_mode)};
 }
 
+bool step_allowed(const BattleMap& map, UnitClass unit_class, Hex hex, int side_index) {
+  if (side_index < 0 || side_index >= 6 || !hex_on_map(map, hex)) return false;
+  const auto target = hex_neighbour(hex, side_index);
+  if (!target || !hex_on_map(map, *target)) return false;
+  const auto side = map_features_at_side(map, hex.col, hex.row, side_index);
+  const auto there = map_features_at_hex(map, target->col, target->row);
+  const std::int32_t f = terrain_at(map, *target);
+  const std::int32_t ea = std::max(terrain_at(map, hex), 1);
+  const std::int32_t fa = std::max(f, 1);
+  const bool too_steep = std::abs(ea - fa) > climb_limit(unit_class, map.elevation_mode);
+  const bool closed = has_code(side, feature::kSideClosed);
+  const bool chariot = unit_class == UnitClass::Chariot;
+
+  if (map.feature_costs != 0) {
+    if (closed || has_code(side, 9) || has_code(side, 11)) return false;
+    if (chariot && (has_code(there, 1) || has_code(there, 2) || has_code(there, 3) || has_code(there, 5) ||
+                    has_code(side, 6) || has_code(side, 10))) {
+      return false;
+    }
+    if ((unit_class == UnitClass::Elephant || chariot) && (f == 0 || has_code(there, 3))) return false;
+    return !too_steep;  // a road only lowers the cost
+  }
+
+  if (closed) return false;
+  // A road along the step is taken whatever the ground and the climb.
+  if (map.road_moves != 0 && has_code(there, feature::kRoad) &&
+      has_code(map_features_at_hex(map, hex.col, hex.row), feature::kRoad)) {
+    return true;
+  }
+  if (unit_class == UnitClass::Elephant && has_code(there, 3)) return false;
+  if (chariot) {
+    for (std::uint16_t code : {1, 2, 3, 4, 5}) {
+      if (has_code(there, code)) return false;
+    }
+  }
+  return !too_steep;
+}
+
 std::vector<Hex> hexes_in_front_arc(std::int32_t col, std::int32_t row, int facing, std::int32_t distance) {
   const auto front = facing_front_sides(facing);
   std::vector<Hex> result;
@@ -219,7 +257,7 @@ ZocReach unit_zoc_reach(const Battle& battle, const BattleMap& map, const Unit& 
   if (!z) return result;
   const auto from = [&](Hex h) {
     for (int i = 0; i < z->count; ++i) {
-      if (!step_cost(map, z->unit_class, h, z->sides[i]).allowed) continue;
+      if (!step_allowed(map, z->unit_class, h, z->sides[i])) continue;
       if (const auto n = hex_neighbour(h, z->sides[i])) result.hexes[result.count++] = *n;
     }
   };
@@ -376,7 +414,7 @@ MovementSearch movement_search(const Battle& battle, const BattleMap& map, UnitI
       if (two_hex) {
         const auto second_x = second_on(x);
         const auto second_t = second_on(t);
-        if (!second_x || !second_t || !step_cost(map, k, *second_x, s).allowed || !hex_free(*second_t)) {
+        if (!second_x || !second_t || !step_allowed(map, k, *second_x, s) || !hex_free(*second_t)) {
           continue;
         }
       }

@@ -48,6 +48,9 @@ struct StepCost {
 // (`feature_costs`, `road_moves`, `elevation_mode`). A step from or to a hex
 // off the map is never allowed.
 StepCost step_cost(const BattleMap& map, UnitClass unit_class, Hex hex, int side);
+// step_cost(...).allowed without working out the cost: what zones and
+// flight ask.
+bool step_allowed(const BattleMap& map, UnitClass unit_class, Hex hex, int side);
 
 // The wedge of hexes ahead of a facing, nearest first, out to `distance`
 // steps; empty for an invalid facing. Hexes off the map are not filtered.

@@ -147,6 +147,36 @@ TEST(StepCost, OffTheMapIsNeverAllowed) {
   EXPECT_TRUE(step_cost(f.map, kFoot, Hex{1, 1}, 3).allowed);
 }
 
+// The lean check answers as the full one for every class, every rule
+// setting and every step of crowded random maps, off-map steps included.
+TEST(StepCost, AllowedAnswersAsTheFullCost) {
+  int allowed = 0, refused = 0;
+  for (std::uint32_t seed = 0; seed < 12; ++seed) {
+    Field f = test::random_field(seed, 9);
+    for (int settings = 0; settings < 12; ++settings) {
+      f.map.feature_costs = static_cast<std::uint8_t>(settings % 2);
+      f.map.road_moves = static_cast<std::uint8_t>(settings / 2 % 2);
+      f.map.elevation_mode = static_cast<std::uint8_t>(settings / 4);
+      for (int k = 0; k <= 16; ++k) {
+        const auto cls = k == 16 ? UnitClass::Leader : static_cast<UnitClass>(k);
+        for (std::int32_t r = -1; r <= 9; ++r) {
+          for (std::int32_t c = -1; c <= 9; ++c) {
+            for (int side = -1; side <= 6; ++side) {
+              const bool expected = step_cost(f.map, cls, Hex{c, r}, side).allowed;
+              ASSERT_EQ(step_allowed(f.map, cls, Hex{c, r}, side), expected)
+                  << "seed " << seed << " settings " << settings << " class " << k << " at " << c << "," << r
+                  << " side " << side;
+              (expected ? allowed : refused) += 1;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(allowed, 10000);
+  EXPECT_GT(refused, 10000);
+}
+
 TEST(FrontArc, WedgeNearestFirst) {
   EXPECT_EQ(hexes_in_front_arc(4, 4, 3, 1), (Hexes{{5, 3}, {5, 4}}));
   EXPECT_EQ(hexes_in_front_arc(4, 4, 2, 2), (Hexes{{5, 3}, {4, 3}, {6, 3}, {5, 2}, {4, 2}}));

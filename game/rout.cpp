@@ -271,7 +271,7 @@ RoutPath rout_move(const Battle& battle, const BattleMap& map, UnitIndex unit, s
         result.eliminated = true;
         return result;
       }
-      if (!step_cost(map, cls, here, *side_index_of_code(code)).allowed) continue;
+      if (!step_allowed(map, cls, here, *side_index_of_code(code))) continue;
       const auto holder = occupant(battle, unit, *n);
       const bool friend_there = holder && battle.units[*holder].army == u.army;
       // An enemy's hex is never taken, zone or not.
