@@ -1,6 +1,7 @@
 #include "game/command_range.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <optional>
 #include <span>
@@ -103,28 +104,39 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
       if (const auto at = window.index(*second)) standing[*at] |= mark;
     }
   }
-  HexSearchQueue queue;
-  queue.push({0, start});
-  while (const auto entry = hex_search_next(queue, out.best)) {
-    const Hex x = entry->hex;
-    const std::int64_t g = entry->cost;
-    const std::uint8_t here = standing[*window.index(x)];
-    if (x != start && (here & (kOwn | kSkirmisher | kZone)) == kZone) continue;
-    const std::int32_t level_x = level_at(map, x);
-    for (int s = 0; s < 6; ++s) {
-      const auto t = hex_neighbour(x, s);
-      if (!t || !hex_on_map(map, *t)) continue;
-      if (has_code(map_features_at_side(map, x.col, x.row, s), feature::kSideClosed)) continue;
-      const std::int32_t diff = std::abs(level_x - level_at(map, *t));
-      if (diff > 1) continue;
-      const std::int64_t n = g + 1 + diff;
-      if (n > range) continue;
-      const std::size_t ti = *window.index(*t);
-      if (standing[ti] & kEnemy) continue;
-      if (cost[ti] >= 0 && cost[ti] <= n) continue;
-      cost[ti] = n;
-      queue.push({n, *t});
+  // Only the least cost of each hex comes out of this search, not the way it
+  // was reached, so the hexes need not come out in the shared queue order:
+  // a step costs 1 or 2, and the hexes waiting at costs g, g + 1 and g + 2
+  // are kept in three rolling buckets.
+  std::array<std::vector<std::size_t>, 3> buckets;
+  buckets[0].push_back(*window.index(start));
+  std::size_t waiting = 1;
+  for (std::int64_t g = 0; waiting > 0; ++g) {
+    std::vector<std::size_t>& bucket = buckets[static_cast<std::size_t>(g % 3)];
+    // Every push below goes to another bucket, so this one stays put.
+    for (const std::size_t xi : bucket) {
+      if (cost[xi] < g) continue;  // reached more cheaply since
+      const Hex x = window.hex_at(xi);
+      if (x != start && (standing[xi] & (kOwn | kSkirmisher | kZone)) == kZone) continue;
+      const std::int32_t level_x = level_at(map, x);
+      for (int s = 0; s < 6; ++s) {
+        const auto t = hex_neighbour(x, s);
+        if (!t || !hex_on_map(map, *t)) continue;
+        if (has_code(map_features_at_side(map, x.col, x.row, s), feature::kSideClosed)) continue;
+        const std::int32_t diff = std::abs(level_x - level_at(map, *t));
+        if (diff > 1) continue;
+        const std::int64_t n = g + 1 + diff;
+        if (n > range) continue;
+        const std::size_t ti = *window.index(*t);
+        if (standing[ti] & kEnemy) continue;
+        if (cost[ti] >= 0 && cost[ti] <= n) continue;
+        cost[ti] = n;
+        buckets[static_cast<std::size_t>(n % 3)].push_back(ti);
+        ++waiting;
+      }
     }
+    waiting -= bucket.size();
+    bucket.clear();
   }
   return out;
 }
