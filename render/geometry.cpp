@@ -220,17 +220,26 @@ RenderResult<ImageSize> battlefield_image_size(const BattlefieldView& view) {
   return ImageSize{width, height};
 }
 
-std::int32_t truncate_to_i32(float v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
-  if (v <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(v);
+std::int32_t saturating_i32(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double lo = std::numeric_limits<std::int32_t>::min();
+  constexpr double hi = std::numeric_limits<std::int32_t>::max();
+  if (value <= lo) return std::numeric_limits<std::int32_t>::min();
+  if (value >= hi) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(value);  // truncates toward zero
+}
+
+std::uint64_t saturating_u64(double value) {
+  if (std::isnan(value) || value <= 0) return 0;
+  // 2^64 is exactly representable; anything at or above it saturates.
+  if (value >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(value);
 }
 
 PixelPoint point_between(PixelPoint a, PixelPoint b, float fraction) {
   const auto step = [fraction](std::int32_t from, std::int32_t to) {
     const auto d = static_cast<float>(std::int64_t{to} - from);
-    const std::int64_t v = std::int64_t{from} + truncate_to_i32(d * fraction);
+    const std::int64_t v = std::int64_t{from} + saturating_i32(d * fraction);
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
   };

@@ -122,12 +122,16 @@ struct ImageSize {
 // overflow or exceed the canvas limit are refused.
 RenderResult<ImageSize> battlefield_image_size(const BattlefieldView& view);
 
-// A single-precision value as a 32-bit integer, truncated toward zero;
-// not-a-number gives 0 and values beyond the range the nearest limit.
-std::int32_t truncate_to_i32(float v);
+// A float truncated toward zero into i32: NaN gives 0, values beyond the
+// range (infinities included) give the nearest limit. The one conversion of
+// a float to an integer wherever a result must saturate.
+std::int32_t saturating_i32(double value);
+// The same into u64: NaN and values below zero give 0, values beyond the
+// range the largest u64.
+std::uint64_t saturating_u64(double value);
 
 // The point a fraction of the way from a to b: per axis, a plus the integer
-// part of (b - a) x fraction computed in single precision (truncate_to_i32),
+// part of (b - a) x fraction computed in single precision (saturating_i32),
 // kept within 32 bits.
 PixelPoint point_between(PixelPoint a, PixelPoint b, float fraction);
 

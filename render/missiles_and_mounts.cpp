@@ -31,7 +31,7 @@ std::optional<Sprite> missile_flight_sprite(const MissileFlight& flight, const M
   const float x = dx * t + static_cast<float>(flight.start_x);
   const float y = dy * t + static_cast<float>(flight.start_y) +
                   static_cast<float>(flight.arc) * ((1.0f - t) * (-4.0f * t));
-  return Sprite{&frame.image, truncate_to_i32(x), truncate_to_i32(y), frame.anchor_x, frame.anchor_y, 0};
+  return Sprite{&frame.image, saturating_i32(x), saturating_i32(y), frame.anchor_x, frame.anchor_y, 0};
 }
 
 std::optional<Sprite> runaway_mount_sprite(const Battlefield& battlefield, const BattlefieldView& view,

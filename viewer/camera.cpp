@@ -26,22 +26,6 @@ float clamp_axis(float c, float half, float size) {
 
 }  // namespace
 
-std::int32_t saturating_i32(double value) {
-  if (std::isnan(value)) return 0;
-  constexpr double lo = std::numeric_limits<std::int32_t>::min();
-  constexpr double hi = std::numeric_limits<std::int32_t>::max();
-  if (value <= lo) return std::numeric_limits<std::int32_t>::min();
-  if (value >= hi) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(value);  // truncates toward zero
-}
-
-std::uint64_t saturating_u64(double value) {
-  if (std::isnan(value) || value <= 0) return 0;
-  // 2^64 is exactly representable; anything at or above it saturates.
-  if (value >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
-  return static_cast<std::uint64_t>(value);
-}
-
 float base_scale_from_factor(double factor) {
   if (std::isnan(factor)) return 1;
   return static_cast<float>(std::max(std::round(factor), 1.0));

@@ -4,16 +4,11 @@
 
 #include <cstdint>
 
+#include "render/geometry.h"
 #include "viewer/app_state.h"
 
 namespace tolvaran {
 
-// A float truncated toward zero into i32: NaN gives 0, values beyond the
-// range (infinities included) give the nearest limit.
-std::int32_t saturating_i32(double value);
-// The same into u64: NaN and values below zero give 0, values beyond the
-// range the largest u64.
-std::uint64_t saturating_u64(double value);
 
 // The base scale of a window scale factor: rounded half away from zero, at
 // least 1.
