@@ -1,4 +1,4 @@
-#include "game/ai_battle_host.h"
+#include "ai/ai_battle_host.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "formats/unit_types.h"
 #include "game/activation.h"
-#include "game/ai_host_functions.h"
+#include "ai/ai_host_functions.h"
 #include "game/command_range.h"
 #include "game/group_orders.h"
 #include "game/movement.h"

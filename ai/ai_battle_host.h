@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/ai_host.h"
+#include "ai/ai_host.h"
 #include "game/game.h"
 
 namespace tolvaran {

@@ -1,4 +1,4 @@
-#include "game/ai_battle_host.h"
+#include "ai/ai_battle_host.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "game/movement.h"
 #include "game/shock_tables.h"
 #include "game/unit_geometry.h"
-#include "testkit/game/ai_scene.h"
+#include "testkit/ai/ai_scene.h"
 #include "testkit/game/battle_builder.h"
 #include "testkit/game/event_print.h"
 #include "testkit/game/rules_field.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game/ai_interpreter.h"
-#include "testkit/game/ai_battle.h"
-#include "testkit/game/ai_files.h"
+#include "ai/ai_interpreter.h"
+#include "testkit/ai/ai_battle.h"
+#include "testkit/ai/ai_files.h"
 #include "testkit/game/event_print.h"
 #include "testkit/game/scripted_battle.h"
 

@@ -1,9 +1,9 @@
-#include "game/ai_compiler.h"
+#include "ai/ai_compiler.h"
 
 #include <fmt/format.h>
 
 #include "formats/text.h"
-#include "game/ai_parser.h"
+#include "ai/ai_parser.h"
 
 namespace tolvaran {
 namespace {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/ai_syntax.h"
+#include "ai/ai_syntax.h"
 
 namespace tolvaran {
 

@@ -1,8 +1,8 @@
-#include "game/ai_compiler.h"
+#include "ai/ai_compiler.h"
 
 #include <gtest/gtest.h>
 
-#include "testkit/game/ai_files.h"
+#include "testkit/ai/ai_files.h"
 
 namespace tolvaran {
 namespace {

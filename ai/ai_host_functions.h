@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "game/ai_battle_host.h"
+#include "ai/ai_battle_host.h"
 
 namespace tolvaran::ai_host {
 

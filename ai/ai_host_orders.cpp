@@ -8,7 +8,7 @@
 
 #include "formats/unit_types.h"
 #include "game/activation.h"
-#include "game/ai_host_functions.h"
+#include "ai/ai_host_functions.h"
 #include "game/group_orders.h"
 #include "game/missile_fire.h"
 #include "game/movement.h"

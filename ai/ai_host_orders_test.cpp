@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/ai_battle_host.h"
-#include "testkit/game/ai_scene.h"
+#include "ai/ai_battle_host.h"
+#include "testkit/ai/ai_scene.h"
 #include "testkit/game/battle_builder.h"
 #include "testkit/game/event_print.h"
 #include "testkit/game/rules_field.h"

@@ -1,4 +1,4 @@
-#include "game/ai_interpreter.h"
+#include "ai/ai_interpreter.h"
 
 #include <algorithm>
 #include <fmt/format.h>

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/ai_compiler.h"
-#include "game/ai_host.h"
-#include "game/ai_syntax.h"
+#include "ai/ai_compiler.h"
+#include "ai/ai_host.h"
+#include "ai/ai_syntax.h"
 
 namespace tolvaran {
 

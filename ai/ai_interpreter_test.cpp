@@ -1,12 +1,12 @@
-#include "game/ai_interpreter.h"
+#include "ai/ai_interpreter.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <type_traits>
 
-#include "game/ai_lexer.h"
-#include "game/ai_parser.h"
-#include "testkit/game/ai_files.h"
+#include "ai/ai_lexer.h"
+#include "ai/ai_parser.h"
+#include "testkit/ai/ai_files.h"
 
 namespace tolvaran {
 namespace {

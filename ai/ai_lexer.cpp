@@ -1,4 +1,4 @@
-#include "game/ai_lexer.h"
+#include "ai/ai_lexer.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "game/ai_parser.h"
+#include "ai/ai_parser.h"
 
 #include <fmt/format.h>
 #include <span>

@@ -11,9 +11,9 @@
 #include <tl/expected.hpp>
 #include <vector>
 
-#include "game/ai_compiler.h"
-#include "game/ai_lexer.h"
-#include "game/ai_syntax.h"
+#include "ai/ai_compiler.h"
+#include "ai/ai_lexer.h"
+#include "ai/ai_syntax.h"
 
 namespace tolvaran {
 

@@ -1,10 +1,10 @@
-#include "game/ai_parser.h"
+#include "ai/ai_parser.h"
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
-#include "game/ai_lexer.h"
+#include "ai/ai_lexer.h"
 
 namespace tolvaran {
 namespace {

@@ -1,8 +1,8 @@
-#include "game/ai_run.h"
+#include "ai/ai_run.h"
 
 #include "formats/text.h"
 #include "game/activation.h"
-#include "game/ai_battle_host.h"
+#include "ai/ai_battle_host.h"
 
 namespace tolvaran {
 namespace {

@@ -11,7 +11,7 @@
 
 #include <tl/expected.hpp>
 
-#include "game/ai_interpreter.h"
+#include "ai/ai_interpreter.h"
 #include "game/game.h"
 
 namespace tolvaran {

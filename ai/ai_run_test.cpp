@@ -1,11 +1,11 @@
-#include "game/ai_run.h"
+#include "ai/ai_run.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "testkit/game/ai_files.h"
-#include "testkit/game/ai_scene.h"
+#include "testkit/ai/ai_files.h"
+#include "testkit/ai/ai_scene.h"
 #include "testkit/game/battle_builder.h"
 
 namespace tolvaran {

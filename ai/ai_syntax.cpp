@@ -1,4 +1,4 @@
-#include "game/ai_syntax.h"
+#include "ai/ai_syntax.h"
 
 namespace tolvaran {
 

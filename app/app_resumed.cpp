@@ -1,12 +1,12 @@
-#include "viewer/app_resumed.h"
+#include "app/app_resumed.h"
 
 #include <algorithm>
 
 #include "formats/cursor_resource.h"
-#include "viewer/camera.h"
-#include "viewer/game_files.h"
-#include "viewer/screen.h"
-#include "viewer/zoom_levels.h"
+#include "app/camera.h"
+#include "app/game_files.h"
+#include "app/screen.h"
+#include "app/zoom_levels.h"
 
 namespace tolvaran {
 

@@ -6,7 +6,7 @@
 
 #include <tl/expected.hpp>
 
-#include "viewer/app_state.h"
+#include "app/app_state.h"
 
 namespace tolvaran {
 

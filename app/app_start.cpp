@@ -1,12 +1,12 @@
-#include "viewer/app_start.h"
+#include "app/app_start.h"
 
 #include <array>
 
 #include <fmt/format.h>
 
 #include "formats/text.h"
-#include "viewer/battle_start.h"
-#include "viewer/game_folder.h"
+#include "app/battle_start.h"
+#include "render/game_folder.h"
 
 namespace tolvaran {
 

@@ -20,13 +20,13 @@
 #include "formats/palette.h"
 #include "render/battlefield.h"
 #include "render/canvas.h"
-#include "viewer/battle_animations.h"
-#include "viewer/click_script.h"
-#include "viewer/environment.h"
-#include "viewer/open_dialog.h"
-#include "viewer/presenter.h"
-#include "viewer/services.h"
-#include "viewer/settings.h"
+#include "play/battle_animations.h"
+#include "app/click_script.h"
+#include "app/environment.h"
+#include "app/open_dialog.h"
+#include "app/presenter.h"
+#include "app/services.h"
+#include "app/settings.h"
 
 namespace tolvaran {
 

@@ -9,13 +9,13 @@
 
 #include "testkit/game_folder_builder.h"
 #include "testkit/palette_builder.h"
-#include "viewer/app_resumed.h"
-#include "viewer/app_start.h"
-#include "viewer/camera.h"
-#include "viewer/game_files.h"
-#include "viewer/screen.h"
-#include "viewer/recording_presenter_test.h"
-#include "viewer/window_events.h"
+#include "app/app_resumed.h"
+#include "app/app_start.h"
+#include "app/camera.h"
+#include "app/game_files.h"
+#include "app/screen.h"
+#include "app/recording_presenter_test.h"
+#include "app/window_events.h"
 
 namespace tolvaran {
 namespace {

@@ -1,13 +1,13 @@
-#include "viewer/battle_start.h"
+#include "app/battle_start.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "formats/palette.h"
-#include "viewer/app_resumed.h"
-#include "viewer/screen.h"
-#include "viewer/settings.h"
-#include "viewer/zoom_levels.h"
+#include "app/app_resumed.h"
+#include "app/screen.h"
+#include "app/settings.h"
+#include "app/zoom_levels.h"
 
 namespace tolvaran {
 

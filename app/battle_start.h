@@ -9,8 +9,8 @@
 
 #include <tl/expected.hpp>
 
-#include "viewer/app_state.h"
-#include "viewer/battle_setup.h"
+#include "app/app_state.h"
+#include "play/battle_setup.h"
 
 namespace tolvaran {
 

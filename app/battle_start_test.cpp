@@ -1,16 +1,16 @@
 // Starting battles while the program runs, re-rendering and turning the zoom
 // levels, and the overview model, on a synthetic game folder with a
 // recording presenter.
-#include "viewer/battle_start.h"
+#include "app/battle_start.h"
 
 #include <gtest/gtest.h>
 
 #include "testkit/data_folder_builder.h"
 #include "testkit/game_folder_builder.h"
-#include "viewer/app_resumed.h"
-#include "viewer/app_start.h"
-#include "viewer/recording_presenter_test.h"
-#include "viewer/zoom_levels.h"
+#include "app/app_resumed.h"
+#include "app/app_start.h"
+#include "app/recording_presenter_test.h"
+#include "app/zoom_levels.h"
 
 namespace tolvaran {
 namespace {

@@ -1,10 +1,10 @@
-#include "viewer/camera.h"
+#include "app/camera.h"
 
 #include <cmath>
 #include <limits>
 
-#include "viewer/screen.h"
-#include "viewer/zoom_levels.h"
+#include "app/screen.h"
+#include "app/zoom_levels.h"
 
 namespace tolvaran {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "render/geometry.h"
-#include "viewer/app_state.h"
+#include "app/app_state.h"
 
 namespace tolvaran {
 

@@ -1,10 +1,10 @@
-#include "viewer/click_dispatch.h"
+#include "app/click_dispatch.h"
 
 #include "render/geometry.h"
-#include "viewer/after_command.h"
-#include "viewer/screen.h"
-#include "viewer/unit_orders.h"
-#include "viewer/window_events.h"
+#include "app/after_command.h"
+#include "app/screen.h"
+#include "play/unit_orders.h"
+#include "app/window_events.h"
 
 namespace tolvaran {
 

@@ -5,8 +5,8 @@
 // handler called; on the battle view's battlefield the hex under the pointer
 // takes a hex click.
 
-#include "viewer/app_state.h"
-#include "viewer/camera.h"
+#include "app/app_state.h"
+#include "app/camera.h"
 
 namespace tolvaran {
 

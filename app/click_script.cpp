@@ -1,4 +1,4 @@
-#include "viewer/click_script.h"
+#include "app/click_script.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "viewer/environment.h"
+#include "app/environment.h"
 
 #include <cstdlib>
 

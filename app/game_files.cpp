@@ -1,8 +1,8 @@
-#include "viewer/game_files.h"
+#include "app/game_files.h"
 
 #include "formats/palette.h"
-#include "viewer/file_replace.h"
-#include "viewer/game_folder.h"
+#include "formats/file_replace.h"
+#include "render/game_folder.h"
 
 namespace tolvaran {
 

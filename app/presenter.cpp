@@ -1,4 +1,4 @@
-#include "viewer/presenter.h"
+#include "app/presenter.h"
 
 #include <algorithm>
 #include <cmath>

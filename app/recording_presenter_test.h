@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "viewer/presenter.h"
+#include "app/presenter.h"
 
 namespace tolvaran::testing_presenter {
 

@@ -1,15 +1,15 @@
-#include "viewer/scheduler.h"
+#include "app/scheduler.h"
 
 #include <algorithm>
 #include <chrono>
 #include <optional>
 
 #include "game/command_range.h"
-#include "viewer/after_command.h"
-#include "viewer/click_dispatch.h"
-#include "viewer/screen.h"
-#include "viewer/window_events.h"
-#include "viewer/zoom_levels.h"
+#include "app/after_command.h"
+#include "app/click_dispatch.h"
+#include "app/screen.h"
+#include "app/window_events.h"
+#include "app/zoom_levels.h"
 
 namespace tolvaran {
 

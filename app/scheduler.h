@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "viewer/app_state.h"
+#include "app/app_state.h"
 
 namespace tolvaran {
 

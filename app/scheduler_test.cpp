@@ -1,7 +1,7 @@
 // The scheduler's pass with a fake clock and a loop that records what it is
 // asked, the click script driving a battle through the click dispatcher, and
 // the after-command pass, on the synthetic game folder's play scenario.
-#include "viewer/scheduler.h"
+#include "app/scheduler.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -10,14 +10,14 @@
 
 #include "testkit/data_folder_builder.h"
 #include "testkit/game_folder_builder.h"
-#include "viewer/after_command.h"
-#include "viewer/app_resumed.h"
-#include "viewer/app_start.h"
-#include "viewer/battle_start.h"
-#include "viewer/click_dispatch.h"
-#include "viewer/recording_presenter_test.h"
-#include "viewer/unit_orders.h"
-#include "viewer/window_events.h"
+#include "app/after_command.h"
+#include "app/app_resumed.h"
+#include "app/app_start.h"
+#include "app/battle_start.h"
+#include "app/click_dispatch.h"
+#include "app/recording_presenter_test.h"
+#include "play/unit_orders.h"
+#include "app/window_events.h"
 
 namespace tolvaran {
 namespace {

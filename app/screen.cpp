@@ -1,4 +1,4 @@
-#include "viewer/screen.h"
+#include "app/screen.h"
 
 #include <cmath>
 
@@ -6,8 +6,8 @@
 
 #include "formats/exe_resources.h"
 #include "render/water_palette.h"
-#include "viewer/camera.h"
-#include "viewer/game_files.h"
+#include "app/camera.h"
+#include "app/game_files.h"
 
 namespace tolvaran {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/app_state.h"
+#include "app/app_state.h"
 
 namespace tolvaran {
 

@@ -1,4 +1,4 @@
-#include "viewer/services.h"
+#include "app/services.h"
 
 #include <fmt/format.h>
 

@@ -23,8 +23,8 @@
 #include "formats/menu_resource.h"
 #include "formats/palette.h"
 #include "render/canvas.h"
-#include "viewer/battle_setup.h"
-#include "viewer/presenter.h"
+#include "play/battle_setup.h"
+#include "app/presenter.h"
 
 namespace tolvaran {
 

@@ -1,4 +1,4 @@
-#include "viewer/settings.h"
+#include "app/settings.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "formats/text.h"
-#include "viewer/file_replace.h"
+#include "formats/file_replace.h"
 
 namespace tolvaran {
 

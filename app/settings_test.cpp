@@ -1,4 +1,4 @@
-#include "viewer/settings.h"
+#include "app/settings.h"
 
 #include <fstream>
 #include <map>
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "testkit/data_folder_builder.h"
-#include "viewer/file_replace.h"
+#include "formats/file_replace.h"
 
 namespace tolvaran {
 namespace {

@@ -1,13 +1,13 @@
-#include "viewer/window_events.h"
+#include "app/window_events.h"
 
 #include <cmath>
 
 #include "formats/text.h"
-#include "viewer/after_command.h"
-#include "viewer/camera.h"
-#include "viewer/click_dispatch.h"
-#include "viewer/screen.h"
-#include "viewer/unit_orders.h"
+#include "app/after_command.h"
+#include "app/camera.h"
+#include "app/click_dispatch.h"
+#include "app/screen.h"
+#include "play/unit_orders.h"
 
 namespace tolvaran {
 

@@ -1,4 +1,4 @@
-#include "viewer/zoom_levels.h"
+#include "app/zoom_levels.h"
 
 #include <array>
 #include <cmath>
@@ -9,13 +9,13 @@
 #include "game/command_range.h"
 #include "render/geometry.h"
 #include "render/scene.h"
-#include "viewer/app_resumed.h"
-#include "viewer/after_command.h"
-#include "viewer/battle_animations.h"
-#include "viewer/battle_setup.h"
-#include "viewer/battle_start.h"
-#include "viewer/camera.h"
-#include "viewer/screen.h"
+#include "app/app_resumed.h"
+#include "app/after_command.h"
+#include "play/battle_animations.h"
+#include "play/battle_setup.h"
+#include "app/battle_start.h"
+#include "app/camera.h"
+#include "app/screen.h"
 
 namespace tolvaran {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "render/battlefield.h"
-#include "viewer/app_state.h"
-#include "viewer/presenter.h"
+#include "app/app_state.h"
+#include "app/presenter.h"
 
 namespace tolvaran {
 

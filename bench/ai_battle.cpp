@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "game/ai_interpreter.h"
+#include "ai/ai_interpreter.h"
 #include "game/game.h"
-#include "testkit/game/ai_battle.h"
+#include "testkit/ai/ai_battle.h"
 #include "testkit/game/scripted_battle.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <limits>
 #include <string>
 
-#include "game/ai_compiler.h"
-#include "game/ai_interpreter.h"
-#include "testkit/game/ai_files.h"
+#include "ai/ai_compiler.h"
+#include "ai/ai_interpreter.h"
+#include "testkit/ai/ai_files.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "testkit/data_folder_builder.h"
 #include "testkit/scenario_builder.h"
-#include "viewer/battle_setup.h"
-#include "viewer/battle_start.h"
-#include "viewer/zoom_levels.h"
+#include "play/battle_setup.h"
+#include "app/battle_start.h"
+#include "app/zoom_levels.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "game/hex_grid.h"
 #include "game/shock_designation.h"
 #include "testkit/game/scripted_battle.h"
-#include "viewer/battle_animations.h"
-#include "viewer/play_state.h"
-#include "viewer/unit_orders.h"
+#include "play/battle_animations.h"
+#include "play/play_state.h"
+#include "play/unit_orders.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-#include "viewer/platform/gl_presenter.h"
+#include "app/platform/gl_presenter.h"
 
 namespace {
 

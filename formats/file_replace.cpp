@@ -1,4 +1,4 @@
-#include "viewer/file_replace.h"
+#include "formats/file_replace.h"
 
 #include <fstream>
 #include <iterator>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/activation.h"
-#include "game/ai_battle_host.h"
+#include "ai/ai_battle_host.h"
 #include "game/game.h"
 #include "testkit/game/rules_field.h"
 

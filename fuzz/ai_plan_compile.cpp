@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "game/ai_compiler.h"
-#include "game/ai_interpreter.h"
-#include "testkit/game/ai_files.h"
+#include "ai/ai_compiler.h"
+#include "ai/ai_interpreter.h"
+#include "testkit/ai/ai_files.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "viewer/command.h"
+#include "play/command.h"
 
 // Order text comes from saved games and from the peer. Reading never fails;
 // a valid order writes back to a text that reads as the same command.

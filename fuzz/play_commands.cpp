@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "testkit/game/ai_files.h"
+#include "testkit/ai/ai_files.h"
 #include "testkit/game/battle_builder.h"
-#include "viewer/play_state.h"
+#include "play/play_state.h"
 
 // Commands reach the play controller from the player, saves and the network
 // peer. Any sequence of commands (kinds and arguments in and out of range),

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -17,7 +18,7 @@
 #include "render/missiles_and_mounts.h"
 #include "render/unit_figures.h"
 #include "render/unit_state.h"
-#include "viewer/narration.h"
+#include "play/narration.h"
 
 namespace tolvaran {
 
@@ -120,5 +121,21 @@ void play_apply_animation(PlayState& play, const AnimationItem& item);
 // The step at which figure j of n falls during a shock: the falls spread
 // evenly over the first 7200 steps.
 std::uint64_t shock_fall_step(std::uint64_t j, std::uint64_t n);
+
+// The walk length in milliseconds of each step of a path (steps without a
+// length left out). With `own_direction` each step is asked for with its own
+// direction, else with `direction`.
+std::vector<std::int32_t> walk_step_lengths(const Battlefield& battlefield, std::size_t unit_type,
+                                            const std::vector<Hex>& path, bool own_direction,
+                                            std::uint8_t direction);
+
+// Starts the front item of the queue at `now`: its step and total lengths
+// come from the queue length (counting the item), the battlefield's art and
+// walk lengths (none: the defaults), and the battle (none: only moves and
+// shocks start). Sounds of volleys and shocks go to `play_sound`; a figure
+// fall is applied to the battle at once. None for an empty queue.
+std::optional<ActiveAnimation> next_game_event(std::deque<AnimationItem>& queue, PlayState* play,
+                                               const Battlefield* battlefield, AnimationClock::time_point now,
+                                               const std::function<void(const SoundEvent&)>& play_sound);
 
 }  // namespace tolvaran

@@ -1,4 +1,4 @@
-#include "viewer/battle_animations.h"
+#include "play/battle_animations.h"
 
 #include <cmath>
 #include <limits>
@@ -8,8 +8,7 @@
 
 #include "testkit/game/battle_builder.h"
 #include "testkit/game/rules_field.h"
-#include "viewer/after_command.h"
-#include "viewer/play_state.h"
+#include "play/play_state.h"
 
 namespace tolvaran {
 namespace {

@@ -1,4 +1,4 @@
-#include "viewer/battle_setup.h"
+#include "play/battle_setup.h"
 
 #include <algorithm>
 #include <array>

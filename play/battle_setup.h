@@ -15,13 +15,13 @@
 #include <tl/expected.hpp>
 
 #include "formats/map.h"
-#include "game/ai_compiler.h"
+#include "ai/ai_compiler.h"
 #include "game/game.h"
 #include "game/rule_options.h"
 #include "render/battlefield.h"
 #include "render/canvas.h"
-#include "viewer/game_folder.h"
-#include "viewer/play_state.h"
+#include "render/game_folder.h"
+#include "play/play_state.h"
 
 namespace tolvaran {
 

@@ -1,4 +1,4 @@
-#include "viewer/command.h"
+#include "play/command.h"
 
 #include <array>
 #include <fmt/format.h>

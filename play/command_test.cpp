@@ -1,4 +1,4 @@
-#include "viewer/command.h"
+#include "play/command.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "viewer/narration.h"
+#include "play/narration.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 #include "game/hex_grid.h"
 #include "render/missiles_and_mounts.h"
 #include "render/unit_figures.h"
-#include "viewer/play_state.h"
+#include "play/play_state.h"
 
 namespace tolvaran {
 

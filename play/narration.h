@@ -18,7 +18,7 @@
 #include "game/game.h"
 #include "render/geometry.h"
 #include "render/unit_sprites.h"
-#include "viewer/sound_event.h"
+#include "play/sound_event.h"
 
 namespace tolvaran {
 

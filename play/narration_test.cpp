@@ -1,4 +1,4 @@
-#include "viewer/narration.h"
+#include "play/narration.h"
 
 #include <bit>
 #include <string>
@@ -10,7 +10,7 @@
 #include "render/unit_figures.h"
 #include "testkit/game/battle_builder.h"
 #include "testkit/game/rules_field.h"
-#include "viewer/play_state.h"
+#include "play/play_state.h"
 
 namespace tolvaran {
 namespace {

@@ -1,4 +1,4 @@
-#include "viewer/play_state.h"
+#include "play/play_state.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,14 +7,14 @@
 
 #include <fmt/format.h>
 
-#include "game/ai_run.h"
+#include "ai/ai_run.h"
 #include "game/deployment.h"
 #include "game/end_activation.h"
 #include "game/shock_resolution.h"
 #include "game/turn_sequence.h"
 #include "render/unit_figures.h"
-#include "viewer/battle_animations.h"
-#include "viewer/unit_orders.h"
+#include "play/battle_animations.h"
+#include "play/unit_orders.h"
 
 namespace tolvaran {
 namespace {

@@ -16,13 +16,13 @@
 #include <variant>
 #include <vector>
 
-#include "game/ai_interpreter.h"
+#include "ai/ai_interpreter.h"
 #include "game/game.h"
 #include "render/geometry.h"
 #include "render/unit_sprites.h"
-#include "viewer/command.h"
-#include "viewer/narration.h"
-#include "viewer/sound_event.h"
+#include "play/command.h"
+#include "play/narration.h"
+#include "play/sound_event.h"
 
 namespace tolvaran {
 

@@ -1,10 +1,10 @@
-#include "viewer/play_state.h"
+#include "play/play_state.h"
 
 #include <gtest/gtest.h>
 
 #include "game/activation.h"
 #include "game/end_activation.h"
-#include "testkit/game/ai_files.h"
+#include "testkit/ai/ai_files.h"
 #include "testkit/game/battle_builder.h"
 
 namespace tolvaran {

@@ -1,4 +1,4 @@
-#include "viewer/unit_orders.h"
+#include "play/unit_orders.h"
 
 #include <algorithm>
 #include <numeric>
@@ -15,9 +15,9 @@
 #include "game/unit_cover.h"
 #include "game/unit_geometry.h"
 #include "game/unit_moves.h"
-#include "viewer/battle_animations.h"
-#include "viewer/play_state.h"
-#include "viewer/volley_rules.h"
+#include "play/battle_animations.h"
+#include "play/play_state.h"
+#include "play/volley_rules.h"
 
 namespace tolvaran {
 

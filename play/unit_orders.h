@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "game/game.h"
-#include "viewer/command.h"
+#include "play/command.h"
 
 namespace tolvaran {
 

@@ -1,4 +1,4 @@
-#include "viewer/unit_orders.h"
+#include "play/unit_orders.h"
 
 #include <functional>
 #include <string>
@@ -9,8 +9,8 @@
 #include "game/movement.h"
 #include "testkit/game/battle_builder.h"
 #include "testkit/game/rules_field.h"
-#include "viewer/battle_animations.h"
-#include "viewer/play_state.h"
+#include "play/battle_animations.h"
+#include "play/play_state.h"
 
 namespace tolvaran {
 namespace {

@@ -1,4 +1,4 @@
-#include "viewer/volley_rules.h"
+#include "play/volley_rules.h"
 
 #include "game/missile_fire.h"
 

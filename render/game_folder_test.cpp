@@ -1,4 +1,4 @@
-#include "viewer/game_folder.h"
+#include "render/game_folder.h"
 
 #include <sys/stat.h>
 

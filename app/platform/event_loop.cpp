@@ -1,4 +1,4 @@
-#include "viewer/platform/event_loop.h"
+#include "app/platform/event_loop.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,11 +10,11 @@
 #include <fmt/format.h>
 #include <pthread.h>
 
-#include "viewer/app_resumed.h"
-#include "viewer/app_start.h"
-#include "viewer/platform/gl_presenter.h"
-#include "viewer/scheduler.h"
-#include "viewer/window_events.h"
+#include "app/app_resumed.h"
+#include "app/app_start.h"
+#include "app/platform/gl_presenter.h"
+#include "app/scheduler.h"
+#include "app/window_events.h"
 
 namespace tolvaran {
 

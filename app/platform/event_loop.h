@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/window_events.h"
+#include "app/window_events.h"
 
 struct SDL_MouseWheelEvent;
 

@@ -1,4 +1,4 @@
-#include "viewer/platform/event_loop.h"
+#include "app/platform/event_loop.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

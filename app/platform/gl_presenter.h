@@ -10,7 +10,7 @@
 
 #include <tl/expected.hpp>
 
-#include "viewer/presenter.h"
+#include "app/presenter.h"
 
 struct SDL_Window;
 struct SDL_Cursor;

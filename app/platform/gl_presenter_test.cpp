@@ -1,4 +1,4 @@
-#include "viewer/platform/gl_presenter.h"
+#include "app/platform/gl_presenter.h"
 
 #include <SDL.h>
 #include <fmt/format.h>

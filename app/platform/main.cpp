@@ -1,3 +1,3 @@
-#include "viewer/platform/event_loop.h"
+#include "app/platform/event_loop.h"
 
 int main(int argc, char** argv) { return tolvaran::run_program(argc, argv); }

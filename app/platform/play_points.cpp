@@ -10,9 +10,9 @@
 
 #include "game/command_range.h"
 #include "render/geometry.h"
-#include "viewer/app_start.h"
-#include "viewer/battle_animations.h"
-#include "viewer/camera.h"
+#include "app/app_start.h"
+#include "play/battle_animations.h"
+#include "app/camera.h"
 
 int main(int argc, char** argv) {
   using namespace tolvaran;

@@ -1,8 +1,8 @@
-#include "testkit/game/ai_battle.h"
+#include "testkit/ai/ai_battle.h"
 
-#include "game/ai_run.h"
+#include "ai/ai_run.h"
 #include "testkit/ai_plan_text.h"
-#include "testkit/game/ai_files.h"
+#include "testkit/ai/ai_files.h"
 
 namespace tolvaran::testkit {
 

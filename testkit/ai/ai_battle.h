@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "formats/game_kind.h"
-#include "game/ai_interpreter.h"
+#include "ai/ai_interpreter.h"
 #include "game/game.h"
 #include "testkit/game/scripted_battle.h"
 

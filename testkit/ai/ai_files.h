@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/ai_compiler.h"
-#include "game/ai_host.h"
+#include "ai/ai_compiler.h"
+#include "ai/ai_host.h"
 
 namespace tolvaran::testkit {
 
