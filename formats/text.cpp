@@ -142,6 +142,15 @@ std::string file_name_key(std::string_view file_name) {
   return ascii_uppered(file_name.substr(0, file_name.find('.')));
 }
 
+bool has_extension_ci(std::string_view extension, std::string_view name) {
+  if (extension.size() > name.size()) return false;
+  const std::string_view tail = name.substr(name.size() - extension.size());
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    if (ascii_lower(tail[i]) != extension[i]) return false;
+  }
+  return true;
+}
+
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

@@ -66,6 +66,9 @@ std::string ascii_uppered(std::string_view text);
 // ASCII upper case: the key by which a battle is known from its file names.
 std::string file_name_key(std::string_view file_name);
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
+// Whether the name, with its ASCII letters lower-cased, ends with the
+// extension compared byte for byte as given (callers pass ".scn", ".map").
+bool has_extension_ci(std::string_view extension, std::string_view name);
 
 // The text without the ASCII white space (blank, tab, line feed, vertical
 // tab, form feed, carriage return) at either end.

@@ -132,4 +132,19 @@ TEST(Text, QuoteEscapedUsesOneFixedTable) {
 }
 
 }  // namespace
+TEST(Text, HasExtensionFoldsOnlyTheNamesAsciiLetters) {
+  struct Case {
+    const char* extension;
+    const char* name;
+    bool want;
+  };
+  const Case cases[] = {
+      {".scn", "BATTLE.SCN", true},  {".scn", "battle.Scn", true}, {".scn", ".scn", true},
+      {".scn", "scn", false},        {".scn", "BATTLE.SCNX", false}, {".scn", "", false},
+      {".SCN", "BATTLE.SCN", false},  // the extension is compared as given
+      {".map", "a.m\xc3\x81p", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(has_extension_ci(c.extension, c.name), c.want) << c.name;
+}
+
 }  // namespace tolvaran

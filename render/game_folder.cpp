@@ -75,6 +75,16 @@ std::optional<std::vector<std::uint8_t>> read_indexed(const std::filesystem::pat
 
 }  // namespace
 
+std::optional<std::string> file_name_filter(std::string_view extension,
+                                            const std::filesystem::directory_entry& entry) {
+  std::error_code ec;
+  (void)entry.status(ec);
+  if (ec) return std::nullopt;
+  std::string name = entry.path().filename().native();
+  if (!is_valid_utf8(name) || !has_extension_ci(extension, name)) return std::nullopt;
+  return name;
+}
+
 std::optional<std::vector<std::uint8_t>> read_regular_file(const std::filesystem::path& path) {
   return read_regular(path, std::nullopt);
 }

@@ -30,6 +30,12 @@ std::optional<std::vector<std::uint8_t>> read_regular_file(const std::filesystem
 std::optional<std::vector<std::uint8_t>> read_regular_file_head(const std::filesystem::path& path,
                                                                 std::uint64_t limit);
 
+// The per-entry rule of the file lists: the entry's file name when the entry
+// can be read, its name is valid UTF-8 and has_extension_ci (formats/text.h)
+// holds for the extension; otherwise none.
+std::optional<std::string> file_name_filter(std::string_view extension,
+                                            const std::filesystem::directory_entry& entry);
+
 // Finds an EIF file by the internal name in its header: internal name (the
 // 128-byte name field up to its first zero byte, bytes as Latin-1 characters)
 // to the file's name as listed in the data folder. Only looked up, never

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,17 @@ TEST(FindFileIgnoreCase, NamesDifferingOnlyInCaseGiveTheBytewiseFirst) {
     EXPECT_EQ(find_file_ignore_case(folder.path(), "land.EIF"), folder.path() / "LAND.EIF");
     EXPECT_EQ(art_file_reader_folder(folder.path())("land.eif"), bytes_of("LAND.EIF"));
   }
+}
+
+TEST(FileNameFilter, KeepsValidNamesWithTheExtensionInAnyCase) {
+  TempFolder folder;
+  for (const char* name : {"A.MAP", "b.map", "c.scn", "d.map.bak", "\xff.map"}) write(folder.path() / name, {1});
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    if (auto name = file_name_filter(".map", entry)) kept.push_back(*name);
+  }
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"A.MAP", "b.map"}));
 }
 
 TEST(ReadRegularFile, RefusesEverythingButRegularFiles) {
