@@ -452,6 +452,14 @@ AiRun<bool> ai_run_leader_orders(AiRuntime& runtime, std::string_view leader_nam
     orders = find_block(words.empty() ? std::string_view{} : words[0]);
   }
   if (!orders) orders = find_block(name_underscored(leader_name));
+  if (!orders) {
+    // The spelling the editor's generated plans give a name that plan code
+    // could not start with: a leading "_".
+    const std::string underscored = name_underscored(leader_name);
+    if (underscored.empty() || (underscored[0] >= '0' && underscored[0] <= '9')) {
+      orders = find_block("_" + underscored);
+    }
+  }
   if (!orders) return false;
 
   Machine m{runtime, host};

@@ -280,6 +280,11 @@ TEST(AiInterpreter, TheLeadersOrdersBlockIsChosenByName) {
       {"O'Tor-Mak", {"O_Tor_Mak"}, "O_Tor_Mak"},
       {"D\xC3\xA9" "cius M", {"D_cius_M"}, "D_cius_M"},
       {"", {"L"}, ""},
+      // The editor's plans spell a name that starts with a digit with a
+      // leading "_"; others stay as they are.
+      {"2nd Cohort", {"Other", "_2nd_Cohort"}, "_2nd_Cohort"},
+      {"", {"L", "_"}, "_"},
+      {"Lucius Vel", {"_Lucius_Vel"}, ""},
   };
   for (const auto& c : cases) {
     std::string plan = "Side { conditions { ran = 0; seen = 1 } ";
