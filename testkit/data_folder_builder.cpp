@@ -14,6 +14,7 @@
 #include "testkit/map_builder.h"
 #include "testkit/palette_builder.h"
 #include "testkit/ai_plan_text.h"
+#include "testkit/editor_plan_library.h"
 #include "testkit/scenario_builder.h"
 #include "testkit/walk_anim_builder.h"
 
@@ -250,6 +251,8 @@ ByteSource DataFolderBuilder::art_reader() const {
 
 void DataFolderBuilder::write_to(const std::filesystem::path& folder) const {
   for (const auto& [name, bytes] : files) {
+    // A name with a folder part ("Scenario Editor/MainUnits.unt") gets its folder.
+    std::filesystem::create_directories((folder / name).parent_path());
     std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + (folder / name).string());
@@ -384,6 +387,31 @@ ByteVec synthetic_play_scenario(const SyntheticFolderSpec& spec) {
   add(0, "Leader", 4, 6, 1, 6);
   add(19, "Visitor Phalanx", 4, 6, 2, 6);
   return scenario.build();
+}
+
+ByteVec synthetic_main_units() {
+  EditorUnitRecord leader;
+  leader.kind = 0;
+  leader.name = "Legate";
+  leader.unit_type_index = 10;  // type 6, which the synthetic folder draws
+  EditorUnitRecord phalanx;
+  phalanx.kind = 12;
+  phalanx.name = "Phalanx";
+  phalanx.unit_type_index = 102;  // type 17
+  EditorUnitRecord wide = phalanx;
+  wide.name = "Wide Phalanx";
+  wide.type_detail = 1;  // covers two hexes
+  EditorUnitRecord cavalry;
+  cavalry.kind = 2;
+  cavalry.name = "Horse";
+  cavalry.unit_type_index = 24;  // type 8
+  cavalry.extra = 1;
+  return main_units_file({leader, phalanx, wide, cavalry});
+}
+
+void add_synthetic_editor_files(DataFolderBuilder& folder) {
+  folder.file("basicman.ai", ByteVec(kEditorPlanLibrary.begin(), kEditorPlanLibrary.end()));
+  folder.file("Scenario Editor/MainUnits.unt", synthetic_main_units());
 }
 
 DataFolderBuilder synthetic_data_folder(const SyntheticFolderSpec& spec) {

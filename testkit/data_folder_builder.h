@@ -145,6 +145,16 @@ DataFolderBuilder synthetic_data_folder(const SyntheticFolderSpec& spec = {});
 ByteVec synthetic_play_scenario(const SyntheticFolderSpec& spec);
 
 
+// The editor's unit catalogue "MainUnits.unt": a leader "Legate" (editor
+// kind 0, unit table row 10: type 6), a "Phalanx" (kind 12, row 102: type
+// 17), a "Wide Phalanx" covering two hexes and a "Horse" (kind 2, row 24).
+ByteVec synthetic_main_units();
+
+// The editor's files of a data folder: "basicman.ai", the library that its
+// generated plans import (testkit/editor_plan_library.h), and the catalogue
+// as "Scenario Editor/MainUnits.unt".
+void add_synthetic_editor_files(DataFolderBuilder& folder);
+
 // The synthetic WALKANIM.EIF has one block per figure class ("Phalanx",
 // "Foot", "Mounted", "Elephant", "Chariot", "Oxybeles", "Leader") whose walk
 // length is 200 on the level, 210 down and 220 up for every facing and step.

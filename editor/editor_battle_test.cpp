@@ -1,0 +1,100 @@
+// A document made by calls is saved, and the battle set-up starts a battle
+// from the saved files whose computer side follows the generated plan.
+
+#include <gtest/gtest.h>
+
+#include "editor/editor_convert.h"
+#include "editor/editor_files.h"
+#include "formats/editor_scenario.h"
+#include "formats/scenario.h"
+#include "play/battle_setup.h"
+#include "testkit/data_folder_builder.h"
+
+namespace tolvaran {
+namespace {
+
+using testkit::TempFolder;
+
+std::int32_t global(const AiRuntime& runtime, std::string_view name) {
+  const auto id = runtime.plan.names.find(name);
+  if (!id || *id >= runtime.globals.size() || !runtime.globals[*id]) return 0;
+  return *runtime.globals[*id];
+}
+
+TEST(EditorBattle, TheComputerGivesEveryGroupItsGeneratedOrders) {
+  testkit::SyntheticFolderSpec spec;
+  spec.map_width = 12;
+  spec.map_height = 8;
+  testkit::DataFolderBuilder folder = testkit::synthetic_data_folder(spec);
+  testkit::add_synthetic_editor_files(folder);
+  TempFolder data, user;
+  folder.write_to(data.path());
+
+  // The kit's first-game battle, its visitor leader renamed and both groups
+  // named by texts, converted into an editor document.
+  auto scenario = scenario_read(*folder.find("PLAY.SCN"));
+  auto map = map_read(*folder.find("TEST.MAP"));
+  ASSERT_TRUE(scenario && map);
+  ASSERT_EQ(scenario->units.size(), 4u);
+  scenario->units[2].name = "Marcus Varo";
+  scenario->units[0].group = 0;
+  scenario->units[1].group = 0;
+  scenario->units[2].group = 1;
+  scenario->units[3].group = 1;
+  scenario->texts = {{0, "Home Wing"}, {1, "Left Wing"}};
+  scenario->home.retreat_edge = 7;
+  scenario->visitor.retreat_edge = 3;
+
+  ScenarioEditor editor;
+  editor.data_folder = data.path();
+  editor.scenarios_folder = user.path() / "scenarios";
+  editor_install_document(editor, editor_from_scenario(*scenario, *map));
+  EditorDocument& doc = editor.document;
+  ASSERT_EQ(doc.scenario.units.size(), 4u);
+
+  // A group of the editor's own beside the converted one, from the catalogue.
+  const auto catalogue = editor_unit_records_read(*folder.find("Scenario Editor/MainUnits.unt"));
+  ASSERT_TRUE(catalogue);
+  ScenarioUnit leader = (*catalogue)[0];
+  leader.name = "2nd Legate";
+  const ScenarioUnit& phalanx = (*catalogue)[1];
+  auto placed = editor_place_unit(doc, leader, 9, 5, false, false, 0);
+  ASSERT_TRUE(placed) << placed.error();
+  const std::uint16_t own_group = doc.scenario.units[*placed].group;
+  placed = editor_place_unit(doc, phalanx, 9, 6, false, true, own_group);
+  ASSERT_TRUE(placed) << placed.error();
+
+  const std::uint16_t base = doc.map.hex_number_base;
+  auto& groups = doc.scenario.editor->groups;
+  ASSERT_EQ(groups.size(), 3u);
+  ASSERT_EQ(groups[1].name, "Left_Wing");
+  groups[1].orders[0] = EditorOrderSlot{2, 30, static_cast<std::uint16_t>(base + 405)};
+  groups[2].orders[0] = EditorOrderSlot{2, 30, static_cast<std::uint16_t>(base + 705)};
+
+  const auto saved = editor_save_and_play(editor);
+  ASSERT_TRUE(saved) << saved.error();
+
+  auto setup = load_battle(BattleFolders{data.path(), editor.scenarios_folder},
+                           BattleRequest{saved->filename().string(), false, 0x0100, false, {}});
+  ASSERT_TRUE(setup) << setup.error();
+  PlayState& play = *setup->play;
+  ASSERT_EQ(play.computer_sides.size(), 1u);
+  const AiRuntime& visitor = play.computer_sides[0].runtime;
+
+  for (int step = 0; step < 60 && !play.battle_over && global(visitor, "MoveOrders") < 4; ++step) {
+    const bool computer = play.active_leader &&
+                          play.game.battle.units[*play.active_leader].army == play.computer_sides[0].nation;
+    play_apply_command(play, Command{computer ? CommandKind::ComputerStep : CommandKind::FinishActivation, 0, 0, 0});
+  }
+  // Each group's move names its own target: the sum tells how many of each.
+  const std::int32_t n = global(visitor, "MoveOrders");
+  const std::int32_t sum = global(visitor, "MoveTargetSum");
+  ASSERT_GE(n, 2);
+  const std::int32_t to_705 = (sum - 405 * n) / 300;
+  EXPECT_EQ(405 * (n - to_705) + 705 * to_705, sum);
+  EXPECT_GE(to_705, 1) << "the editor's group got no orders";
+  EXPECT_GE(n - to_705, 1) << "the converted group got no orders";
+}
+
+}  // namespace
+}  // namespace tolvaran
