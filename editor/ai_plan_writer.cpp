@@ -1,5 +1,7 @@
 #include "editor/ai_plan_writer.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "formats/text.h"
@@ -34,13 +36,18 @@ struct PlanGroup {
 std::vector<PlanGroup> side_groups(const EditorDocument& doc, std::uint8_t nation) {
   std::vector<PlanGroup> out;
   if (!doc.scenario.editor) return out;
+  std::vector<std::string> used;
   for (const EditorGroup& g : doc.scenario.editor->groups) {
     const auto leader = editor_group_leader(doc, g.number);
     if (!leader || doc.scenario.units[*leader].nation != nation) continue;
     PlanGroup pg;
     pg.orders_for = ai_plan_identifier(doc.scenario.units[*leader].name);
     pg.final_order = g.final_order;
-    const std::string group = ai_plan_identifier(g.name);
+    // Two groups of one name (an opened file may hold them) would declare
+    // the same flags and procedures: a later one gets one more leading "_".
+    std::string group = ai_plan_identifier(g.name);
+    while (std::find(used.begin(), used.end(), group) != used.end()) group.insert(group.begin(), '_');
+    used.push_back(group);
     std::uint32_t turns = 0;
     for (std::size_t slot = 0; slot < g.orders.size(); ++slot) {
       const EditorOrderSlot& o = g.orders[slot];

@@ -158,6 +158,14 @@ TEST(AiPlanWrite, NamesBecomePlanCode) {
   const std::string plan = ai_plan_write(doc, EditorSide::Home);
   EXPECT_NE(plan.find("\tvar _2nd_CohortFirstMoveDone;\n"), std::string::npos);
   EXPECT_NE(plan.find("\tOrders for _3rd__Legion_\n"), std::string::npos);
+
+  // Two groups whose names spell alike keep apart.
+  ASSERT_TRUE(editor_place_unit(doc, leader_record("Other"), 3, 1, true, false, 0));
+  doc.scenario.editor->groups[1].name = "2nd.Cohort";
+  doc.scenario.editor->groups[1].orders[0] = EditorOrderSlot{1, 1, 0};
+  const std::string both = ai_plan_write(doc, EditorSide::Home);
+  EXPECT_NE(both.find("\tvar _2nd_CohortFirstMoveDone,\n\t\t__2nd_CohortFirstMoveDone;\n"), std::string::npos)
+      << both;
 }
 
 // Every plan the writer makes compiles against the library it imports.
@@ -173,6 +181,9 @@ TEST(AiPlanWrite, EveryGeneratedPlanCompiles) {
     doc.scenario.editor->groups[0].orders[s] = EditorOrderSlot{static_cast<std::uint32_t>(s % 4), 2, 1305};
   }
   doc.scenario.editor->groups[1].orders[4] = EditorOrderSlot{2, 65535, 65535};
+  ASSERT_TRUE(editor_place_unit(doc, leader_record("3rd Legion"), 3, 3, true, false, 0));
+  doc.scenario.editor->groups[3].name = "2nd-Cohort";
+  doc.scenario.editor->groups[3].orders[0] = EditorOrderSlot{2, 2, 1000};
   for (std::uint8_t nation : {std::uint8_t{0}, std::uint8_t{9}, std::uint8_t{255}}) {
     doc.scenario.home.nation = nation;
     for (EditorSide side : {EditorSide::Home, EditorSide::Visitor}) {
