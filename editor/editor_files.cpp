@@ -91,6 +91,8 @@ std::optional<std::string> open_package(ScenarioEditor& editor, std::string_view
     auto written = editor_write_file(folders.scenarios, e.name, e.data);
     if (!written) return written.error();
   }
+  // The unpacked files are listed at once.
+  editor_refresh_file_lists(editor);
   return open_scenario(editor, scenario->name);
 }
 

@@ -218,6 +218,7 @@ TEST_F(EditorPackageTest, APackageHoldsTheMapFirstAndUnpacksAtOnceIntoAnEmptyFol
                                                              "PACKED_V1.AI"}));
   EXPECT_EQ(editor_.document.scenario.title, "Packed");
   EXPECT_EQ(editor_.save_name, "PACKED");
+  EXPECT_EQ(editor_.scenario_files, (std::vector<std::string>{"PACKED.scn", "PACKED.psf"}));
 }
 
 TEST_F(EditorPackageTest, ReplacingFilesAsksForASecondClickOnTheSamePackage) {
