@@ -409,5 +409,250 @@ TEST(CampaignReinforcements, Counts) {
   EXPECT_EQ(second.units[0][0], 6);
 }
 
+// The second game with the army standing in held province 3 at round `round`.
+CampaignState vorsanth_at_3(std::int16_t round) {
+  CampaignState s = campaign_state_new_vorsanth(77);
+  s.round = round;
+  s.current = s.last = 3;
+  s.status.assign(10, 1);
+  for (const int p : {0, 1, 2, 3}) s.status[p] = 2;
+  return s;
+}
+
+// One turn of the second game: the round opens, the army marches (or stays to
+// subjugate), and the battles fought are returned with the turn's last step.
+struct TurnResult {
+  std::vector<std::int64_t> fought;
+  CampaignStep step;
+};
+TurnResult vorsanth_turn(CampaignState& s, std::optional<std::uint64_t> march, bool win = true) {
+  campaign_begin_round(s);
+  if (march) {
+    EXPECT_TRUE(campaign_march_to(s, *march));
+  } else {
+    s.subjugate = true;
+  }
+  TurnResult r;
+  r.step = campaign_finish_turn(s);
+  while (r.step.kind == K::Fight) {
+    r.fought.push_back(static_cast<std::int64_t>(r.step.value));
+    r.step = campaign_after_battle(s, win);
+  }
+  return r;
+}
+
+TEST(CampaignVorsanth, WinningBattle2BringsBattles6And0ThenBattle7) {
+  CampaignState s = vorsanth_at_3(2);
+  s.status[8] = 1;
+  s.last = s.current = 9;
+  s.status[9] = 2;
+  TurnResult r = vorsanth_turn(s, 8);  // round 2
+  EXPECT_EQ(r.fought, (std::vector<std::int64_t>{2}));
+  EXPECT_EQ(r.step, kMap);
+  r = vorsanth_turn(s, std::nullopt);  // round 3: no battle
+  EXPECT_TRUE(r.fought.empty());
+  r = vorsanth_turn(s, 7);  // round 4: the queued battles before nothing of the march
+  EXPECT_EQ(r.fought, (std::vector<std::int64_t>{6, 0}));
+  s.status[5] = 1;
+  r = vorsanth_turn(s, 5);  // round 5: the queued battle, then the march's battles
+  EXPECT_EQ(r.fought, (std::vector<std::int64_t>{7, 5, 11}));
+  EXPECT_EQ(s.round, 6);
+  EXPECT_EQ(s.status[7], 1);  // province 7 is never held
+  EXPECT_EQ(s.status[5], 2);
+}
+
+TEST(CampaignVorsanth, LosingBattle0BringsBattles9And4) {
+  CampaignState s = vorsanth_at_3(3);
+  s.pending = {0};
+  s.subjugate = true;
+  EXPECT_EQ(campaign_finish_turn(s), fight(0));
+  EXPECT_EQ(campaign_after_battle(s, false), kMap);  // battle 0 lost: the campaign goes on
+  EXPECT_EQ(s.later, (CampaignQueue{9, 4}));
+  TurnResult r = vorsanth_turn(s, 2);  // round 4: no battle, and the last one was lost
+  EXPECT_EQ(r.step, kOver);
+  EXPECT_EQ(s.last_battle, std::nullopt);
+
+  // The same with a battle won in round 4.
+  s = vorsanth_at_3(3);
+  s.pending = {0};
+  s.subjugate = true;
+  campaign_finish_turn(s);
+  campaign_after_battle(s, false);
+  s.current = s.last = 2;
+  s.status[1] = 1;
+  r = vorsanth_turn(s, 1);  // round 4: battle 1 won
+  EXPECT_EQ(r.fought, (std::vector<std::int64_t>{1}));
+  ASSERT_EQ(r.step, kMap);
+  r = vorsanth_turn(s, std::nullopt);  // round 5: battles 9 and 4
+  EXPECT_EQ(r.fought, (std::vector<std::int64_t>{9, 4}));
+  EXPECT_EQ(r.step, kOver);  // battle 4 won ends the campaign
+  EXPECT_EQ(campaign_final_result(s).message, 162);
+  EXPECT_TRUE(campaign_final_result(s).victory);
+}
+
+TEST(CampaignVorsanth, OpeningRevealsTheNeighboursOfProvince4) {
+  CampaignState s = campaign_state_new_vorsanth(1);
+  ASSERT_EQ(campaign_after_battle(s, true), kMap);
+  EXPECT_EQ(s.round, 1);
+  EXPECT_EQ(s.last, 4u);
+  EXPECT_EQ(s.status, (std::vector<std::uint8_t>{2, 2, 2, 2, 1, 1, 0, 0, 0, 0}));
+  // Marching: to a visible neighbour, never to the province it stands in.
+  EXPECT_TRUE(campaign_can_march_to(s, 5));
+  EXPECT_TRUE(campaign_can_march_to(s, 3));
+  EXPECT_FALSE(campaign_can_march_to(s, 4));
+  EXPECT_FALSE(campaign_can_march_to(s, 6));  // hidden
+  EXPECT_FALSE(campaign_can_march_to(s, 10));
+  ASSERT_TRUE(campaign_march_to(s, 5));
+  EXPECT_TRUE(campaign_battle_ahead(s));
+  ASSERT_TRUE(campaign_march_to(s, 3));
+  EXPECT_FALSE(campaign_battle_ahead(s));
+  EXPECT_TRUE(s.pending.empty());  // the second game queues at the finish
+}
+
+TEST(CampaignVorsanth, AllFourProvincesSubjugatedEndTheCampaign) {
+  CampaignState s = vorsanth_at_3(6);
+  for (const int p : {5, 6, 8, 9}) s.subjugation[p] = 2;
+  s.subjugate = true;
+  EXPECT_EQ(campaign_finish_turn(s), kOver);
+  const CampaignResult result = campaign_final_result(s);
+  EXPECT_TRUE(result.victory);
+  EXPECT_EQ(result.message, 164);
+  EXPECT_EQ(result.count, 4u);
+  EXPECT_EQ(result.subjugated, 8u);
+  EXPECT_EQ(result.round, 6);
+}
+
+TEST(CampaignResults, SecondGameMessages) {
+  struct Case {
+    bool last_won;
+    std::optional<std::int64_t> battle;
+    bool four;
+    std::uint16_t message;
+    bool victory;
+  };
+  const Case cases[] = {
+      {true, 4, false, 162, true},      {false, 4, true, 162, true},     {true, 3, true, 164, true},
+      {false, 2, false, 140, false},    {false, 5, false, 138, false},   {false, 11, false, 138, false},
+      {false, 6, false, 142, false},    {false, 7, false, 142, false},   {false, 4, false, 158, false},
+      {false, 10, false, 158, false},   {false, std::nullopt, false, 158, false}, {false, 0, false, 158, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.last_won << " " << c.battle.value_or(-1) << " " << c.four);
+    CampaignState s = campaign_state_new_vorsanth(0);
+    s.last_won = c.last_won;
+    s.last_battle = c.battle;
+    if (c.four) {
+      for (const int p : {5, 6, 8, 9}) s.subjugation[p] = 2;
+    }
+    const CampaignResult r = campaign_final_result(s);
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(r.victory, c.victory);
+    EXPECT_EQ(r.rating, 0u);
+  }
+}
+
+TEST(CampaignResults, FirstGameRating) {
+  // All provinces wholly subjugated, so v is the round of province 7 less 1
+  // when province 6 was won.
+  const std::uint64_t ratings[] = {0, 5, 5, 5, 5, 4, 3, 2, 1, 0};
+  for (std::int16_t v = 5; v <= 14; ++v) {
+    for (const bool won6 : {false, true}) {
+      CampaignState s = campaign_state_new(0);
+      s.subjugation.assign(8, 2);
+      s.won[1] = won6;
+      s.indus_round = static_cast<std::int16_t>(v + (won6 ? 1 : 0));
+      EXPECT_EQ(campaign_final_result(s).rating, ratings[v - 5]) << v << " " << won6;
+    }
+  }
+  CampaignState s = campaign_state_new(0);  // 7 provinces not wholly subjugated, never reached province 7
+  s.round = 9;
+  s.status = {2, 2, 2, 1, 2, 2, 2, 1};
+  s.subjugation = {2, 1, 2, 0, 0, 1, 0, 0};
+  const CampaignResult r = campaign_final_result(s);
+  EXPECT_EQ(r, (CampaignResult{.count = 6, .rating = 0, .subjugated = 2, .round = 8, .message = std::nullopt,
+                               .victory = true}));
+  s.indus_round = 4;  // v = 6 + 4
+  EXPECT_EQ(campaign_final_result(s).rating, 4u);
+}
+
+TEST(CampaignTroops, Denominations) {
+  using D = std::array<std::uint16_t, 4>;
+  EXPECT_EQ(campaign_troop_denominations(0), (D{0, 0, 0, 0}));
+  EXPECT_EQ(campaign_troop_denominations(55), (D{1, 0, 1, 0}));
+  EXPECT_EQ(campaign_troop_denominations(9), (D{0, 0, 1, 4}));
+  EXPECT_EQ(campaign_troop_denominations(87), (D{1, 3, 1, 2}));
+  EXPECT_EQ(campaign_troop_denominations(65535), (D{1310, 3, 1, 0}));
+}
+
+TEST(CampaignTroops, Transfers) {
+  struct Case {
+    const char* name;
+    std::uint64_t from, to, kind;
+    std::uint16_t count;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"infantry into a held province", 0, 1, 0, 7, true},
+      {"all the cavalry", 0, 2, 1, 5, true},
+      {"nothing", 0, 1, 0, 0, true},
+      {"more than there is", 0, 1, 1, 6, false},
+      {"into the same province", 0, 0, 0, 1, false},
+      {"into a visible province", 0, 4, 0, 1, false},
+      {"into a province off the map", 0, 10, 0, 1, false},
+      {"from a province off the map", 10, 1, 0, 0, false},
+      {"from a far province off the map", ~std::uint64_t{0}, 1, 0, 0, false},
+      {"a kind that does not exist", 0, 1, 2, 0, false},
+      {"from a province that is not held", 4, 1, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CampaignState s = campaign_state_new_vorsanth(0);
+    s.units[0] = {10, 5};
+    CampaignState expected = s;
+    if (c.ok) {
+      expected.units[c.from][c.kind] -= c.count;
+      expected.units[c.to][c.kind] += c.count;
+    }
+    EXPECT_EQ(campaign_transfer_troops(s, c.from, c.to, c.kind, c.count), c.ok);
+    EXPECT_EQ(s, expected);
+  }
+  CampaignState s = campaign_state_new_vorsanth(0);
+  s.units[0][0] = 10;
+  s.units[1][0] = 65530;
+  EXPECT_TRUE(campaign_transfer_troops(s, 0, 1, 0, 10));  // modulo 2^16
+  EXPECT_EQ(s.units[1][0], 4);
+  // The third game holds no province.
+  CampaignState third = campaign_state_new_ilvret(0);
+  third.units[0][0] = 5;
+  EXPECT_FALSE(campaign_transfer_troops(third, 0, 1, 0, 1));
+}
+
+// States built by hand with provinces off the map: every operation stays
+// inside its tables (the sanitizers watch) and answers as if nothing stood
+// there.
+TEST(CampaignRules, ProvincesOffTheMapReadNothing) {
+  for (std::uint8_t game = 0; game < 3; ++game) {
+    for (const std::uint64_t p : {std::uint64_t{8}, std::uint64_t{13}, std::uint64_t{1} << 40}) {
+      CampaignState s = game == 0 ? campaign_state_new(3) : game == 1 ? campaign_state_new_vorsanth(3)
+                                                                     : campaign_state_new_ilvret(3);
+      s.round = 3;
+      s.current = s.last = p;
+      s.units.resize(3);  // shorter lists than the map, too
+      s.status.resize(3);
+      s.subjugation.resize(3);
+      s.navy.resize(3);
+      s.status[1] = 2;
+      campaign_begin_round(s);
+      EXPECT_EQ(campaign_can_march_to(s, p), p < campaign_province_count(game) && game == 2);  // staying
+      campaign_battle_ahead(s);
+      campaign_transfer_troops(s, p, 1, 0, 0);
+      campaign_finish_turn(s);
+      campaign_resolve_round(s, true);
+      campaign_resolve_round(s, false);
+      campaign_final_result(s);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tolvaran
