@@ -290,5 +290,37 @@ TEST_F(BattleSetupTest, PlanReaderMatchesOnlyFolderEntries) {
   for (const std::string& name : names) EXPECT_EQ(reader.read(name), std::nullopt) << name;
 }
 
+// The third game's campaign lowers the troop quality of the hero's units
+// (nation 9) that are not leaders, never below 1.
+TEST(BattleSetupRules, TheCampaignPenaltyLowersTheHerosTroopQuality) {
+  struct Case {
+    std::uint8_t game_kind;
+    std::uint8_t nation;
+    bool leader;
+    std::uint16_t quality;
+    std::uint16_t penalty;
+    std::uint16_t after;
+  };
+  const Case cases[] = {
+      {2, 9, false, 6, 2, 4}, {2, 9, false, 3, 5, 1}, {2, 9, false, 6, 0, 6}, {2, 9, false, 1, 65535, 1},
+      {2, 9, true, 6, 2, 6},  {2, 4, false, 6, 2, 6}, {1, 9, false, 6, 2, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.game_kind} << " " << int{c.nation} << " " << c.leader << " "
+                                    << c.quality << " " << c.penalty);
+    Game game;
+    game.game_kind = c.game_kind;
+    Unit unit;
+    unit.nation = c.nation;
+    unit.is_leader = c.leader;
+    unit.troop_quality = c.quality;
+    game.battle.units.push_back(unit);
+    BattleRules rules;
+    rules.campaign_penalty = c.penalty;
+    apply_battle_rules(game, rules);
+    EXPECT_EQ(game.battle.units[0].troop_quality, c.after);
+  }
+}
+
 }  // namespace
 }  // namespace tolvaran
