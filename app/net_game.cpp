@@ -382,6 +382,23 @@ void net_send_chat(AppState& app, std::string_view text) {
   }
 }
 
+void open_chat_dialog(AppState& app) {
+  OpenDialog dialog;
+  dialog.resource = "NETCHAT";
+  dialog.purpose = DialogPurpose::NetChat;
+  dialog.focused_edit = 107;
+  app.open_dialog = std::move(dialog);
+  redraw(app);
+}
+
+void net_chat_confirm(AppState& app) {
+  if (!app.open_dialog || app.open_dialog->purpose != DialogPurpose::NetChat) return;
+  const std::string text(control_text(*app.open_dialog, 107).value_or(""));
+  app.open_dialog.reset();
+  net_send_chat(app, text);
+  redraw(app);
+}
+
 void net_drop_link(AppState& app) { app.net.reset(); }
 
 }  // namespace tolvaran

@@ -60,7 +60,8 @@ void net_host_offer_game(AppState& app);
 void net_poll(AppState& app);
 
 // Whether the local player may act now: true without a link or a battle,
-// else when the active leader's side is commanded here.
+// else when the active leader's side is commanded here. Also decides which
+// machine asks the elite-initiative choice (the other waits for its order).
 bool network_turn_allows(const AppState& app);
 
 // Sends every command of the battle's log not yet sent (the after-command
@@ -70,6 +71,12 @@ void net_send_new_orders(AppState& app);
 // The chat dialog's confirmation with the text typed: sends it when
 // connected and shows it in the battle's message log.
 void net_send_chat(AppState& app, std::string_view text);
+
+// The chat dialog (menu command 241): "NETCHAT", the edit control 107 in
+// focus, replacing any open dialog. Its Enter (or button 108) confirms:
+// net_chat_confirm takes the typed text, closes the dialog and sends it.
+void open_chat_dialog(AppState& app);
+void net_chat_confirm(AppState& app);
 
 // Drops the link: the connection is shut down and closed, the listener or
 // connection attempt given up.

@@ -272,7 +272,10 @@ TEST_F(NetGameTest, TwoPlayersHostJoinChatAndPlayOneBattleToTheSameEnd) {
   EXPECT_EQ(host->play->game, guest->play->game);
 
   // Chat both ways; a blank line is not sent.
-  net_send_chat(*guest, "good luck");
+  open_chat_dialog(*guest);
+  guest->open_dialog->texts[107] = "good luck";
+  net_chat_confirm(*guest);
+  EXPECT_FALSE(guest->open_dialog);
   ASSERT_TRUE(poll_until(poll_both, [&] { return host->play->log.back() == "Gus: good luck"; }));
   net_send_chat(*host, "  ");
   net_send_chat(*host, "you too");
