@@ -338,6 +338,18 @@ TEST_F(SchedulerTest, TheNetworkStepPollsEveryTenthOfASecondAndOrdersGoOutAfterE
   app_about_to_wait(app, loop, kStart + seconds(7));
   EXPECT_EQ(loop.wake, kStart + seconds(7) + milliseconds(100));
   EXPECT_EQ(app.play->log.back(), "Bo: hi");
+  // Before the peer's order is applied, an entry logged here but not yet
+  // sent goes first, so the two logs stay in one order.
+  app.net->local_sides = {false, false};
+  written->clear();
+  EXPECT_FALSE(play_rally(*app.play));  // logged without a pass
+  const Command order{CommandKind::FinishActivation, 0, 0, 0};
+  incoming->push_back(peer::Order{order});
+  app_about_to_wait(app, loop, kStart + seconds(8) - milliseconds(500));
+  EXPECT_EQ(*written, (std::vector<std::string>{"o y\n"}));
+  EXPECT_EQ(app.play->commands.back(), order);
+  EXPECT_EQ(app.net->sent, app.play->commands.size());
+
   incoming->push_back(peer::Disconnected{});
   app_about_to_wait(app, loop, kStart + seconds(8));
   EXPECT_FALSE(app.net);
