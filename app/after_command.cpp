@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "formats/text.h"
+#include "app/net_game.h"
 #include "app/screen.h"
 #include "app/zoom_levels.h"
 
@@ -84,6 +85,7 @@ void after_game_change(AppState& app, AnimationClock::time_point now) {
       app.services->write_autosave(play, app.battle_source);
     }
   }
+  net_send_new_orders(app);
   // The games' result dialogs come with the game dialogs; their requests
   // wait in the battle until then.
   show_new_levels(app);

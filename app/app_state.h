@@ -23,6 +23,8 @@
 #include "play/battle_animations.h"
 #include "app/click_script.h"
 #include "app/environment.h"
+#include "app/net_link.h"
+#include "app/net_transport.h"
 #include "app/open_dialog.h"
 #include "app/presenter.h"
 #include "app/services.h"
@@ -49,6 +51,14 @@ inline constexpr std::uint32_t kModShift = 0x4;
 inline constexpr std::uint32_t kModControl = 0x20;
 inline constexpr std::uint32_t kModAlt = 0x100;
 inline constexpr std::uint32_t kModLogo = 0x800;
+
+// The Triarii and extra-victory flags a battle is started with.
+struct BattleFlags {
+  bool triarii = false;
+  bool extra_victory = false;
+
+  bool operator==(const BattleFlags&) const = default;
+};
 
 struct AppState {
   std::unique_ptr<AppServices> services;
@@ -133,10 +143,16 @@ struct AppState {
   // of the network peer, and the deployment phase asked for.
   std::optional<RuleOptions> pending_save_options;
   std::optional<RuleOptions> pending_peer_options;
+  std::optional<BattleFlags> pending_peer_flags;  // the network host's, with its options
   std::optional<bool> pending_deployment;
   bool overview_switch = true;
   bool message_window_switch = false;
   GameKind current_game = GameKind::None;
+
+  // The network game: its link (none without one) and the sockets it uses
+  // (none: this program cannot host or join).
+  std::optional<NetLink> net;
+  std::shared_ptr<NetTransport> net_transport;
 };
 
 }  // namespace tolvaran

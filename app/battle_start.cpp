@@ -27,6 +27,11 @@ void install_battle(AppState& app, BattleSetup setup) {
   app.level_tiles = collect_tile_descriptors(app.battlefields);
 }
 
+BattleFlags battle_start_flags(const AppState& app) {
+  // The start screens' extra-victory switch is not kept by them yet.
+  return BattleFlags{app.preferences.triarii != 0, false};
+}
+
 tl::expected<void, std::string> start_battle(AppState& app, const std::string& file, std::uint16_t computer_sides,
                                              std::uint32_t rout_levels, bool trusted_path) {
   // The options and the deployment request are used up whatever happens.
@@ -39,6 +44,8 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
   }
   app.pending_save_options.reset();
   app.pending_peer_options.reset();
+  const BattleFlags flags = app.pending_peer_flags.value_or(battle_start_flags(app));
+  app.pending_peer_flags.reset();
   const GameKind folder_game = detect_game_folder(app.data_dir);
   const bool deploy = app.pending_deployment.value_or(!save_options && folder_game == GameKind::Talvorian &&
                                                       options.deployment);
@@ -51,9 +58,8 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
   request.deploy = deploy;
   request.rules.options = options;
   request.rules.rout_levels = rout_levels;
-  request.rules.triarii = app.preferences.triarii != 0;
-  // The start screens' extra-victory switch is not kept by them yet.
-  request.rules.extra_victory_rules = 0;
+  request.rules.triarii = flags.triarii;
+  request.rules.extra_victory_rules = flags.extra_victory ? 1 : 0;
   auto setup = app.services->load_battle(battle_folders(app), request);
   if (!setup) return tl::unexpected(setup.error());
   if (app.presenter) {

@@ -26,6 +26,10 @@ BattleFolders battle_folders(const AppState& app);
 // their background tiles.
 void install_battle(AppState& app, BattleSetup setup);
 
+// The Triarii and extra-victory flags the next battle started here gets
+// unless the network host sent its own.
+BattleFlags battle_start_flags(const AppState& app);
+
 // Starts a battle: chooses the rule options (a loaded save's, else the
 // network peer's, else the settings') and the deployment phase, builds the
 // battle, sets up the menu bar, clears the previous screen's windows, shows

@@ -2,6 +2,7 @@
 
 #include "render/geometry.h"
 #include "app/after_command.h"
+#include "app/net_game.h"
 #include "app/screen.h"
 #include "play/unit_orders.h"
 #include "app/window_events.h"
@@ -43,7 +44,7 @@ void battle_view_click(AppState& app, bool right) {
     }
   }
   const auto hex = hex_under_cursor(app);
-  if (!hex || !app.play) return;
+  if (!hex || !app.play || !network_turn_allows(app)) return;
   const bool changed = play_hex_click(*app.play, static_cast<std::int32_t>(hex->col),
                                       static_cast<std::int32_t>(hex->row), right ? 1 : 0);
   if (changed) after_game_change(app);

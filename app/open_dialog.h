@@ -15,6 +15,8 @@ enum class DialogPurpose : std::uint8_t {
   VariantFolder,
   VariantList,
   LoadSave,
+  Network,  // the stage follows from the template (net_game.h)
+  NetChat,
   Other,
 };
 

@@ -7,6 +7,7 @@
 #include "game/command_range.h"
 #include "app/after_command.h"
 #include "app/click_dispatch.h"
+#include "app/net_game.h"
 #include "app/screen.h"
 #include "app/window_events.h"
 #include "app/zoom_levels.h"
@@ -141,6 +142,11 @@ void app_about_to_wait(AppState& app, EventLoopControl& loop, Clock::time_point 
   }
 
   app.services->sound_update();
+
+  if (app.net) {
+    net_poll(app);
+    deadline.propose(now + milliseconds(100));
+  }
 
   if (!result_windows(app)) return finish();
   computer_step(app, now);

@@ -15,6 +15,7 @@
 #include "app/app_start.h"
 #include "app/battle_start.h"
 #include "app/click_dispatch.h"
+#include "app/net_game.h"
 #include "app/recording_presenter_test.h"
 #include "play/unit_orders.h"
 #include "app/window_events.h"
@@ -293,6 +294,67 @@ TEST_F(SchedulerTest, OrderKeysGiveTheirOrdersAndFinishTheActivation) {
   const std::size_t logged = play.commands.size();
   app_window_event(app, window_event::Key{std::string("x"), true});
   EXPECT_EQ(play.commands.size(), logged);
+}
+
+// A connection that records the lines written and hands over the messages
+// a test puts in.
+struct FakeConnection : NetConnection {
+  std::shared_ptr<std::vector<std::string>> written = std::make_shared<std::vector<std::string>>();
+  std::shared_ptr<std::vector<PeerMessage>> incoming = std::make_shared<std::vector<PeerMessage>>();
+  tl::expected<void, std::string> write(std::string_view bytes) override {
+    written->emplace_back(bytes);
+    return {};
+  }
+  std::vector<PeerMessage> take_messages() override { return std::exchange(*incoming, {}); }
+};
+
+TEST_F(SchedulerTest, TheNetworkStepPollsEveryTenthOfASecondAndOrdersGoOutAfterEachChange) {
+  AppState& app = start("PLAY.SCN");
+  auto connection = std::make_unique<FakeConnection>();
+  auto written = connection->written;
+  auto incoming = connection->incoming;
+  NetLink link;
+  link.peer = std::move(connection);
+  link.local_sides = {true, true};
+  link.battle_started = true;
+  link.sent = app.play->commands.size();
+  app.net = std::move(link);
+
+  // Two orders before a pass (one of them refused: nothing is selected) go
+  // out together, in log order, with the next pass.
+  const std::size_t before = app.play->commands.size();
+  EXPECT_FALSE(play_rally(*app.play));
+  EXPECT_TRUE(written->empty());
+  app_window_event(app, window_event::Key{std::string("m"), true});
+  ASSERT_EQ(app.play->commands.size(), before + 2);
+  EXPECT_EQ(*written, (std::vector<std::string>{"o y\n", "o " + command_to_text(app.play->commands.back()) + "\n"}));
+  EXPECT_EQ(app.net->sent, before + 2);
+
+  // The pass polls the link and wakes within 100 ms while it exists.
+  LoopFake loop;
+  app.animation_on = false;
+  incoming->push_back(peer::Chat{"hi"});
+  app.net->peer_name = "Bo";
+  app_about_to_wait(app, loop, kStart + seconds(7));
+  EXPECT_EQ(loop.wake, kStart + seconds(7) + milliseconds(100));
+  EXPECT_EQ(app.play->log.back(), "Bo: hi");
+  // Before the peer's order is applied, an entry logged here but not yet
+  // sent goes first, so the two logs stay in one order.
+  app.net->local_sides = {false, false};
+  written->clear();
+  EXPECT_FALSE(play_rally(*app.play));  // logged without a pass
+  const Command order{CommandKind::FinishActivation, 0, 0, 0};
+  incoming->push_back(peer::Order{order});
+  app_about_to_wait(app, loop, kStart + seconds(8) - milliseconds(500));
+  EXPECT_EQ(*written, (std::vector<std::string>{"o y\n"}));
+  EXPECT_EQ(app.play->commands.back(), order);
+  EXPECT_EQ(app.net->sent, app.play->commands.size());
+
+  incoming->push_back(peer::Disconnected{});
+  app_about_to_wait(app, loop, kStart + seconds(8));
+  EXPECT_FALSE(app.net);
+  app_about_to_wait(app, loop, kStart + seconds(9));
+  EXPECT_EQ(loop.wake, kStart + seconds(10));
 }
 
 }  // namespace

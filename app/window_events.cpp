@@ -6,6 +6,7 @@
 #include "app/after_command.h"
 #include "app/camera.h"
 #include "app/click_dispatch.h"
+#include "app/net_game.h"
 #include "app/screen.h"
 #include "play/unit_orders.h"
 
@@ -121,6 +122,8 @@ LoopControl named_key(AppState& app, NamedKey key) {
 // after-command pass when the battle changed.
 void battle_key(AppState& app, char c) {
   if (!app.play) return;
+  // On the other player's turn the order keys do nothing.
+  if (!network_turn_allows(app)) return;
   PlayState& play = *app.play;
   bool changed = false;
   switch (c) {

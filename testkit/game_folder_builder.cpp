@@ -58,6 +58,15 @@ ByteVec game_folder_executable(const GameFolderSpec& spec) {
   strings[1] = to_u16(spec.title);
   strings[2] = u"Synthetic message";
   pe.add(std::uint16_t{6}, std::uint16_t{1}, string_table_block(strings));
+  // The network game's strings: 109 (joined), 201, 204, 205, 216 and 219.
+  auto block = [&](std::uint16_t id, std::vector<std::pair<std::size_t, std::u16string>> entries) {
+    std::vector<std::u16string> texts(16);
+    for (auto& [entry, text] : entries) texts[entry] = std::move(text);
+    pe.add(std::uint16_t{6}, id, string_table_block(texts));
+  };
+  block(7, {{13, u"Connected"}});
+  block(13, {{9, u"Hosting failed"}, {12, u"Host a game"}, {13, u"Join a game"}});
+  block(14, {{8, u"Joining failed"}, {11, u"The other player left"}});
 
   MenuBuilder menu;
   menu.items = {MenuEntry{u"&Game", 0, {MenuEntry{u"E&xit", 210, {}, 0}}, 0},

@@ -28,6 +28,9 @@ struct GameFolderSpec {
 std::array<std::uint8_t, 3> game_folder_colour(std::uint8_t index);
 
 // The game executable: string 1 the title and string 2 "Synthetic message",
+// the network strings 109 "Connected", 201 "Hosting failed", 204 "Host a
+// game", 205 "Join a game", 216 "Joining failed" and 219 "The other player
+// left",
 // the CHILDMENU menu, the MESSAGEBOX and PREFERENCES dialogs and the thirteen
 // cursor groups (SWORD's hotspot at (3, 5); every cursor 32 x 32, opaque black
 // in its top-left 8 x 8 square and transparent elsewhere).

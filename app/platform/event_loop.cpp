@@ -13,6 +13,7 @@
 #include "app/app_resumed.h"
 #include "app/app_start.h"
 #include "app/platform/gl_presenter.h"
+#include "app/platform/net_sockets.h"
 #include "app/scheduler.h"
 #include "app/window_events.h"
 
@@ -119,6 +120,7 @@ int run_program(int argc, char** argv) {
     return 1;
   }
   AppState app = std::move(*started);
+  app.net_transport = make_tcp_transport();
 
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fputs(start_error_text({fmt::format("event loop: {}", SDL_GetError()), {}}).c_str(), stderr);
