@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "formats/text.h"
+#include "app/dialog_events.h"
 #include "app/screen.h"
 #include "app/zoom_levels.h"
 
@@ -84,8 +85,9 @@ void after_game_change(AppState& app, AnimationClock::time_point now) {
       app.services->write_autosave(play, app.battle_source);
     }
   }
-  // The games' result dialogs come with the game dialogs; their requests
-  // wait in the battle until then.
+  // The elite-initiative question of a human side opens its dialog; the
+  // other result dialogs' requests wait in the battle until they come.
+  show_elite_initiative_dialog(app);
   show_new_levels(app);
 }
 

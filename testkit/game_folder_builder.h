@@ -28,13 +28,14 @@ struct GameFolderSpec {
 std::array<std::uint8_t, 3> game_folder_colour(std::uint8_t index);
 
 // The game executable: string 1 the title and string 2 "Synthetic message",
-// the CHILDMENU menu, the MESSAGEBOX and PREFERENCES dialogs and the thirteen
-// cursor groups (SWORD's hotspot at (3, 5); every cursor 32 x 32, opaque black
+// the CHILDMENU menu, the MESSAGEBOX and PREFERENCES dialogs, the interface's
+// dialogs and the first game's toolbar texts (testkit/interface_art_builder.h)
+// and the thirteen cursor groups (SWORD's hotspot at (3, 5); every cursor 32 x 32, opaque black
 // in its top-left 8 x 8 square and transparent elsewhere).
 ByteVec game_folder_executable(const GameFolderSpec& spec);
 
 // The synthetic data folder of that game with the palette of
-// game_folder_colour (or none).
+// game_folder_colour (or none) and the interface art.
 DataFolderBuilder game_data_folder(const GameFolderSpec& spec);
 
 // Writes the installation under `root` (created when missing): `root`/DATA
