@@ -18,11 +18,15 @@ template <class Each>
 void for_each_code(std::string_view text, Each each) {
   std::size_t at = 0;
   while (at < text.size()) {
-    if (auto ch = decode_utf8(text, at)) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      each(std::uint64_t{byte});
+      ++at;
+    } else if (auto ch = decode_utf8(text, at)) {
       each(static_cast<std::uint64_t>(ch->cp));
       at += ch->len;
     } else {
-      each(static_cast<std::uint64_t>(static_cast<unsigned char>(text[at])));
+      each(std::uint64_t{byte});
       ++at;
     }
   }
@@ -37,26 +41,50 @@ std::int32_t add_clamped(std::int32_t a, std::int64_t b) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
+// Draws one glyph with its top-left at (x, y), clipped to the destination:
+// 0 and 252 leave the destination, every other pixel is drawn in `colour`
+// or, without one, in its own value. The same picture as mapping a copy of
+// the glyph and blitting it, without the copy.
+void draw_glyph(Canvas& destination, const Canvas& image, std::int64_t x, std::int64_t y,
+                std::optional<std::uint8_t> colour) {
+  if (!canvas_is_consistent(image)) return;
+  const std::int64_t dw = static_cast<std::int64_t>(destination.width);
+  const std::int64_t dh = static_cast<std::int64_t>(destination.height);
+  const std::int64_t w = static_cast<std::int64_t>(image.width), h = static_cast<std::int64_t>(image.height);
+  const std::int64_t left = std::max<std::int64_t>(0, -x), right = std::min<std::int64_t>(w, dw - x);
+  const std::int64_t top = std::max<std::int64_t>(0, -y), bottom = std::min<std::int64_t>(h, dh - y);
+  if (left >= right) return;
+  for (std::int64_t row = top; row < bottom; ++row) {
+    const std::uint8_t* src = image.pixels.data() + row * w;
+    std::uint8_t* dst = destination.pixels.data() + (y + row) * dw;
+    if (colour) {
+      const std::uint8_t c = *colour;
+      for (std::int64_t col = left; col < right; ++col) {
+        const std::uint8_t v = src[col];
+        dst[x + col] = (v == 0 || v == kInkTransparent) ? dst[x + col] : c;
+      }
+    } else {
+      for (std::int64_t col = left; col < right; ++col) {
+        const std::uint8_t v = src[col];
+        dst[x + col] = (v == 0 || v == kInkTransparent) ? dst[x + col] : v;
+      }
+    }
+  }
+}
+
 // colour: none keeps the glyph's own colours.
 void draw_text(const BitmapFont& font, Canvas& destination, std::string_view text, std::int32_t x, std::int32_t y,
                std::optional<std::uint8_t> colour) {
+  if (!canvas_is_consistent(destination)) return;
   std::int32_t pen = x;
-  Canvas mapped;
   for_each_code(text, [&](std::uint64_t code) {
     const Glyph* glyph = bitmap_font_glyph(font, code);
     if (!glyph) {
       pen = add_clamped(pen, kMissingGlyphAdvance);
       return;
     }
-    mapped = glyph->image;
-    for (std::uint8_t& p : mapped.pixels) {
-      if (p == kInkTransparent) {
-        p = 0;
-      } else if (p != 0 && colour) {
-        p = *colour;
-      }
-    }
-    canvas_blit(destination, mapped, pen, add_clamped(y, std::int64_t{kFontBaseline} - glyph->vertical_anchor));
+    draw_glyph(destination, glyph->image, pen, add_clamped(y, std::int64_t{kFontBaseline} - glyph->vertical_anchor),
+               colour);
     pen = add_clamped(pen, glyph_width(*glyph));
   });
 }
