@@ -5,6 +5,7 @@
 
 #include "formats/text.h"
 #include "app/net_game.h"
+#include "app/dialog_events.h"
 #include "app/screen.h"
 #include "app/zoom_levels.h"
 
@@ -86,8 +87,9 @@ void after_game_change(AppState& app, AnimationClock::time_point now) {
     }
   }
   net_send_new_orders(app);
-  // The games' result dialogs come with the game dialogs; their requests
-  // wait in the battle until then.
+  // The elite-initiative question of a human side opens its dialog; the
+  // other result dialogs' requests wait in the battle until they come.
+  show_elite_initiative_dialog(app);
   show_new_levels(app);
 }
 

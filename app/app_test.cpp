@@ -468,7 +468,7 @@ TEST_F(AppTest, GameTitleAndMessages) {
   show_message_ids(app, {2, 999, 1, 2});
   ASSERT_TRUE(app.open_dialog);
   EXPECT_EQ(app.open_dialog->resource, "MESSAGEBOX");
-  EXPECT_EQ(app.open_dialog->purpose, DialogPurpose::MessageBox);
+  EXPECT_TRUE(dialog_is<dialog_purpose::MessageBox>(app.open_dialog->purpose));
   EXPECT_EQ(app.open_dialog->texts,
             (std::map<std::uint16_t, std::string>{{101, "Synthetic message"}, {102, ""}, {103, "Synthetic Battles"}}));
   show_message_lines(app, {"only"});

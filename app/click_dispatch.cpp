@@ -3,6 +3,7 @@
 #include "render/geometry.h"
 #include "app/after_command.h"
 #include "app/net_game.h"
+#include "app/dialog_events.h"
 #include "app/screen.h"
 #include "play/unit_orders.h"
 #include "app/window_events.h"
@@ -28,6 +29,10 @@ void battle_view_click(AppState& app, bool right) {
     app.open_menu.reset();
     compose_screen(app);
     app_request_redraw(app);
+    return;
+  }
+  if (app.open_dialog) {
+    game_dialog_click(app);
     return;
   }
   // The menu bar, the game dialogs, the help reader and the HUD windows take

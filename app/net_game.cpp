@@ -209,7 +209,7 @@ void open_network_dialog(AppState& app) {
   const auto resources = load_game_exe_resources(app.data_dir);
   OpenDialog dialog;
   dialog.resource = "ENUMDIALOG";
-  dialog.purpose = DialogPurpose::Network;
+  dialog.purpose = dialog_purpose::Network{};
   for (std::uint16_t id : {std::uint16_t{204}, std::uint16_t{205}}) {
     std::optional<std::string> text;
     if (resources) text = pe_string(*resources, id);
@@ -221,7 +221,7 @@ void open_network_dialog(AppState& app) {
 }
 
 void network_dialog_click(AppState& app, bool inside, std::uint16_t control, std::optional<std::size_t> list_row) {
-  if (!app.open_dialog || app.open_dialog->purpose != DialogPurpose::Network) return;
+  if (!app.open_dialog || !dialog_is<dialog_purpose::Network>(app.open_dialog->purpose)) return;
   const std::uint8_t stage = network_dialog_stage(*app.open_dialog).value_or(0);
   if (inside) {
     switch (control) {
@@ -253,7 +253,7 @@ void net_host_or_join(AppState& app, std::uint8_t stage, const OpenDialog& dialo
   const std::string name = net_default_name(app.env);
   if (stage == 0) {
     OpenDialog next;
-    next.purpose = DialogPurpose::Network;
+    next.purpose = dialog_purpose::Network{};
     next.texts[101] = name;
     next.texts[103] = std::to_string(kDefaultNetPort);
     next.focused_edit = 101;
@@ -385,14 +385,14 @@ void net_send_chat(AppState& app, std::string_view text) {
 void open_chat_dialog(AppState& app) {
   OpenDialog dialog;
   dialog.resource = "NETCHAT";
-  dialog.purpose = DialogPurpose::NetChat;
+  dialog.purpose = dialog_purpose::NetChat{};
   dialog.focused_edit = 107;
   app.open_dialog = std::move(dialog);
   redraw(app);
 }
 
 void net_chat_confirm(AppState& app) {
-  if (!app.open_dialog || app.open_dialog->purpose != DialogPurpose::NetChat) return;
+  if (!app.open_dialog || !dialog_is<dialog_purpose::NetChat>(app.open_dialog->purpose)) return;
   const std::string text(control_text(*app.open_dialog, 107).value_or(""));
   app.open_dialog.reset();
   net_send_chat(app, text);

@@ -50,6 +50,14 @@ void replay_scripted_click(AppState& app, const ClickScriptItem& item) {
 
 bool nothing_animates(const AppState& app) { return !app.animation && app.animation_queue.empty(); }
 
+// The HUD windows (combat results, game overview) open once the interface
+// draws them and takes their clicks; until then nothing opens a window that
+// could never be closed.
+bool hud_windows_shown(const AppState& app) {
+  (void)app;
+  return false;
+}
+
 // Opens the windows that wait for the animations to end. Returns false when
 // the pass is to end here.
 bool result_windows(AppState& app) {
@@ -59,7 +67,7 @@ bool result_windows(AppState& app) {
     // The combat results window is part of the battle view's interface art;
     // without it the results are not kept waiting for a window that never
     // opens.
-    if (app.preferences.overall_combat_results && app.hud) {
+    if (app.preferences.overall_combat_results && hud_windows_shown(app)) {
       app.combat_results_open = true;
       compose_screen(app);
       app_request_redraw(app);
@@ -76,7 +84,7 @@ bool result_windows(AppState& app) {
     app_request_redraw(app);
   }
   if (!app.overview_window && !app.combat_results_open && nothing_animates(app) && play.new_turn &&
-      play.combat_results.empty() && !play.all_computer && app.hud) {
+      play.combat_results.empty() && !play.all_computer && hud_windows_shown(app)) {
     app.overview_window = true;
     compose_screen(app);
     app_request_redraw(app);

@@ -6,6 +6,7 @@
 
 #include "formats/exe_resources.h"
 #include "render/water_palette.h"
+#include "ui/dialog.h"
 #include "app/camera.h"
 #include "app/game_files.h"
 
@@ -24,18 +25,23 @@ std::optional<Canvas> compose_overlay(const AppState& app) {
   if (app.shell_screen || app.editor) return std::nullopt;
   const ViewSize size = view_size_in_pixels(app);
   auto blank = [&] { return canvas_new(size.width, size.height, 0); };
+  // The open game dialog lies on top of whatever else the overlay shows.
+  auto with_dialog = [&](Canvas image) {
+    if (app.open_dialog && app.hud) dialog_draw(*app.hud, image, *app.open_dialog);
+    return image;
+  };
   if (app.start_screens) {
     // Without a campaign picture, help reader or dialog the start screen
     // itself is the base layer.
     if (!app.open_dialog && !app.help_reader) return std::nullopt;
     auto image = blank();
     if (!image) return std::nullopt;
-    return std::move(*image);
+    return with_dialog(std::move(*image));
   }
-  if (app.play) {
+  if (app.play || app.open_dialog) {
     auto image = blank();
     if (!image) return std::nullopt;
-    return std::move(*image);
+    return with_dialog(std::move(*image));
   }
   return std::nullopt;
 }
@@ -100,13 +106,7 @@ void apply_palette(AppState& app) {
 }
 
 void show_message_lines(AppState& app, const std::vector<std::string>& lines) {
-  OpenDialog dialog;
-  dialog.resource = "MESSAGEBOX";
-  dialog.purpose = DialogPurpose::MessageBox;
-  for (std::size_t i = 0; i < lines.size() && i < 3; ++i) {
-    dialog.texts[static_cast<std::uint16_t>(101 + i)] = lines[i];
-  }
-  app.open_dialog = std::move(dialog);
+  app.open_dialog = message_box_dialog(lines);
   compose_screen(app);
   app_request_redraw(app);
 }

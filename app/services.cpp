@@ -23,7 +23,9 @@ tl::expected<BattleSetup, std::string> AppServices::load_battle(const BattleFold
   return tolvaran::load_battle(folders, request);
 }
 
-std::optional<HudContext> AppServices::hud_load(const std::filesystem::path&) { return std::nullopt; }
+std::optional<HudContext> AppServices::hud_load(const std::filesystem::path& data_dir) {
+  return ::tolvaran::hud_load(data_dir);
+}
 
 std::vector<MenuItem> AppServices::menu_load(const std::filesystem::path&) { return {}; }
 

@@ -24,6 +24,7 @@
 #include "formats/palette.h"
 #include "render/canvas.h"
 #include "play/battle_setup.h"
+#include "ui/hud_assets.h"
 #include "app/presenter.h"
 
 namespace tolvaran {
@@ -36,7 +37,6 @@ struct ScenarioEditor {};  // the scenario editor
 struct CampaignState {};   // a running campaign
 struct VideoPlayer {};     // a playing video
 struct SlideShow {};       // a running presentation
-struct HudContext {};      // the battle view's interface art
 struct HelpReader {};      // a topic of the help file on show
 
 class AppServices {
@@ -56,7 +56,8 @@ class AppServices {
   // Battle set-up from a MAP or SCN file: load_battle.
   virtual tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
                                                               const BattleRequest& request);
-  // The HUD of the data folder. Absent: no HUD.
+  // The HUD of the data folder: the interface's hud_load (tests answer
+  // none to run without a HUD).
   virtual std::optional<HudContext> hud_load(const std::filesystem::path& data_dir);
   // The "CHILDMENU" menu bar. Absent: an empty menu bar.
   virtual std::vector<MenuItem> menu_load(const std::filesystem::path& data_dir);

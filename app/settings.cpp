@@ -200,6 +200,7 @@ tl::expected<void, std::string> preferences_save(const Preferences& prefs, const
 OpenDialog open_preferences_dialog(const Preferences& prefs, GameKind current_game) {
   OpenDialog dialog;
   dialog.resource = "PREFERENCES";
+  dialog.purpose = dialog_purpose::Preferences{};
   for (const CheckBox& box : kCheckBoxes) {
     if (prefs.*box.flag == 1) dialog.ticked.push_back(box.id);
   }

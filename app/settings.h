@@ -15,8 +15,8 @@
 
 #include "formats/game_kind.h"
 #include "game/rule_options.h"
+#include "ui/open_dialog.h"
 #include "app/environment.h"
-#include "app/open_dialog.h"
 
 namespace tolvaran {
 

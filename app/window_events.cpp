@@ -180,9 +180,16 @@ bool is_modal_active(const AppState& app) {
 }
 
 void pointer_button_changed(AppState& app, bool pressed) {
-  (void)pressed;
-  // The HUD, the campaign map, the shell and the start screens take the
-  // button state here once they exist.
+  // The HUD keeps the button state for the pressed look of push buttons; a
+  // press takes the tooltip away. The campaign map, the shell and the start
+  // screens take the button state here once they exist.
+  if (app.hud) {
+    const ImagePoint point = image_point(app, app.cursor);
+    app.hud->pointer_held = pressed;
+    app.hud->pointer_x = point.x;
+    app.hud->pointer_y = point.y;
+    if (pressed) app.hud->tooltip.borrow()->text.reset();
+  }
   compose_screen(app);
   app_request_redraw(app);
 }

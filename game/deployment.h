@@ -24,4 +24,10 @@ bool game_deploy_allowed(const Game& game, UnitIndex unit, std::int32_t col, std
 // nothing. Appends no event and changes neither facing nor any other field.
 bool game_deploy_unit(Game& game, UnitIndex unit, std::int32_t col, std::int32_t row);
 
+// The placement test alone, as the battle view asks it before a deployment
+// click: game_deploy_allowed.
+inline bool game_can_deploy_at(const Game& game, UnitIndex unit, std::int32_t col, std::int32_t row) {
+  return game_deploy_allowed(game, unit, col, row);
+}
+
 }  // namespace tolvaran

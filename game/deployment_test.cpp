@@ -82,6 +82,8 @@ TEST(Deploy, EachSideOfTheLine) {
   g.deployment_limit = DeploymentLimit{0, 12};
   EXPECT_TRUE(game_deploy_allowed(g, west, 11, 5));
   EXPECT_FALSE(game_deploy_allowed(g, west, 12, 5));
+  EXPECT_TRUE(game_can_deploy_at(g, west, 11, 5));
+  EXPECT_FALSE(game_can_deploy_at(g, west, 12, 5));
   EXPECT_FALSE(game_deploy_allowed(g, west, 13, 5));
   EXPECT_TRUE(game_deploy_allowed(g, east, 13, 5));
   EXPECT_FALSE(game_deploy_allowed(g, east, 12, 5));

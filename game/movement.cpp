@@ -545,4 +545,8 @@ std::vector<Hex> movement_reach(const Battle& battle, const BattleMap& map, Unit
   return result;
 }
 
+std::size_t unit_valid_move_count(const Battle& battle, const BattleMap& map, UnitIndex unit, std::int32_t budget) {
+  return unit_legal_destinations(battle, map, unit, budget).size();
+}
+
 }  // namespace tolvaran

@@ -115,6 +115,9 @@ std::optional<std::vector<Hex>> movement_path(const Battle& battle, const Battle
 std::vector<Hex> unit_legal_destinations(const Battle& battle, const BattleMap& map, UnitIndex unit,
                                          std::int32_t budget);
 
+// The number of hexes of unit_legal_destinations.
+std::size_t unit_valid_move_count(const Battle& battle, const BattleMap& map, UnitIndex unit, std::int32_t budget);
+
 // The reached map of the search with the same budget as movement_path.
 std::map<Hex, std::int32_t> unit_reach_map(const Battle& battle, const BattleMap& map, UnitIndex unit,
                                            std::int32_t budget);

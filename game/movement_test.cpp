@@ -364,6 +364,7 @@ TEST(MovementSearch, PhalanxNeedsRoomForBothHexes) {
   f.add(test::type::kFoot, 3, 4, 3, 0);
   const Hexes dest = unit_legal_destinations(f.battle, f.map, p, 1);
   EXPECT_EQ(dest, (Hexes{{3, 2}, {3, 3}}));
+  EXPECT_EQ(unit_valid_move_count(f.battle, f.map, p, 1), 2u);
   // The second hex may not cross a closed side either.
   f.side(2, 4, 1, {20});
   EXPECT_TRUE(unit_legal_destinations(f.battle, f.map, p, 1).empty());

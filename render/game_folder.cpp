@@ -9,6 +9,8 @@
 #include <memory>
 #include <system_error>
 
+#include "formats/file_replace.h"
+#include "formats/palette.h"
 #include "formats/text.h"
 
 namespace tolvaran {
@@ -148,6 +150,59 @@ ArtReader art_file_reader_map_borrowed(std::filesystem::path folder, const EifNa
   return [folder = std::move(folder), &index](std::string_view name) {
     return read_indexed(folder, index, name);
   };
+}
+
+std::string_view game_exe_name(GameKind game) {
+  switch (game) {
+    case GameKind::Vorsanth: return "VORSANTH.EXE";
+    case GameKind::Ilvret: return "ILVRET.EXE";
+    default: return "TALV.EXE";
+  }
+}
+
+namespace {
+
+// The file of that name in the folder (letter case ignored) parsed by the
+// reader; nothing for a missing or unreadable file or a reader's error.
+template <class Read>
+auto read_game_file(const std::filesystem::path& folder, std::string_view name, Read read)
+    -> std::optional<typename decltype(read(Bytes{}))::value_type> {
+  auto path = find_file_ignore_case(folder, name);
+  if (!path) return std::nullopt;
+  auto bytes = read_regular_file(*path);
+  if (!bytes) return std::nullopt;
+  auto value = read(Bytes(*bytes));
+  if (!value) return std::nullopt;
+  return std::move(*value);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> game_exe_path(const std::filesystem::path& data_dir) {
+  const std::string_view name = game_exe_name(detect_game_folder(data_dir));
+  // A relative data folder ("DATA", ".") is taken from the working folder;
+  // a root has no parent.
+  if (data_dir.empty()) return std::nullopt;
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::absolute(data_dir, ec).lexically_normal();
+  if (ec) return std::nullopt;
+  const std::optional<std::filesystem::path> parent = parent_folder(folder);
+  if (!parent) return std::nullopt;
+  return find_file_ignore_case(*parent, name);
+}
+
+std::optional<ExeResources> load_game_exe_resources(const std::filesystem::path& data_dir) {
+  const auto path = game_exe_path(data_dir);
+  if (!path) return std::nullopt;
+  auto bytes = read_regular_file(*path);
+  if (!bytes) return std::nullopt;
+  auto resources = pe_read_resources(Bytes(*bytes));
+  if (!resources) return std::nullopt;
+  return std::move(*resources);
+}
+
+std::optional<EifLibrary> load_eif(const std::filesystem::path& folder, std::string_view file_name) {
+  return read_game_file(folder, file_name, eif_read);
 }
 
 }  // namespace tolvaran

@@ -10,7 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "formats/eif.h"
+#include "formats/exe_resources.h"
 #include "formats/folder.h"
+#include "formats/game_kind.h"
 #include "render/art_reader.h"
 
 namespace tolvaran {
@@ -75,5 +78,27 @@ ArtReader art_file_reader_map(std::filesystem::path folder, EifNameIndex index);
 // The same reader borrowing an index that its owner keeps (the scenario
 // editor's); the index must outlive the reader.
 ArtReader art_file_reader_map_borrowed(std::filesystem::path folder, const EifNameIndex& index);
+
+// The game's files that every screen reaches: the executable beside the
+// data folder and its resources, and EIF libraries of a folder. Quiet: what
+// is missing or malformed is nothing.
+
+// "TALV.EXE", "VORSANTH.EXE", "ILVRET.EXE" by game; a folder of no known game
+// takes "TALV.EXE".
+std::string_view game_exe_name(GameKind game);
+
+// The path of the executable of the data folder's game, found in the data
+// folder's parent without regard to letter case; nothing when the folder has
+// no parent or holds no such entry.
+std::optional<std::filesystem::path> game_exe_path(const std::filesystem::path& data_dir);
+
+// The resources of the executable of the data folder's game (game_exe_path).
+// Nothing when the executable is missing, unreadable, not a PE file or
+// without resources.
+std::optional<ExeResources> load_game_exe_resources(const std::filesystem::path& data_dir);
+
+// The EIF library of that name in the folder (letter case ignored), or
+// nothing when it is missing, unreadable or malformed.
+std::optional<EifLibrary> load_eif(const std::filesystem::path& folder, std::string_view file_name);
 
 }  // namespace tolvaran

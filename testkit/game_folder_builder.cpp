@@ -5,6 +5,7 @@
 
 #include "formats/text.h"
 #include "testkit/exe_resource_builders.h"
+#include "testkit/interface_art_builder.h"
 #include "testkit/palette_builder.h"
 #include "testkit/pe_builder.h"
 
@@ -54,6 +55,9 @@ std::array<std::uint8_t, 3> game_folder_colour(std::uint8_t index) {
 
 ByteVec game_folder_executable(const GameFolderSpec& spec) {
   PeBuilder pe;
+  pe.image_base = kToolbarImageBase;
+  add_first_game_toolbar_texts(pe);
+  add_synthetic_interface_dialogs(pe);
   std::vector<std::u16string> strings(16);
   strings[1] = to_u16(spec.title);
   strings[2] = u"Synthetic message";
@@ -114,6 +118,8 @@ DataFolderBuilder game_data_folder(const GameFolderSpec& spec) {
                  : spec.game == GameKind::Ilvret ? TerrainArt::ThirdGame
                                                  : TerrainArt::FirstGame;
   DataFolderBuilder folder = synthetic_data_folder(data);
+  add_synthetic_interface_art(folder);
+  folder.file("ELITE.SCN", synthetic_elite_scenario());
   for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) folder.remove(name);
   if (spec.palette) {
     PaletteBuilder palette;

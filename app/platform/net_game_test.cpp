@@ -118,7 +118,7 @@ TEST_F(NetGameTest, TheDialogsLeadToHostingOrJoiningWithTheDefaultName) {
   auto app = make_app("Ann");
   open_network_dialog(*app);
   ASSERT_TRUE(app->open_dialog);
-  EXPECT_EQ(app->open_dialog->purpose, DialogPurpose::Network);
+  EXPECT_TRUE(dialog_is<dialog_purpose::Network>(app->open_dialog->purpose));
   EXPECT_EQ(app->open_dialog->list_items, (std::vector<std::string>{"Host a game", "Join a game"}));
   EXPECT_EQ(app->open_dialog->list_selection, std::optional<std::size_t>(0));
   network_dialog_click(*app, true, 101, 7);  // no such row: the selection stays

@@ -1,0 +1,74 @@
+#include "app/dialog_events.h"
+
+#include <algorithm>
+
+#include "formats/palette.h"
+#include "ui/dialog.h"
+#include "app/after_command.h"
+#include "app/camera.h"
+#include "app/screen.h"
+
+namespace tolvaran {
+
+namespace {
+
+void close_dialog(AppState& app) {
+  app.open_dialog.reset();
+  compose_screen(app);
+  app_request_redraw(app);
+}
+
+}  // namespace
+
+std::string_view elite_initiative_dialog_name(GameKind game) {
+  return game == GameKind::Ilvret ? "QWELITEINITDLG" : "VORELITEINITDLG";
+}
+
+void show_elite_initiative_dialog(AppState& app) {
+  if (app.open_dialog || !app.play || !app.hud) return;
+  PlayState& play = *app.play;
+  const auto request = std::find_if(play.dialog_events.begin(), play.dialog_events.end(), [](const DialogEvent& e) {
+    return std::holds_alternative<EliteInitiativeChoice>(e);
+  });
+  if (request == play.dialog_events.end()) return;
+  OpenDialog dialog;
+  dialog.resource = std::string(elite_initiative_dialog_name(detect_game_folder(app.data_dir)));
+  dialog.purpose = dialog_purpose::BattleResult{*request};
+  // A question that cannot be drawn could never be answered: it keeps
+  // waiting instead of hiding the battle behind an invisible dialog.
+  if (!dialog_template_of(*app.hud, dialog)) return;
+  play.dialog_events.erase(request);
+  app.open_dialog = std::move(dialog);
+  compose_screen(app);
+  app_request_redraw(app);
+}
+
+void game_dialog_click(AppState& app) {
+  if (!app.open_dialog) return;
+  if (!app.hud || !dialog_template_of(*app.hud, *app.open_dialog)) {
+    close_dialog(app);
+    return;
+  }
+  const ViewSize size = view_size_in_pixels(app);
+  const ImagePoint point = image_point(app, app.cursor);
+  const DialogHit hit = dialog_control_hit(*app.hud, *app.open_dialog, size.width, size.height, point.x, point.y);
+  if (!hit.inside || (hit.control != 1 && hit.control != 2)) return;
+  const DialogPurpose purpose = app.open_dialog->purpose;
+  if (dialog_is<dialog_purpose::MessageBox>(purpose)) {
+    close_dialog(app);
+    return;
+  }
+  if (const auto* result = std::get_if<dialog_purpose::BattleResult>(&purpose)) {
+    if (!std::holds_alternative<EliteInitiativeChoice>(result->event)) return;
+    app.open_dialog.reset();
+    if (app.play) {
+      play_elite_initiative(*app.play, hit.control == 1 ? 1 : 0);
+      after_game_change(app);
+    }
+    show_elite_initiative_dialog(app);
+    compose_screen(app);
+    app_request_redraw(app);
+  }
+}
+
+}  // namespace tolvaran

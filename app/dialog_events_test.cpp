@@ -1,0 +1,164 @@
+// The game dialogs in the running application: drawn into the overlay from
+// the synthetic executable's templates and answered by clicks.
+#include <gtest/gtest.h>
+
+#include "testkit/data_folder_builder.h"
+#include "testkit/game_folder_builder.h"
+#include "testkit/interface_art_builder.h"
+#include "app/after_command.h"
+#include "app/app_resumed.h"
+#include "app/app_start.h"
+#include "app/dialog_events.h"
+#include "app/recording_presenter_test.h"
+#include "app/screen.h"
+#include "app/window_events.h"
+
+namespace tolvaran {
+namespace {
+
+using testing_presenter::fake;
+using testing_presenter::Recording;
+
+// A battle without start screens or editor: clicks reach the battle view.
+struct BattleServices : AppServices {
+  std::optional<BattleSetup> battle;
+  tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
+                                                      const BattleRequest& request) override {
+    if (!battle) return AppServices::load_battle(folders, request);
+    BattleSetup setup = std::move(*battle);
+    battle.reset();
+    return setup;
+  }
+};
+
+class DialogEventsTest : public ::testing::Test {
+ protected:
+  AppState running_battle(PlayState play, testkit::GameFolderSpec spec = {}) {
+    auto data = testkit::write_game_folder(temp_.path() / ("game" + std::to_string(++folders_)), spec);
+    auto services = std::make_unique<BattleServices>();
+    BattleSetup b;
+    b.title = "Test Battle";
+    b.play = std::move(play);
+    for (std::uint64_t w : {400u, 200u, 100u}) b.canvases.push_back(Canvas{std::vector<std::uint8_t>(w * w / 2, 5), w, w / 2});
+    services->battle = std::move(b);
+    EnvLookup env = [this](std::string_view n) -> std::optional<std::string> {
+      if (n == "YELT_SAVES") return (temp_.path() / "saves").string();
+      return std::nullopt;
+    };
+    auto app = app_start(StartInputs{{data.string(), "TEST.SCN"}, env, Clock::time_point{}, std::move(services)});
+    EXPECT_TRUE(app) << (app ? "" : app.error().message);
+    EXPECT_TRUE(app_resumed(*app, fake(&rec_)));
+    return std::move(*app);
+  }
+
+  void click(AppState& app, double x, double y) {
+    using namespace window_event;
+    app_window_event(app, CursorMoved{{x, y}});
+    app_window_event(app, Button{MouseButton::Left, true});
+    app_window_event(app, Button{MouseButton::Left, false});
+  }
+
+  std::uint8_t overlay_at(std::uint64_t x, std::uint64_t y) const {
+    return rec_.overlay->pixels[y * rec_.overlay->width + x];
+  }
+
+  testkit::TempFolder temp_;
+  int folders_ = 0;
+  Recording rec_;
+};
+
+// The synthetic MESSAGEBOX is 200 x 100 units: in 1280 x 800 its client
+// area starts at (465, 328); its OK button (0, 60, 40 x 12 units) covers
+// x 465..534, y 425..443.
+TEST_F(DialogEventsTest, MessageBoxIsDrawnAndClickedAway) {
+  AppState app = running_battle(play_state_new(Game{}, {}, false));
+  ASSERT_TRUE(app.hud);
+  show_message_lines(app, {"First", "Second", "Third", "Fourth"});
+  ASSERT_TRUE(rec_.overlay);
+  EXPECT_EQ(overlay_at(600, 400), testkit::ui_colour::kDialogFace);
+  EXPECT_EQ(overlay_at(465, 400), 248);  // the frame
+  EXPECT_EQ(overlay_at(464, 400), 0);    // see-through beside it
+  // "First" in the game font's text colour at the first line's place.
+  const std::uint8_t text = app.hud->game_font.text_colour;
+  ASSERT_TRUE(app.hud->game_font.has_text_colour);
+  EXPECT_EQ(overlay_at(465, 328 + 2), text);
+  // The push button's art under the pointer is the pressed one while held.
+  app_window_event(app, window_event::CursorMoved{{470, 430}});
+  app_window_event(app, window_event::Button{MouseButton::Left, true});
+  EXPECT_TRUE(app.hud->pointer_held);
+  EXPECT_EQ(overlay_at(470, 434), testkit::ui_colour::kPushButton + 1);
+  app_window_event(app, window_event::Button{MouseButton::Left, false});
+  EXPECT_FALSE(app.open_dialog);
+  EXPECT_EQ(overlay_at(600, 400), 0);
+
+  // Clicks on the face, on a static text and outside leave it open.
+  show_message_lines(app, {"Again"});
+  for (auto [x, y] : {std::pair{600.0, 400.0}, {470.0, 330.0}, {10.0, 10.0}}) {
+    click(app, x, y);
+    EXPECT_TRUE(app.open_dialog);
+  }
+  click(app, 534, 443);
+  EXPECT_FALSE(app.open_dialog);
+}
+
+// A dialog whose template is missing is not shown: any click closes it
+// rather than leaving the battle behind an invisible dialog.
+TEST_F(DialogEventsTest, AnUndrawableDialogClosesOnAClick) {
+  AppState app = running_battle(play_state_new(Game{}, {}, false));
+  OpenDialog dialog = message_box_dialog({"x"});
+  dialog.resource = "NOSUCHDIALOG";
+  app.open_dialog = dialog;
+  compose_screen(app);
+  EXPECT_EQ(overlay_at(600, 400), 0);
+  click(app, 600, 400);
+  EXPECT_FALSE(app.open_dialog);
+}
+
+// The elite-initiative question of a human side: its dialog opens after the
+// battle changed, and its buttons answer it (1 takes the initiative).
+TEST_F(DialogEventsTest, EliteInitiativeAnsweredThroughItsDialog) {
+  for (GameKind game : {GameKind::Vorsanth, GameKind::Ilvret}) {
+    for (std::uint16_t button : {1, 2}) {
+      PlayState play = play_state_new(Game{}, {}, false);
+      play.game.activation.choice_pending = true;
+      play.dialog_events = {VolleyResult{}, EliteInitiativeChoice{0}};
+      testkit::GameFolderSpec spec;
+      spec.game = game;
+      AppState app = running_battle(std::move(play), spec);
+      after_game_change(app);
+      ASSERT_TRUE(app.open_dialog);
+      EXPECT_EQ(app.open_dialog->resource, elite_initiative_dialog_name(game));
+      EXPECT_EQ(app.open_dialog->resource, game == GameKind::Ilvret ? "QWELITEINITDLG" : "VORELITEINITDLG");
+      // The other request keeps waiting for its own dialog.
+      EXPECT_EQ(app.play->dialog_events, (std::vector<DialogEvent>{VolleyResult{}}));
+      ASSERT_TRUE(rec_.overlay);
+      EXPECT_EQ(overlay_at(640, 400), testkit::ui_colour::kDialogFace);
+      // 180 x 70 units: client origin (482, 352); "Yes" at (30, 44), "No"
+      // at (110, 44), each 40 x 14 units.
+      const double x = button == 1 ? 482 + 52 + 5 : 482 + 192 + 5;
+      click(app, x, 352 + 71 + 5);
+      EXPECT_FALSE(app.open_dialog);
+      ASSERT_FALSE(app.play->commands.empty());
+      EXPECT_EQ(app.play->commands.back(), (Command{CommandKind::EliteInitiative, static_cast<std::uint8_t>(button == 1 ? 1 : 0), 0, 0}));
+      if (button == 1) {
+        EXPECT_FALSE(app.play->game.activation.choice_pending);
+      }
+    }
+  }
+}
+
+// Without the game's template the question is not opened; it keeps waiting.
+TEST_F(DialogEventsTest, EliteInitiativeWaitsWithoutItsTemplate) {
+  PlayState play = play_state_new(Game{}, {}, false);
+  play.game.activation.choice_pending = true;
+  play.dialog_events = {EliteInitiativeChoice{0}};
+  testkit::GameFolderSpec spec;
+  spec.executable = false;
+  AppState app = running_battle(std::move(play), spec);
+  after_game_change(app);
+  EXPECT_FALSE(app.open_dialog);
+  EXPECT_EQ(app.play->dialog_events.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tolvaran

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# A game dialog on screen, under an X server: on the synthetic second game's
+# elite scenario both sides are played by people, so once a new turn draws
+# an elite leader the game's elite-initiative question opens. It is drawn
+# with the game's dialog face and its text in the game font's colour, and a
+# click on its "Yes" button answers and closes it.
+# usage: dialog_test.sh TOLVARAN MAKE_GAME_FOLDER
+set -euo pipefail
+prog=$1
+make_folder=$2
+. "$(dirname "$0")/x_test_helpers.sh"
+
+# Colour i of the synthetic palette (testkit game_folder_colour).
+colour() {
+  local i=$1
+  echo "$((i * 37 % 256)),$((i * 101 % 256)),$((255 - i))"
+}
+face=$(colour 200) # BACKGND.EIF "Blocks"
+text=$(colour 236) # the darkest colour of the palette: the game font's
+
+shot() {
+  xwd -silent -id "$wid" | convert xwd:- -depth 8 "$tmp/$1.png"
+}
+# The colour of one pixel of a shot as "r,g,b".
+pixel() {
+  convert "$tmp/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+data=$("$make_folder" "$tmp/game" vorsanth)
+if start "$data" ELITE.SCN; then
+  xdotool windowfocus "$wid" 2>/dev/null || true
+  sleep 1
+  # The dialog is 180 x 70 dialog units: centred in 1280 x 800 its client
+  # area starts at (482, 352); its first line at (499, 365), "Yes" at
+  # (534, 423) and 70 x 22 pixels.
+  shown=
+  for _ in $(seq 1 40); do
+    shot now
+    if [ "$(pixel now 640 400)" = "$face" ]; then
+      shown=1
+      break
+    fi
+    xdotool key m
+    sleep 0.3
+  done
+  if [ -z "$shown" ]; then
+    fail "no dialog face $face at (640, 400): $(pixel now 640 400); $(tail -n 5 "$tmp/out")"
+  else
+    [ "$(pixel now 500 368)" = "$text" ] || fail "no text colour $text at (500, 368): $(pixel now 500 368)"
+    xdotool mousemove --window "$wid" 540 430 click 1
+    sleep 1
+    shot answered
+    [ "$(pixel answered 640 400)" != "$face" ] || fail "the dialog stayed after its button was clicked"
+  fi
+  xdotool key Escape
+  finish
+  [ "$s" -eq 0 ] || fail "Escape: status $s"
+  [ -s "$tmp/err" ] && fail "standard error: $(cat "$tmp/err")"
+fi
+
+if [ "$failures" -ne 0 ]; then exit 1; fi
+echo "dialog tests passed"

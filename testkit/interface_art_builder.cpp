@@ -1,0 +1,237 @@
+#include "testkit/interface_art_builder.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "testkit/exe_resource_builders.h"
+#include "testkit/scenario_builder.h"
+
+namespace tolvaran::testkit {
+
+namespace {
+
+struct FirstGameToolbarRow {
+  const char* name;
+  std::uint32_t name_at, tooltip_at, hint_at;
+};
+
+// The first game's release: where each toolbar row's texts lie.
+constexpr FirstGameToolbarRow kFirstGameRows[] = {
+    {"FileOpen", 0x6216E0, 0x6216F9, 0x6216E9},
+    {"NextPhase", 0x62171C, 0x62175D, 0x621739},
+    {"CenterOnLeader", 0x62178A, 0x6217D5, 0x6217AE},
+    {"RotateCounterClockwise", 0x621808, 0x621855, 0x62182A},
+    {"RotateClockwise", 0x621897, 0x6218D6, 0x6218B3},
+    {"AboutFace", 0x621909, 0x621932, 0x621921},
+    {"MissleVolley", 0x621959, 0x62199D, 0x621973},
+    {"RestoreCohesion", 0x6219CC, 0x621A17, 0x6219EC},
+    {"Rally", 0x621A48, 0x621A70, 0x621A58},
+    {"ViewUnitDetails", 0x621A97, 0x621AD7, 0x621AB7},
+    {"HideOverview", 0x621AFD, 0x621B1C, 0x621B0A},
+    {"ShowHexGridOn", 0x621B80, 0x621BB3, 0x621B9E},
+    {"Rotate180", 0x621C22, 0x621C47, 0x621C2C},
+    {"ZoomIn", 0x621C72, 0x621C89, 0x621C79},
+    {"ZoomOut", 0x621CAA, 0x621CD1, 0x621CB2},
+    {"ZoomOut2", 0x621CF2, 0x621D0C, 0x621CFB},
+    {"TileVertical", 0x621D33, 0x621D5C, 0x621D40},
+    {"TileHorizontal", 0x621D89, 0x621DB6, 0x621D98},
+    {"Cascade", 0x621DE7, 0x621E03, 0x621DEF},
+    {"Undo", 0x621E24, 0x621E43, 0x621E29},
+};
+constexpr std::uint32_t kFirstGameAlternatives[] = {0x621B64, 0x621B52, 0x621C0B, 0x621BF5};
+
+// The toolbar images of the three games by library.
+const std::vector<std::string> kButtonImages[3] = {
+    {"RotateCounterClockwise", "RotateClockwise", "MissleVolley", "RestoreCohesion", "Rally", "CloseBattle",
+     "FinishLeader", "CenterOnLeader", "GroupMove", "GroupAttack", "RotateLeft", "RotateRight", "AboutFace",
+     "BackwardMovement", "MissileVolley"},
+    {"FileOpen", "CenterOnLeader", "HideOverview", "ZoomIn", "ZoomOut", "ZoomOut2", "TileVertical", "TileHorizontal",
+     "Cascade", "MapOpen", "RestoreCohesion", "Rally", "ViewDetails", "OpenMap", "ShowHexGrid"},
+    {"NextPhase", "AboutFace", "ViewUnitDetails", "ShowHexGridOn", "Rotate180", "Undo", "GameClose", "GroupMove",
+     "MLE", "BackwardMovement", "ReverseView", "ZoomIn", "Normal", "ZoomOut", "TileVertical", "TileHorizontal",
+     "Cascade"},
+};
+
+EifBuilder titled(std::string title) {
+  EifBuilder b;
+  b.title = std::move(title);
+  return b;
+}
+
+DialogItemFields control(std::int16_t x, std::int16_t y, std::int16_t cx, std::int16_t cy, std::uint16_t id,
+                         std::uint16_t cls, std::u16string title, std::uint32_t style = 0x50000000) {
+  DialogItemFields f;
+  f.x = x, f.y = y, f.cx = cx, f.cy = cy;
+  f.id = id;
+  f.class_name = cls;
+  f.title = std::move(title);
+  f.style = style;
+  return f;
+}
+
+ByteVec small_window(std::u16string title) {
+  DialogBuilder d;
+  d.cx = 160, d.cy = 80;
+  d.title = std::move(title);
+  d.items = {control(10, 10, 100, 10, 101, 0x82, u"text"), control(60, 56, 40, 14, 1, 0x80, u"OK")};
+  return d.build();
+}
+
+}  // namespace
+
+EifBuilder synthetic_glyph_strip(std::string title, std::string strip, std::uint8_t colour, bool parenthesis_pair) {
+  EifBuilder b = titled(std::move(title));
+  b.group(std::move(strip));
+  for (int code = '!'; code <= '~'; ++code) {
+    const int i = code - '!';
+    const std::uint16_t width = parenthesis_pair && i == 7 ? 8 : static_cast<std::uint16_t>(3 + i % 3);
+    const std::uint16_t height = 9;
+    std::vector<std::uint8_t> pixels(std::size_t{width} * height, colour);
+    pixels[width - 1] = 252;
+    b.raw_cel(std::string(1, static_cast<char>(code)), width, height, pixels, 0, 9);
+  }
+  return b;
+}
+
+void add_synthetic_interface_art(DataFolderBuilder& folder) {
+  folder.file("MS8TEXT.EIF", synthetic_glyph_strip("MS8TEXT", "Strip #1", ui_colour::kGameGlyph, true).build());
+  folder.file("MSSANS.EIF", synthetic_glyph_strip("MSSANS", "Alphanumeric", ui_colour::kTextGlyph, false).build());
+  folder.file("MSSANS2.EIF", synthetic_glyph_strip("MSSANS2", "Alphanumeric", ui_colour::kSansGlyph, false).build());
+
+  EifBuilder blocks = titled("BACKGND");
+  blocks.group("Blocks").solid_cel("tile", 32, 32, ui_colour::kDialogFace);
+  folder.file("BACKGND.EIF", blocks.build());
+
+  EifBuilder push = titled("DLGBTN");
+  push.group("Pushbutton")
+      .solid_cel("up", 60, 20, ui_colour::kPushButton)
+      .solid_cel("down", 60, 20, ui_colour::kPushButton + 1);
+  push.group("Big Pushbutton")
+      .solid_cel("up", 140, 20, ui_colour::kBigPushButton)
+      .solid_cel("down", 140, 20, ui_colour::kBigPushButton + 1);
+  folder.file("DLGBTN.EIF", push.build());
+
+  EifBuilder slider = titled("SLIDER");
+  slider.group("Horizontal");
+  const std::uint16_t slider_widths[] = {10, 20, 100, 20};
+  for (std::uint8_t i = 0; i < 4; ++i) {
+    slider.solid_cel("part", slider_widths[i], 12, static_cast<std::uint8_t>(ui_colour::kSlider + i));
+  }
+  folder.file("SLIDER.EIF", slider.build());
+
+  for (std::size_t file = 0; file < 3; ++file) {
+    EifBuilder buttons = titled("BUTTONS" + std::to_string(file + 1));
+    for (const std::string& name : kButtonImages[file]) {
+      buttons.group(name);
+      std::uint8_t colour = ui_colour::kToolbarButton;
+      for (const char* state : {"UpEnabled", "DownEnabled", "UpDisabled", "DownDisabled"}) {
+        buttons.solid_cel(state, 22, 22, colour++);
+      }
+    }
+    folder.file("BUTTONS" + std::to_string(file + 1) + ".EIF", buttons.build());
+  }
+
+  EifBuilder status = titled("STATBAR");
+  status.group("sbArt").solid_cel("left", 40, 50, ui_colour::kStatusBar).solid_cel("right", 40, 50, ui_colour::kStatusBar);
+  folder.file("STATBAR.EIF", status.build());
+
+  EifBuilder overview = titled("OVERVIEW");
+  overview.group("Map").solid_cel("map", 64, 48, ui_colour::kOverview);
+  folder.file("OVERVIEW.EIF", overview.build());
+
+  EifBuilder letters = titled("CHISTEXT");
+  letters.group("Alpha");
+  for (int i = 0; i < 26; ++i) letters.solid_cel(std::string(1, static_cast<char>('A' + i)), 8, 10, ui_colour::kLetters);
+  folder.file("CHISTEXT.EIF", letters.build());
+
+  EifBuilder end = titled("EOGDLG");
+  end.group("Victory").solid_cel("victory", 80, 60, ui_colour::kEndOfGame);
+  end.group("Defeat").solid_cel("defeat", 80, 60, ui_colour::kEndOfGame);
+  folder.file("EOGDLG.EIF", end.build());
+
+  EifBuilder windows = titled("DIALOG");
+  for (std::size_t i = 0; i < kSyntheticWindowArt.size(); ++i) {
+    windows.group(kSyntheticWindowArt[i]).solid_cel("face", 300, 200, static_cast<std::uint8_t>(ui_colour::kWindowArt + i));
+  }
+  folder.file("DIALOG.EIF", windows.build());
+}
+
+void add_first_game_toolbar_texts(PeBuilder& pe) {
+  std::vector<std::pair<std::uint32_t, std::string>> texts;
+  for (std::size_t row = 0; row < std::size(kFirstGameRows); ++row) {
+    const FirstGameToolbarRow& r = kFirstGameRows[row];
+    texts.emplace_back(r.name_at, r.name);
+    texts.emplace_back(r.tooltip_at, "T" + std::to_string(row));
+    texts.emplace_back(r.hint_at, "H" + std::to_string(row));
+  }
+  for (std::size_t i = 0; i < 4; ++i) texts.emplace_back(kFirstGameAlternatives[i], "A" + std::to_string(i));
+  std::sort(texts.begin(), texts.end());
+  for (std::size_t i = 0; i + 1 < texts.size(); ++i) {
+    if (texts[i].first + texts[i].second.size() + 1 > texts[i + 1].first) {
+      throw std::logic_error("toolbar texts overlap at " + std::to_string(texts[i].first));
+    }
+  }
+  for (const auto& [address, text] : texts) pe.text_at(address, text);
+}
+
+void add_synthetic_interface_dialogs(PeBuilder& pe) {
+  for (const char16_t* name : {u"VORELITEINITDLG", u"QWELITEINITDLG"}) {
+    DialogBuilder elite;
+    elite.cx = 180, elite.cy = 70;
+    elite.title = u"Elite Initiative";
+    elite.items = {control(10, 8, 160, 10, 101, 0x82, u"Take the initiative?"),
+                   control(30, 44, 40, 14, 1, 0x80, u"&Yes"), control(110, 44, 40, 14, 2, 0x80, u"&No")};
+    pe.add(std::uint16_t{5}, std::u16string(name), elite.build());
+  }
+  for (const char16_t* name : {u"VIEWUNIT", u"SHOWCOMBATRESULTS", u"OVERALLCOMBATRESULTS", u"ARMYDETAILSDLG",
+                               u"ENDOFGAMEDLG"}) {
+    pe.add(std::uint16_t{5}, std::u16string(name), small_window(name));
+  }
+  DialogBuilder large;
+  large.cx = 700, large.cy = 440;
+  large.title = u"Game Overview";
+  large.items = {control(10, 10, 300, 10, 101, 0x82, u"&Battle overview"),
+                 control(10, 30, 300, 300, 11, 0x83, u""),
+                 control(330, 30, 200, 14, 12, 0x81, u"name"),
+                 control(330, 50, 200, 14, 13, 0x81, u"description")};
+  for (std::uint16_t i = 0; i < 4; ++i) {
+    large.items.push_back(control(330, static_cast<std::int16_t>(80 + 16 * i), 150, 12,
+                                  static_cast<std::uint16_t>(20 + i), 0x80, u"&Option", 0x50010003));
+  }
+  for (std::int16_t i = 0; i < 10; ++i) {
+    large.items.push_back(control(330, static_cast<std::int16_t>(160 + 14 * i), 300, 10, 0xFFFF, 0x82,
+                                  u"A line of static text in the overview"));
+  }
+  large.items.push_back(control(500, 400, 60, 16, 1, 0x80, u"OK"));
+  large.items.push_back(control(600, 400, 80, 16, 2, 0x80, u"Cancel"));
+  pe.add(std::uint16_t{5}, u"GAMEOVERVIEWDLG", large.build());
+}
+
+ByteVec synthetic_elite_scenario() {
+  ScnBuilder scenario;
+  scenario.layout = ScnLayout::Vorsanth;
+  scenario.map_name = "TEST.MAP";
+  scenario.title = "Elite Battle";
+  scenario.home_nation = 0;
+  scenario.visitor_nation = 4;
+  scenario.home_rout = 10;
+  scenario.visitor_rout = 10;
+  auto add = [&](std::uint8_t kind, const char* name, std::uint8_t nation, std::uint16_t col, std::uint16_t row,
+                 std::uint8_t facing) {
+    ScnUnitRecord unit;
+    unit.kind = kind;
+    unit.name = name;
+    unit.nation = nation;
+    unit.hex = static_cast<std::uint16_t>(1000 + col * 100 + row);
+    unit.facing = facing;
+    unit.leader_flag = kind == 0 ? 1 : 0;
+    scenario.unit(unit);
+  };
+  add(0, "Leader", 0, 1, 3, 2);
+  add(19, "Home Phalanx", 0, 2, 3, 2);
+  add(0, "Leader", 4, 6, 1, 6);
+  add(19, "Visitor Phalanx", 4, 6, 2, 6);
+  return scenario.build();
+}
+
+}  // namespace tolvaran::testkit

@@ -1,0 +1,214 @@
+#include "ui/bitmap_font.h"
+
+#include <algorithm>
+
+#include "formats/folder.h"
+#include "formats/text.h"
+#include "render/eif_images.h"
+#include "render/game_folder.h"
+
+namespace tolvaran {
+
+namespace {
+
+constexpr std::uint8_t kInkTransparent = 252;
+
+// Calls `each` with the code of every character of a UTF-8 text.
+template <class Each>
+void for_each_code(std::string_view text, Each each) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      each(std::uint64_t{byte});
+      ++at;
+    } else if (auto ch = decode_utf8(text, at)) {
+      each(static_cast<std::uint64_t>(ch->cp));
+      at += ch->len;
+    } else {
+      each(std::uint64_t{byte});
+      ++at;
+    }
+  }
+}
+
+std::int32_t glyph_width(const Glyph& glyph) {
+  return static_cast<std::int32_t>(std::min<std::uint64_t>(glyph.image.width, 0x7fffffff));
+}
+
+std::int32_t add_clamped(std::int32_t a, std::int64_t b) {
+  const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+// Draws one glyph with its top-left at (x, y), clipped to the destination:
+// 0 and 252 leave the destination, every other pixel is drawn in `colour`
+// or, without one, in its own value. The same picture as mapping a copy of
+// the glyph and blitting it, without the copy.
+void draw_glyph(Canvas& destination, const Canvas& image, std::int64_t x, std::int64_t y,
+                std::optional<std::uint8_t> colour) {
+  if (!canvas_is_consistent(image)) return;
+  const std::int64_t dw = static_cast<std::int64_t>(destination.width);
+  const std::int64_t dh = static_cast<std::int64_t>(destination.height);
+  const std::int64_t w = static_cast<std::int64_t>(image.width), h = static_cast<std::int64_t>(image.height);
+  const std::int64_t left = std::max<std::int64_t>(0, -x), right = std::min<std::int64_t>(w, dw - x);
+  const std::int64_t top = std::max<std::int64_t>(0, -y), bottom = std::min<std::int64_t>(h, dh - y);
+  if (left >= right) return;
+  for (std::int64_t row = top; row < bottom; ++row) {
+    const std::uint8_t* src = image.pixels.data() + row * w;
+    std::uint8_t* dst = destination.pixels.data() + (y + row) * dw;
+    if (colour) {
+      const std::uint8_t c = *colour;
+      for (std::int64_t col = left; col < right; ++col) {
+        const std::uint8_t v = src[col];
+        dst[x + col] = (v == 0 || v == kInkTransparent) ? dst[x + col] : c;
+      }
+    } else {
+      for (std::int64_t col = left; col < right; ++col) {
+        const std::uint8_t v = src[col];
+        dst[x + col] = (v == 0 || v == kInkTransparent) ? dst[x + col] : v;
+      }
+    }
+  }
+}
+
+// colour: none keeps the glyph's own colours.
+void draw_text(const BitmapFont& font, Canvas& destination, std::string_view text, std::int32_t x, std::int32_t y,
+               std::optional<std::uint8_t> colour) {
+  if (!canvas_is_consistent(destination)) return;
+  std::int32_t pen = x;
+  for_each_code(text, [&](std::uint64_t code) {
+    const Glyph* glyph = bitmap_font_glyph(font, code);
+    if (!glyph) {
+      pen = add_clamped(pen, kMissingGlyphAdvance);
+      return;
+    }
+    draw_glyph(destination, glyph->image, pen, add_clamped(y, std::int64_t{kFontBaseline} - glyph->vertical_anchor),
+               colour);
+    pen = add_clamped(pen, glyph_width(*glyph));
+  });
+}
+
+Glyph glyph_of(const Canvas& image, std::uint64_t first, std::uint64_t end, std::int32_t anchor) {
+  Glyph g;
+  g.image.pixels = glyph_rows_crop(image, first, end);
+  g.image.width = end > first ? std::min(end, image.width) - std::min(first, image.width) : 0;
+  g.image.height = image.height;
+  g.vertical_anchor = anchor;
+  return g;
+}
+
+}  // namespace
+
+const Glyph* bitmap_font_glyph(const BitmapFont& font, std::uint64_t code) {
+  if (font.parenthesis_glyphs) {
+    if (code == '(') return &font.parenthesis_glyphs->first;
+    if (code == ')') return &font.parenthesis_glyphs->second;
+  }
+  const bool skipping = font.skipped_code != -1;
+  if (skipping && font.skipped_code >= 0 && code == static_cast<std::uint64_t>(font.skipped_code)) return nullptr;
+  std::uint64_t base = font.first_code;
+  if (skipping && static_cast<std::int64_t>(code) > static_cast<std::int64_t>(font.skipped_code)) {
+    if (base == UINT64_MAX) return nullptr;
+    base += 1;
+  }
+  if (code < base || code - base >= font.glyphs.size()) return nullptr;
+  return &font.glyphs[code - base];
+}
+
+std::int32_t bitmap_font_text_width(const BitmapFont& font, std::string_view text) {
+  std::int32_t width = 0;
+  for_each_code(text, [&](std::uint64_t code) {
+    const Glyph* glyph = bitmap_font_glyph(font, code);
+    width = add_clamped(width, glyph ? glyph_width(*glyph) : kMissingGlyphAdvance);
+  });
+  return width;
+}
+
+void bitmap_font_draw_text(const BitmapFont& font, Canvas& destination, std::string_view text, std::int32_t x,
+                           std::int32_t y) {
+  draw_text(font, destination, text, x, y,
+            font.has_text_colour ? std::optional<std::uint8_t>(font.text_colour) : std::nullopt);
+}
+
+void bitmap_font_draw_text_colour(const BitmapFont& font, Canvas& destination, std::string_view text,
+                                  std::int32_t x, std::int32_t y, std::uint8_t colour) {
+  draw_text(font, destination, text, x, y, colour);
+}
+
+std::uint8_t palette_darkest_index(const Palette& palette) {
+  std::uint8_t best = 1;
+  int best_sum = INT32_MAX;
+  for (int i = 1; i < 256; ++i) {
+    const int sum = palette.rgb[i * 3] + palette.rgb[i * 3 + 1] + palette.rgb[i * 3 + 2];
+    if (sum < best_sum) {
+      best_sum = sum;
+      best = static_cast<std::uint8_t>(i);
+    }
+  }
+  return best;
+}
+
+std::vector<std::uint8_t> glyph_rows_crop(const Canvas& image, std::uint64_t first_column,
+                                          std::uint64_t end_column) {
+  std::vector<std::uint8_t> out;
+  if (!canvas_is_consistent(image)) return out;
+  const std::uint64_t end = std::min(end_column, image.width);
+  if (first_column >= end) return out;
+  out.reserve((end - first_column) * image.height);
+  for (std::uint64_t row = 0; row < image.height; ++row) {
+    const auto* line = image.pixels.data() + row * image.width;
+    out.insert(out.end(), line + first_column, line + end);
+  }
+  return out;
+}
+
+BitmapFont load_eif_strip(const std::filesystem::path& folder, std::string_view file_name, std::string_view strip) {
+  BitmapFont font;
+  const auto library = load_eif(folder, file_name);
+  if (!library) return font;
+  const EifGroup* group = find_eif_group(*library, strip);
+  if (!group) return font;
+  auto images = decode_eif_group(*library, strip);
+  if (!images) return font;
+  const std::size_t n = std::min(images->size(), group->cels.size());
+  font.glyphs.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    font.glyphs.push_back(Glyph{std::move((*images)[i]), static_cast<std::int32_t>(group->cels[i].anchor_y)});
+  }
+  return font;
+}
+
+BitmapFont bitmap_font_load(const std::filesystem::path& data_dir) {
+  BitmapFont font;
+  // Only the first palette file found is tried.
+  std::optional<std::uint8_t> colour;
+  for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) {
+    const auto path = find_file_ignore_case(data_dir, name);
+    if (!path) continue;
+    if (auto bytes = read_regular_file(*path)) {
+      if (auto palette = palette_read(Bytes(*bytes))) colour = palette_darkest_index(*palette);
+    }
+    break;
+  }
+  if (find_file_ignore_case(data_dir, "MS8TEXT.EIF")) {
+    font = load_eif_strip(data_dir, "MS8TEXT.EIF", "Strip #1");
+    font.skipped_code = ')';
+    // Frame 7 (the code of "(") holds both parentheses side by side.
+    if (font.glyphs.size() > 7) {
+      const Glyph& both = font.glyphs[7];
+      const std::uint64_t half = both.image.width / 2;
+      font.parenthesis_glyphs = std::pair{glyph_of(both.image, 0, half, both.vertical_anchor),
+                                          glyph_of(both.image, half, both.image.width, both.vertical_anchor)};
+    }
+  } else {
+    font = load_eif_strip(data_dir, "MSSANS2.EIF", "Alphanumeric");
+  }
+  if (colour) {
+    font.has_text_colour = true;
+    font.text_colour = *colour;
+  }
+  return font;
+}
+
+}  // namespace tolvaran
