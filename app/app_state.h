@@ -114,6 +114,10 @@ struct AppState {
   Clock::time_point next_scripted_click{};
   Clock::time_point blink_due{}, computer_step_due{}, water_cycle_due{};
   bool exit_requested = false;
+  // The instant of the scheduler pass under way: what a pass changes (a
+  // replayed click, the animation it starts, the frame it draws) takes this
+  // time, not the clock's. None outside a pass.
+  std::optional<Clock::time_point> pass_time;
 
   // Battle animations: the items waiting, the one on show, the riderless
   // mounts running (the timed screen effects) and which mounts of the
@@ -138,5 +142,9 @@ struct AppState {
   bool message_window_switch = false;
   GameKind current_game = GameKind::None;
 };
+
+// The time of what happens now: the pass's instant inside a scheduler pass,
+// else the clock's.
+inline Clock::time_point app_now(const AppState& app) { return app.pass_time ? *app.pass_time : Clock::now(); }
 
 }  // namespace tolvaran

@@ -118,7 +118,9 @@ void animation_tick(AppState& app, Clock::time_point now) {
   }
 }
 
-void app_about_to_wait(AppState& app, EventLoopControl& loop, Clock::time_point now) {
+namespace {
+
+void scheduler_pass(AppState& app, EventLoopControl& loop, Clock::time_point now) {
   Deadline deadline;
   auto finish = [&] {
     if (deadline.earliest) loop.wait_until(*deadline.earliest);
@@ -188,6 +190,14 @@ void app_about_to_wait(AppState& app, EventLoopControl& loop, Clock::time_point 
     deadline.propose(now + std::chrono::seconds(1));
   }
   finish();
+}
+
+}  // namespace
+
+void app_about_to_wait(AppState& app, EventLoopControl& loop, Clock::time_point now) {
+  app.pass_time = now;
+  scheduler_pass(app, loop, now);
+  app.pass_time.reset();
 }
 
 }  // namespace tolvaran

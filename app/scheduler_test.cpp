@@ -41,7 +41,9 @@ struct SaveServices : AppServices {
   void sound_play_event(std::uint16_t event) override { sounds.push_back(event); }
 };
 
-const Clock::time_point kStart{seconds(1000)};
+// Later than any machine's clock reads: a pass that took the real clock
+// instead of its own instant would start its animations in the past.
+const Clock::time_point kStart{std::chrono::hours(24 * 365 * 20)};
 
 std::string message_of_status(const std::string& status) {
   const auto bar = status.rfind(" | ");

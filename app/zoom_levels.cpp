@@ -49,7 +49,7 @@ void render_zoom_level(AppState& app) {
   if (z < app.battlefields.size() && z < app.canvases.size()) {
     const PlayState& play = *app.play;
     const Battlefield& level = app.battlefields[z];
-    const BattleFrame frame = battle_frame(app, level, Clock::now());
+    const BattleFrame frame = battle_frame(app, level, app_now(app));
     std::vector<std::uint64_t> flagged;
     for (UnitIndex i : game_commanded_units(play.game)) {
       if (const Unit* unit = unit_at(play.game.battle, i)) flagged.push_back(unit->scenario_index);
