@@ -108,7 +108,7 @@ window_event::Wheel wheel_event(const SDL_MouseWheelEvent& wheel) {
   return window_event::Wheel{dx, dy, true};
 }
 
-int run_program(int argc, char** argv) {
+int app_main(int argc, char** argv) {
   pthread_setname_np(pthread_self(), "main");
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

@@ -1,3 +1,3 @@
 #include "app/platform/event_loop.h"
 
-int main(int argc, char** argv) { return tolvaran::run_program(argc, argv); }
+int main(int argc, char** argv) { return tolvaran::app_main(argc, argv); }
