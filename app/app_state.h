@@ -21,6 +21,7 @@
 #include "render/battlefield.h"
 #include "render/canvas.h"
 #include "play/battle_animations.h"
+#include "play/battle_setup.h"
 #include "app/click_script.h"
 #include "app/environment.h"
 #include "app/open_dialog.h"
@@ -118,6 +119,10 @@ struct AppState {
   // replayed click, the animation it starts, the frame it draws) takes this
   // time, not the clock's. None outside a pass.
   std::optional<Clock::time_point> pass_time;
+  // The zoom levels of the battle not built yet: they are built by the first
+  // pass after the first frame, or at once when one is asked for before.
+  std::optional<DeferredLevels> deferred_levels;
+  bool frame_presented = false;
 
   // Battle animations: the items waiting, the one on show, the riderless
   // mounts running (the timed screen effects) and which mounts of the

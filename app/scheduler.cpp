@@ -129,6 +129,7 @@ void scheduler_pass(AppState& app, EventLoopControl& loop, Clock::time_point now
     loop.exit();
     return;
   }
+  if (app.frame_presented) build_deferred_zoom_levels(app);
 
   if (!app.click_script.empty()) {
     if (now < app.next_scripted_click) {
