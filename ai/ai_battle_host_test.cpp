@@ -432,6 +432,12 @@ TEST(AiBattleHost, OccupancyNearnessAndWhatAUnitCouldDo) {
   EXPECT_EQ(call(host, "getvalidmovement", {7, int(u)}), reach);
   EXPECT_EQ(call(host, "getunitpaths", {int(u)}), reach);
   EXPECT_EQ(call(host, "getvalidmovement", {int(u), int(t)}), 0);
+
+  // Once no leader is active, the command list it leaves behind orders nobody.
+  ASSERT_FALSE(game.command_list.empty());
+  game.activation.active.reset();
+  EXPECT_EQ(call(host, "canbeordered", {int(u)}), 0);
+  EXPECT_EQ(call(host, "incommandrange", {int(u)}), 0);
 }
 
 TEST(AiBattleHost, CanAttackLooksAtTheFrontHexes) {

@@ -93,4 +93,6 @@ void after_game_change(AppState& app, AnimationClock::time_point now) {
   show_new_levels(app);
 }
 
+void after_game_change(AppState& app) { after_game_change(app, app_now(app)); }
+
 }  // namespace tolvaran

@@ -19,8 +19,10 @@ namespace tolvaran {
 // The same on the application state.
 std::optional<ActiveAnimation> play_next_game_event(AppState& app, AnimationClock::time_point now);
 
-// The pass after every change to a battle.
-void after_game_change(AppState& app, AnimationClock::time_point now = AnimationClock::now());
+// The pass after every change to a battle; an animation it starts starts at
+// `now` (by default the time of what happens now, `app_now`).
+void after_game_change(AppState& app, AnimationClock::time_point now);
+void after_game_change(AppState& app);
 
 // Everything of the battle that one frame of a zoom level draws at `now`:
 // the units (walking, firing, routing or fighting while an item plays), the

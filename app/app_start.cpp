@@ -101,6 +101,8 @@ tl::expected<AppState, StartError> app_start(StartInputs inputs) {
     request.computer_sides = sides;
     request.rules.options = app.settings.options;
     request.rules.triarii = app.preferences.triarii != 0;
+    // The level shown first is built now, the others after the first frame.
+    request.first_level = 1;
     auto setup = services.load_battle(battle_folders(app), request);
     if (!setup) return fail(setup.error());
     install_battle(app, std::move(*setup));

@@ -21,6 +21,7 @@
 #include "render/battlefield.h"
 #include "render/canvas.h"
 #include "play/battle_animations.h"
+#include "play/battle_setup.h"
 #include "ui/open_dialog.h"
 #include "app/click_script.h"
 #include "app/environment.h"
@@ -124,6 +125,14 @@ struct AppState {
   Clock::time_point next_scripted_click{};
   Clock::time_point blink_due{}, computer_step_due{}, water_cycle_due{};
   bool exit_requested = false;
+  // The instant of the scheduler pass under way: what a pass changes (a
+  // replayed click, the animation it starts, the frame it draws) takes this
+  // time, not the clock's. None outside a pass.
+  std::optional<Clock::time_point> pass_time;
+  // The zoom levels of the battle not built yet: they are built by the first
+  // pass after the first frame, or at once when one is asked for before.
+  std::optional<DeferredLevels> deferred_levels;
+  bool frame_presented = false;
 
   // Battle animations: the items waiting, the one on show, the riderless
   // mounts running (the timed screen effects) and which mounts of the
@@ -154,5 +163,9 @@ struct AppState {
   std::optional<NetLink> net;
   std::shared_ptr<NetTransport> net_transport;
 };
+
+// The time of what happens now: the pass's instant inside a scheduler pass,
+// else the clock's.
+inline Clock::time_point app_now(const AppState& app) { return app.pass_time ? *app.pass_time : Clock::now(); }
 
 }  // namespace tolvaran

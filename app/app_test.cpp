@@ -463,6 +463,12 @@ TEST_F(AppTest, GameTitleAndMessages) {
   EXPECT_EQ(game_exe_title(data), "tolvaran");
   EXPECT_FALSE(load_game_exe_resources("DATA"));  // no executable in the working folder
   EXPECT_FALSE(load_game_exe_resources("/"));
+  // An executable whose string 1 is empty.
+  spec.title.clear();
+  spec.lower_case_names = false;
+  auto untitled = testkit::write_game_folder(root_ / "untitled", spec);
+  ASSERT_TRUE(load_game_exe_resources(untitled));
+  EXPECT_EQ(game_exe_title(untitled), "tolvaran");
 
   AppState app = running();
   show_message_ids(app, {2, 999, 1, 2});

@@ -73,7 +73,7 @@ class Presenter {
   // Rewrites one layer's image after a re-render (same size).
   virtual void update_layer(std::size_t index, const Canvas& canvas) = 0;
   // A new overlay image, or none to remove it.
-  virtual void upload_overlay(const Canvas* image) = 0;
+  virtual void upload_overlay_image(const Canvas* image) = 0;
   virtual void upload_palette(const Palette& palette) = 0;
   // After a resize: the surface takes the new inner size (each side at least 1).
   virtual void resize(WindowSize size) = 0;

@@ -49,7 +49,7 @@ class FakePresenter final : public Presenter {
     return {};
   }
   void update_layer(std::size_t level, const Canvas& canvas) override { r_->layer_updates.emplace_back(level, canvas); }
-  void upload_overlay(const Canvas* image) override {
+  void upload_overlay_image(const Canvas* image) override {
     ++r_->overlay_uploads;
     r_->overlay = image ? std::optional<Canvas>(*image) : std::nullopt;
   }

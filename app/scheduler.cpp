@@ -127,7 +127,9 @@ void animation_tick(AppState& app, Clock::time_point now) {
   }
 }
 
-void app_about_to_wait(AppState& app, EventLoopControl& loop, Clock::time_point now) {
+namespace {
+
+void scheduler_pass(AppState& app, EventLoopControl& loop, Clock::time_point now) {
   Deadline deadline;
   auto finish = [&] {
     if (deadline.earliest) loop.wait_until(*deadline.earliest);
@@ -136,6 +138,7 @@ void app_about_to_wait(AppState& app, EventLoopControl& loop, Clock::time_point 
     loop.exit();
     return;
   }
+  if (app.frame_presented) build_deferred_zoom_levels(app);
 
   if (!app.click_script.empty()) {
     if (now < app.next_scripted_click) {
@@ -202,6 +205,14 @@ void app_about_to_wait(AppState& app, EventLoopControl& loop, Clock::time_point 
     deadline.propose(now + std::chrono::seconds(1));
   }
   finish();
+}
+
+}  // namespace
+
+void app_about_to_wait(AppState& app, EventLoopControl& loop, Clock::time_point now) {
+  app.pass_time = now;
+  scheduler_pass(app, loop, now);
+  app.pass_time.reset();
 }
 
 }  // namespace tolvaran

@@ -14,6 +14,7 @@
 #include "app/app_resumed.h"
 #include "app/app_start.h"
 #include "app/battle_start.h"
+#include "app/camera.h"
 #include "app/click_dispatch.h"
 #include "app/net_game.h"
 #include "app/recording_presenter_test.h"
@@ -42,7 +43,9 @@ struct SaveServices : AppServices {
   void sound_play_event(std::uint16_t event) override { sounds.push_back(event); }
 };
 
-const Clock::time_point kStart{seconds(1000)};
+// Later than any machine's clock reads: a pass that took the real clock
+// instead of its own instant would start its animations in the past.
+const Clock::time_point kStart{std::chrono::hours(24 * 365 * 20)};
 
 std::string message_of_status(const std::string& status) {
   const auto bar = status.rfind(" | ");
@@ -147,6 +150,79 @@ TEST_F(SchedulerTest, ScriptedClicksSelectAUnitAndMoveIt) {
   EXPECT_EQ(loop.wake, started + milliseconds(50));
   app_about_to_wait(app, loop, started + milliseconds(static_cast<int>(total * 1000) + 1));
   EXPECT_FALSE(app.animation.has_value());
+}
+
+// A battle on the command line shows its first frame with the level in view
+// alone; the first pass after that frame builds the others, as a battle
+// built whole has them, and gives them their GPU layers. The battle itself
+// does not change.
+TEST_F(SchedulerTest, LevelsNotShownFirstAreBuiltAfterTheFirstFrame) {
+  AppState& app = start("PLAY.SCN");
+  ASSERT_TRUE(app.deferred_levels);
+  EXPECT_EQ(app.deferred_levels->zooms, (std::vector<std::uint8_t>{0, 2}));
+  EXPECT_EQ(app.canvases[0], (Canvas{{0}, 1, 1}));
+  ASSERT_TRUE(app.play);
+  const Game game = app.play->game;
+  LoopFake loop;
+  app_about_to_wait(app, loop, kStart);
+  EXPECT_TRUE(app.deferred_levels);  // no frame yet
+  const std::size_t layer_sets = rec_.layer_counts.size();
+  app_window_event(app, window_event::RedrawRequested{});
+  EXPECT_EQ(rec_.draws.size(), 1u);
+  app_about_to_wait(app, loop, kStart + milliseconds(10));
+  EXPECT_FALSE(app.deferred_levels);
+  EXPECT_EQ(rec_.layer_counts.size(), layer_sets + 1);
+
+  BattleRequest whole;
+  whole.file = "PLAY.SCN";
+  whole.rules.options = app.settings.options;
+  whole.rules.triarii = app.preferences.triarii != 0;
+  auto setup = load_battle(battle_folders(app), whole);
+  ASSERT_TRUE(setup) << setup.error();
+  ASSERT_EQ(app.battlefields.size(), 3u);
+  for (std::uint8_t z = 0; z < 3; ++z) {
+    SCOPED_TRACE(int(z));
+    EXPECT_EQ(app.battlefields[z].terrain, setup->battlefields[z].terrain);
+    EXPECT_EQ(app.battlefields[z].view, setup->battlefields[z].view);
+    EXPECT_EQ(app.battlefields[z].unit_art, setup->battlefields[z].unit_art);
+    EXPECT_EQ(app.rerender[z], z != 1);  // the others are rendered from the battle when shown
+  }
+  EXPECT_EQ(app.canvases[0], setup->canvases[0]);
+  EXPECT_EQ(app.canvases[2], setup->canvases[2]);
+  EXPECT_EQ(app.play->game, game);
+  EXPECT_EQ(app.play->game, setup->play->game);
+
+  // Shown, a level is drawn from the battle at its full size.
+  set_zoom_level(app, 0);
+  EXPECT_EQ(app.canvases[0].width, setup->canvases[0].width);
+  EXPECT_EQ(app.canvases[0].height, setup->canvases[0].height);
+}
+
+// A level asked for before the first frame is built at once.
+TEST_F(SchedulerTest, ALevelAskedForEarlyIsBuiltAtOnce) {
+  AppState& app = start("PLAY.SCN");
+  ASSERT_TRUE(app.deferred_levels);
+  app.battlefields[2].show_grid = 1;  // set meanwhile: kept
+  set_zoom_level(app, 2);
+  EXPECT_FALSE(app.deferred_levels);
+  EXPECT_EQ(app.zoom_level, 2);
+  EXPECT_EQ(app.battlefields[2].show_grid, 1);
+  EXPECT_GT(app.battlefields[2].terrain.width, 0u);
+  EXPECT_FALSE(app.rerender[2]);  // shown, so rendered
+  EXPECT_NE(app.canvases[2], (Canvas{{0}, 1, 1}));
+}
+
+// A level too large for the GPU ends the program once it is built, as it
+// would have at start.
+TEST_F(SchedulerTest, ADeferredLevelTooLargeForTheGpuEndsTheProgram) {
+  AppState& app = start("PLAY.SCN");
+  rec_.max_texture = static_cast<std::uint32_t>(std::max(app.canvases[1].width, app.canvases[1].height));
+  app_window_event(app, window_event::RedrawRequested{});
+  LoopFake loop;
+  app_about_to_wait(app, loop, kStart);
+  EXPECT_TRUE(app.exit_requested);
+  app_about_to_wait(app, loop, kStart + milliseconds(10));
+  EXPECT_TRUE(loop.exited);
 }
 
 TEST_F(SchedulerTest, WakeUpsAndExit) {

@@ -54,7 +54,7 @@ void compose_screen(AppState& app) {
   } else {
     app.overlay_size.reset();
   }
-  if (app.presenter) app.presenter->upload_overlay(overlay ? &*overlay : nullptr);
+  if (app.presenter) app.presenter->upload_overlay_image(overlay ? &*overlay : nullptr);
 }
 
 void app_request_redraw(AppState& app) {
@@ -86,7 +86,8 @@ void update_window_title(AppState& app) {
 
 std::string game_exe_title(const std::filesystem::path& data_dir) {
   if (auto resources = load_game_exe_resources(data_dir)) {
-    if (auto title = pe_string(*resources, 1)) return *title;
+    // An empty entry is no title: the window's title never goes empty.
+    if (auto title = pe_string(*resources, 1); title && !title->empty()) return *title;
   }
   return "tolvaran";
 }

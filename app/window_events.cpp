@@ -197,6 +197,7 @@ void pointer_button_changed(AppState& app, bool pressed) {
 void app_redraw(AppState& app) {
   if (!app.presenter || app.zoom_level >= app.canvases.size()) return;
   app.presenter->draw(app.zoom_level, layer_view(app), overlay_view(app));
+  app.frame_presented = true;
 }
 
 LoopControl app_window_event(AppState& app, const WindowEvent& event) {

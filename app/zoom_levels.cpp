@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -49,7 +51,7 @@ void render_zoom_level(AppState& app) {
   if (z < app.battlefields.size() && z < app.canvases.size()) {
     const PlayState& play = *app.play;
     const Battlefield& level = app.battlefields[z];
-    const BattleFrame frame = battle_frame(app, level, Clock::now());
+    const BattleFrame frame = battle_frame(app, level, app_now(app));
     std::vector<std::uint64_t> flagged;
     for (UnitIndex i : game_commanded_units(play.game)) {
       if (const Unit* unit = unit_at(play.game.battle, i)) flagged.push_back(unit->scenario_index);
@@ -67,6 +69,31 @@ void show_new_levels(AppState& app) {
   update_window_title(app);
   compose_screen(app);
   app_request_redraw(app);
+}
+
+void build_deferred_zoom_levels(AppState& app) {
+  if (!app.deferred_levels) return;
+  const DeferredLevels deferred = std::move(*app.deferred_levels);
+  app.deferred_levels.reset();
+  // What the viewer has set on the empty levels meanwhile carries over.
+  std::vector<std::pair<std::uint64_t, std::uint8_t>> set;
+  for (const Battlefield& level : app.battlefields) set.emplace_back(level.tick, level.show_grid);
+  if (auto built = build_deferred_levels(deferred, app.battlefields, app.canvases); !built) {
+    std::fputs(fmt::format("zoom levels: {}\n", built.error()).c_str(), stderr);
+    return;
+  }
+  for (std::uint8_t zoom : deferred.zooms) {
+    Battlefield& level = app.battlefields[zoom];
+    if (zoom < set.size()) std::tie(level.tick, level.show_grid) = set[zoom];
+    level.sparse_trees = app.preferences.sparse_trees;
+    if (zoom < app.rerender.size()) app.rerender[zoom] = true;
+  }
+  app.level_tiles = collect_tile_descriptors(app.battlefields);
+  // A level the GPU cannot hold ends the program, as it would have at start.
+  if (auto layers = rebuild_gpu_layers(app); !layers) {
+    std::fputs(fmt::format("error: {}\n", layers.error()).c_str(), stderr);
+    app.exit_requested = true;
+  }
 }
 
 void flip_battlefield(AppState& app) {
@@ -96,6 +123,7 @@ void flip_battlefield(AppState& app) {
   app.view_centre = {static_cast<float>(canvas.width) - app.view_centre.x,
                      static_cast<float>(canvas.height) - app.view_centre.y};
   app.battlefields = std::move(*levels);
+  app.deferred_levels.reset();
   for (Battlefield& level : app.battlefields) {
     level.show_grid = show_grid;
     level.sparse_trees = app.preferences.sparse_trees;

@@ -27,6 +27,13 @@ void render_zoom_level(AppState& app);
 // window title, overlay and a redraw.
 void show_new_levels(AppState& app);
 
+// Builds the zoom levels of the battle that were left for later, exactly as
+// they would have been built at once, and gives them their GPU layers; they
+// are re-rendered from the battle when shown. A failure to build them is
+// printed as "zoom levels: {}" and leaves them empty; a level too large for
+// the GPU is printed as "error: {}" and ends the program.
+void build_deferred_zoom_levels(AppState& app);
+
 // Turns the battlefield by 180 degrees: the three levels are built again
 // turned (or back), the debris, animations and running mounts turned with
 // them and the view centre mirrored so that the same part of the field stays

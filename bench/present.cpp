@@ -68,7 +68,7 @@ void BM_OverlayUploadAndDraw(benchmark::State& state) {
                     g.overlay.pixels.data());
     glFinish();
     const auto t1 = Clock::now();
-    g.presenter->upload_overlay(&g.overlay);
+    g.presenter->upload_overlay_image(&g.overlay);
     g.presenter->finish();
     const auto t2 = Clock::now();
     g.presenter->render(0, layer_view, overlay_view);

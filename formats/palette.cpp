@@ -1,6 +1,8 @@
 #include "formats/palette.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "formats/folder.h"
@@ -36,8 +38,13 @@ GameKind detect_game_folder(const std::filesystem::path& folder) {
   const std::pair<const char*, GameKind> files[] = {{"GAME.PAL", GameKind::Talvorian},
                                                     {"VORSANTH.PAL", GameKind::Vorsanth},
                                                     {"ILVRET.PAL", GameKind::Ilvret}};
+  // Only a regular file counts, as with every file read from the folder: a
+  // folder named GAME.PAL must not make another game's folder the first's.
   for (const auto& [file, kind] : files) {
-    if (find_file_ignore_case(folder, file)) return kind;
+    std::error_code ec;
+    if (auto path = find_file_ignore_case(folder, file); path && std::filesystem::is_regular_file(*path, ec)) {
+      return kind;
+    }
   }
   return GameKind::None;
 }

@@ -71,9 +71,13 @@ TEST_F(DetectFolder, NamesInAnyCase) {
   EXPECT_EQ(detect_game_folder(dir_), GameKind::None);
   touch("ilvret.Pal");
   EXPECT_EQ(detect_game_folder(dir_), GameKind::Ilvret);
-  std::filesystem::create_directory(dir_ / "Vorsanth.pal");  // folders count too
+  touch("Vorsanth.pal");
   EXPECT_EQ(detect_game_folder(dir_), GameKind::Vorsanth);
-  touch("game.pal");
+  // A folder of the first game's name does not count: only regular files do.
+  std::filesystem::create_directory(dir_ / "GAME.PAL");
+  EXPECT_EQ(detect_game_folder(dir_), GameKind::Vorsanth);
+  std::filesystem::remove(dir_ / "GAME.PAL");
+  touch("Game.pal");
   EXPECT_EQ(detect_game_folder(dir_), GameKind::Talvorian);
 }
 

@@ -2,8 +2,12 @@
 #include <cstdint>
 #include <vector>
 
+#include <utility>
+
 #include "testkit/ai/ai_files.h"
 #include "testkit/game/battle_builder.h"
+#include "play/battle_animations.h"
+#include "play/narration.h"
 #include "play/play_state.h"
 
 // Commands reach the play controller from the player, saves and the network
@@ -11,7 +15,10 @@
 // with no, one or two computer sides: nothing crashes, the message log keeps
 // at most its 100 lines, the undo stack holds one actor's steps only, and
 // replaying the command log on a fresh battle gives the same game, log and
-// status line.
+// status line. The live battle goes through what the program does after every
+// command (its events narrated, its animations applied at once), as a replay
+// does. Each command takes three bytes: the kind (low 4 bits) and the row of a
+// hex click (high 4 bits), the argument, and the column of a hex click.
 
 namespace {
 
@@ -51,10 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t choice = data[0];
   const bool deploy = (data[1] & 1) != 0;
   PlayState live = play_state_new(fuzz_battle(), sides(choice), deploy);
-  for (std::size_t at = 2; at + 1 < size && at < 2 + 2 * 64; at += 2) {
-    Command command{static_cast<CommandKind>(data[at] % 16), data[at + 1], data[at + 1] % 13, data[at] / 16};
+  for (std::size_t at = 2; at + 2 < size && at < 2 + 3 * 64; at += 3) {
+    Command command{static_cast<CommandKind>(data[at] % 16), data[at + 1], data[at + 2] % 13, data[at] / 16};
     if (data[at] % 16 > 13) command.kind = CommandKind::Invalid;
     play_apply_command(live, command);
+    play_narrate_events(live);
+    for (const AnimationItem& item : std::exchange(live.animations, {})) play_apply_animation(live, item);
     if (live.log.size() > kPlayLogLines) std::abort();
     for (const UndoEntry& entry : live.undo) {
       if (entry.actor != live.undo.front().actor) std::abort();

@@ -222,10 +222,25 @@ struct TriariiField : Field {
     unit(legion).legion = 1;
     game.battle = battle;
     game.map = map;
+    const UnitIndex leader = add_leader(1, 1, 0, 2, 6);
+    game.battle = battle;
     game.game_kind = 1;
     game.command_list = {legion, triarii};
+    game.activation.leaders = {leader};
+    game.activation.active = 0;
   }
 };
+
+TEST(CommandedUnits, NoneWithoutAnActiveLeader) {
+  TriariiField f;
+  f.game.triarii_rule = false;  // nobody held back
+  EXPECT_EQ(game_commanded_units(f.game), (Units{1, 0}));
+  // The list stays behind when the activation ends; it commands nobody then.
+  f.game.activation.active.reset();
+  EXPECT_TRUE(game_commanded_units(f.game).empty());
+  f.game.activation.active = 3;  // past the leaders
+  EXPECT_TRUE(game_commanded_units(f.game).empty());
+}
 
 TEST(Triarii, HeldNearALegionUnlessEnemyTroopsAreClose) {
   TriariiField f;

@@ -27,6 +27,13 @@ UnitSpriteState* record_of(std::vector<UnitSpriteState>& list, std::uint64_t sce
   return nullptr;
 }
 
+// One fifth of the zoom level's hex width (130, 66 or 34 pixels), a whole
+// number: the unit both a volley's length and a missile's flight are counted in.
+std::int32_t hex_width_fifth(std::uint8_t zoom) {
+  static constexpr std::int32_t kHexWidth[3] = {130, 66, 34};
+  return kHexWidth[std::min<std::uint8_t>(zoom, 2)] / 5;
+}
+
 const Unit* unit_of(const PlayState& play, UnitIndex index) { return unit_at(play.game.battle, index); }
 
 UnitSpriteState record_for(const PlayState& play, UnitIndex index, const Unit& unit) {
@@ -247,7 +254,8 @@ MissileFlight play_volley_scatter(std::uint8_t zoom, std::int32_t x1, std::int32
   y2 += r3 % (t + 1) - e / 14 - c / 4;
   const double dx = static_cast<double>(x2 - x1), dy = static_cast<double>(y2 - ys);
   const float d = static_cast<float>(std::sqrt(dx * dx + dy * dy));
-  const std::int64_t k = std::max<std::int64_t>(saturating_i32(d / static_cast<float>(e / 5)) + 8, 13) - 7;
+  const std::int64_t k =
+      std::max<std::int64_t>(saturating_i32(d / static_cast<float>(hex_width_fifth(zoom))) + 8, 13) - 7;
   const float progress = static_cast<float>(static_cast<double>(steps - 6) / static_cast<double>(k));
   flight.direction = direction;
   flight.start_x = x1;
@@ -399,14 +407,13 @@ bool turned(const Battlefield* battlefield) { return battlefield && battlefield-
 
 // The distance of a volley in fifths of a hex width at the level's zoom.
 double volley_distance(const Battlefield& battlefield, const Unit& shooter, const Unit& target) {
-  static constexpr double kHexWidth[3] = {130, 66, 34};
   const auto a = hex_to_screen(battlefield.map, battlefield.view, non_negative(shooter.col),
                                non_negative(shooter.row), 0, 0);
   const auto b =
       hex_to_screen(battlefield.map, battlefield.view, non_negative(target.col), non_negative(target.row), 0, 0);
   if (!a || !b) return 0;
   const double dx = static_cast<double>(b->x) - a->x, dy = static_cast<double>(b->y) - a->y;
-  return std::sqrt(dx * dx + dy * dy) / (kHexWidth[std::min<std::uint8_t>(battlefield.view.zoom, 2)] / 5.0);
+  return std::sqrt(dx * dx + dy * dy) / static_cast<double>(hex_width_fifth(battlefield.view.zoom));
 }
 
 }  // namespace

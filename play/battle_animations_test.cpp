@@ -88,6 +88,24 @@ TEST(Animations, EachKindStartsWithItsStepAndTotal) {
   }
 }
 
+// A volley lasts 17 steps up to 5 fifths of a hex width apart and one more
+// per further fifth; the fifth is a whole number of pixels (26, 13, 6). The
+// two units lie four hex widths apart (520, 264 and 136 pixels): 20 fifths at
+// full and half size, but 22 at quarter size, where 136 / 6.8 would give 20.
+TEST(Animations, AVolleyLastsByWholeFifthsOfTheHexWidth) {
+  const std::pair<std::uint8_t, int> cases[] = {{0, 32}, {1, 32}, {2, 34}};
+  for (const auto& [zoom, steps] : cases) {
+    SCOPED_TRACE(testing::Message() << "zoom " << int(zoom));
+    PlayState play = two_units();
+    Battlefield level = level_of(play);
+    level.view.zoom = zoom;
+    std::deque<AnimationItem> queue{animation::Volley{std::nullopt, 0, 1, {}, 0}};
+    const auto active = next_game_event(queue, &play, &level, {}, [](const SoundEvent&) {});
+    ASSERT_TRUE(active.has_value());
+    EXPECT_FLOAT_EQ(active->total, static_cast<float>(steps) * active->step);
+  }
+}
+
 TEST(Animations, WithoutABattleOnlyMovesAndShocksStart) {
   std::vector<SoundEvent> sounds;
   auto start = [&](AnimationItem item) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
 
 #include <fmt/format.h>
@@ -82,10 +83,13 @@ std::vector<std::uint64_t> battle_unit_types(GameKind folder_game, bool all_type
   return types;
 }
 
-tl::expected<std::vector<Battlefield>, std::string> load_battle_graphics(const std::filesystem::path& data_folder,
-                                                                         std::string_view map_file,
-                                                                         const BattleMap& map, bool turned,
-                                                                         bool all_types) {
+namespace {
+
+// The battlefields of the given zoom levels, in that order.
+tl::expected<std::vector<Battlefield>, std::string> battle_levels(const std::filesystem::path& data_folder,
+                                                                  std::string_view map_file, const BattleMap& map,
+                                                                  bool turned, bool all_types,
+                                                                  std::span<const std::uint8_t> zooms) {
   EifNameIndex index = index_eif_folder(data_folder);
 
   std::optional<std::filesystem::path> palette_path;
@@ -103,13 +107,40 @@ tl::expected<std::vector<Battlefield>, std::string> load_battle_graphics(const s
   const ArtReader file_reader = art_file_reader_folder(data_folder);
   const ArtReader art_reader = art_file_reader_map(data_folder, std::move(index));
   std::vector<Battlefield> levels;
-  for (std::uint8_t zoom = 0; zoom < 3; ++zoom) {
+  for (std::uint8_t zoom : zooms) {
     auto level = build_battlefield(map_file, map, zoom, turned ? 1 : 0, *palette, kBattleSeed, types, file_reader,
                                    art_reader);
     if (!level) return tl::unexpected(art_error_display(level.error()));
     levels.push_back(std::move(*level));
   }
   return levels;
+}
+
+}  // namespace
+
+tl::expected<std::vector<Battlefield>, std::string> load_battle_graphics(const std::filesystem::path& data_folder,
+                                                                         std::string_view map_file,
+                                                                         const BattleMap& map, bool turned,
+                                                                         bool all_types) {
+  static constexpr std::array<std::uint8_t, 3> kAll{0, 1, 2};
+  return battle_levels(data_folder, map_file, map, turned, all_types, kAll);
+}
+
+tl::expected<void, std::string> build_deferred_levels(const DeferredLevels& deferred,
+                                                      std::vector<Battlefield>& battlefields,
+                                                      std::vector<Canvas>& canvases) {
+  for (std::uint8_t zoom : deferred.zooms) {
+    if (zoom >= battlefields.size() || zoom >= canvases.size()) return tl::unexpected(std::string("no such level"));
+  }
+  auto levels = battle_levels(deferred.data_folder, deferred.map_file, deferred.map, false, deferred.all_types,
+                              deferred.zooms);
+  if (!levels) return tl::unexpected(levels.error());
+  for (std::size_t i = 0; i < deferred.zooms.size(); ++i) {
+    const std::uint8_t zoom = deferred.zooms[i];
+    canvases[zoom] = compose_scene_default((*levels)[i], deferred.sprites, deferred.flagged);
+    battlefields[zoom] = std::move((*levels)[i]);
+  }
+  return {};
 }
 
 void apply_battle_rules(Game& game, const BattleRules& rules) {
@@ -175,12 +206,29 @@ tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
   }
 
   const bool all_types = scenario && scenario->game_kind == GameKind::Editor;
-  auto battlefields = load_battle_graphics(folders.data, map_file, *map, false, all_types);
-  if (!battlefields) return tl::unexpected(battlefields.error());
-
   BattleSetup setup;
-  for (const Battlefield& level : *battlefields) setup.canvases.push_back(compose_scene_default(level, sprites, flagged));
-  setup.battlefields = std::move(*battlefields);
+  if (request.first_level && *request.first_level < 3) {
+    // The first level alone; the others are empty until they are built.
+    const std::uint8_t shown = *request.first_level;
+    auto level = battle_levels(folders.data, map_file, *map, false, all_types, std::span(&shown, 1));
+    if (!level) return tl::unexpected(level.error());
+    setup.battlefields.resize(3);
+    setup.canvases.assign(3, Canvas{{0}, 1, 1});
+    setup.canvases[shown] = compose_scene_default(level->front(), sprites, flagged);
+    setup.battlefields[shown] = std::move(level->front());
+    DeferredLevels deferred{{}, folders.data, map_file, *map, all_types, sprites, flagged};
+    for (std::uint8_t zoom = 0; zoom < 3; ++zoom) {
+      if (zoom != shown) deferred.zooms.push_back(zoom);
+    }
+    setup.deferred = std::move(deferred);
+  } else {
+    auto battlefields = load_battle_graphics(folders.data, map_file, *map, false, all_types);
+    if (!battlefields) return tl::unexpected(battlefields.error());
+    for (const Battlefield& level : *battlefields) {
+      setup.canvases.push_back(compose_scene_default(level, sprites, flagged));
+    }
+    setup.battlefields = std::move(*battlefields);
+  }
   setup.map_file = map_file;
   setup.title = map->name.empty() ? map_file : map->name;
   if (!scenario) return setup;

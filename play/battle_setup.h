@@ -56,6 +56,21 @@ struct BattleRequest {
   std::uint16_t computer_sides = 0;
   bool deploy = false;
   BattleRules rules;
+  // Build only this zoom level now; the others wait in BattleSetup::deferred
+  // (as an empty battlefield and a 1 x 1 picture) until build_deferred_levels.
+  std::optional<std::uint8_t> first_level;
+};
+
+// The zoom levels of a battle that are built later, and what building them
+// needs; they come out exactly as they would have at once.
+struct DeferredLevels {
+  std::vector<std::uint8_t> zooms;
+  std::filesystem::path data_folder;
+  std::string map_file;
+  BattleMap map;
+  bool all_types = false;
+  std::vector<UnitSpriteState> sprites;
+  std::vector<std::uint64_t> flagged;
 };
 
 struct BattleSetup {
@@ -64,6 +79,7 @@ struct BattleSetup {
   std::string map_file;           // kept to rebuild the zoom levels
   std::vector<Battlefield> battlefields;  // zoom levels 0, 1, 2
   std::vector<Canvas> canvases;           // the first picture of each level
+  std::optional<DeferredLevels> deferred;
 };
 
 // A name is a scenario when its last four bytes are ".scn" in any letter case.
@@ -97,6 +113,12 @@ tl::expected<std::vector<Battlefield>, std::string> load_battle_graphics(const s
                                                                          std::string_view map_file,
                                                                          const BattleMap& map, bool turned,
                                                                          bool all_types);
+
+// Builds the deferred levels into `battlefields` and `canvases` (three
+// entries each): each level's battlefield and its first picture.
+tl::expected<void, std::string> build_deferred_levels(const DeferredLevels& deferred,
+                                                      std::vector<Battlefield>& battlefields,
+                                                      std::vector<Canvas>& canvases);
 
 // Gives a Game the rule settings of its battle.
 void apply_battle_rules(Game& game, const BattleRules& rules);

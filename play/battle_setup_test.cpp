@@ -65,7 +65,7 @@ class BattleSetupTest : public ::testing::Test {
   }
 
   tl::expected<BattleSetup, std::string> load(std::string file, std::uint16_t sides = 0, BattleRules rules = {}) {
-    return load_battle(folders(), BattleRequest{std::move(file), false, sides, false, std::move(rules)});
+    return load_battle(folders(), BattleRequest{std::move(file), false, sides, false, std::move(rules), {}});
   }
 
 
@@ -158,7 +158,7 @@ TEST(BattleSetupPlay, TheKitsPlayBattleComputerAgainstComputerEndsWithAWinner) {
     spec.map_height = static_cast<std::uint8_t>(height);
     TempFolder data, user;
     testkit::synthetic_data_folder(spec).write_to(data.path());
-    auto setup = load_battle(BattleFolders{data.path(), user.path()}, BattleRequest{"PLAY.SCN", false, 0x0101, false, {}});
+    auto setup = load_battle(BattleFolders{data.path(), user.path()}, BattleRequest{"PLAY.SCN", false, 0x0101, false, {}, {}});
     ASSERT_TRUE(setup) << setup.error();
     PlayState& play = *setup->play;
     for (int step = 0; step < 200 && !play.battle_over; ++step) {
@@ -225,7 +225,7 @@ TEST_F(BattleSetupTest, ErrorsComeInTheOrderOfTheBuild) {
     TempFolder data;
     folder_.write_to(data.path());
     folder_ = saved;
-    auto setup = load_battle(BattleFolders{data.path(), user_.path()}, BattleRequest{c.file, false, c.sides, false, {}});
+    auto setup = load_battle(BattleFolders{data.path(), user_.path()}, BattleRequest{c.file, false, c.sides, false, {}, {}});
     ASSERT_FALSE(setup);
     if (c.want.empty()) {
       EXPECT_FALSE(setup.error().empty());
@@ -267,11 +267,11 @@ TEST_F(BattleSetupTest, FilesAreSearchedInTheTrustedFolderThenTheDataThenTheUser
   there.file("Own.Scn", own.build()).file("OWN.MAP", map.build());
   there.write_to(elsewhere.path());
   const std::string path = (elsewhere.path() / "OWN.SCN").string();
-  setup = load_battle(folders(), BattleRequest{path, true, 0, false, {}});
+  setup = load_battle(folders(), BattleRequest{path, true, 0, false, {}, {}});
   ASSERT_TRUE(setup) << setup.error();
   EXPECT_EQ(setup->title, "Elsewhere map");
   // The same path from an untrusted source names no folder entry.
-  setup = load_battle(folders(), BattleRequest{path, false, 0, false, {}});
+  setup = load_battle(folders(), BattleRequest{path, false, 0, false, {}, {}});
   ASSERT_FALSE(setup);
   EXPECT_EQ(setup.error(), path + " not found");
 }

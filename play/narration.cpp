@@ -207,10 +207,13 @@ void narrate(PlayState& play, const RoutingEvent& e) {
   item.unit = e.unit;
   const std::uint8_t art_class = unit_art_class(unit.unit_type);
   if (art_class <= kFigureMounted) {
-    const std::uint8_t s = turned_sprite_index(play, unit.facing);
+    // The debris lies where the unit stood when it routed, facing as it was
+    // then, not where its flight ends.
+    const std::uint8_t s = turned_sprite_index(play, e.facing);
     const FormationOffsets offsets = formation_offsets(unit.unit_type, s + 1u);
     const std::uint64_t shield_kind = s < 4 ? (s == 2 ? kDebrisShield : kDebrisShieldU) : kDebrisShield;
-    UnitSpriteState state = standing_state(unit, unit.col, unit.row, unit.cohesion_hits);
+    UnitSpriteState state = standing_state(unit, e.hex.col, e.hex.row, unit.cohesion_hits);
+    state.facing = e.facing;
     state.has_mask = 1;
     state.figure_mask = play_target_hidden_mask(play, e.unit, unit.cohesion_hits);
     for (const FigurePlace& place : unit_figure_offsets(play.view, state)) {
@@ -305,6 +308,10 @@ void play_drop_figures(PlayState& play, UnitIndex unit_index, std::int32_t col, 
   std::uint32_t target = mask_before;
   for (std::uint64_t slot : figures) target |= std::uint32_t{1} << (slot % 32);
   play.target_masks[unit_index] = target;
+  // Until its fall has been shown the unit keeps the figures it showed: a unit
+  // drawn without a shown mask would have the renderer hide figures of its
+  // own choosing for the new hits at once.
+  play.shown_masks.try_emplace(unit_index, mask_before);
 
   const Unit& unit = play.game.battle.units.at(unit_index);
   const bool on_map = hex_on_map(play.game.map, Hex{col, row});

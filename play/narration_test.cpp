@@ -10,6 +10,7 @@
 #include "render/unit_figures.h"
 #include "testkit/game/battle_builder.h"
 #include "testkit/game/rules_field.h"
+#include "play/battle_animations.h"
 #include "play/play_state.h"
 
 namespace tolvaran {
@@ -252,6 +253,26 @@ TEST(Narration, FiguresComeBackLowestFirstOnceTheShownMaskCaughtUp) {
   EXPECT_EQ(play_target_hidden_mask(f.play, f.a, 1), 0b10000u);
 }
 
+// A unit's first hits: its figures stay as they were until the fall is
+// applied, and then exactly the falling figures go.
+TEST(Narration, FiguresDisappearOnlyOnceTheirFallIsShown) {
+  for (const HitCause cause : {HitCause::Missile, HitCause::Shock}) {
+    SCOPED_TRACE(int(cause));
+    Fixture f;
+    f.play.game.battle.units[f.a].cohesion_hits = 3;
+    f.narrate({hits_event(f.a, {4, 4}, 3, 3, cause)});
+    ASSERT_EQ(f.play.animations.size(), 1u);
+    const FigureFall fall = std::get<FigureFall>(f.play.animations[0]);
+    ASSERT_FALSE(fall.figures.empty());
+    EXPECT_EQ(play_shown_hidden_mask(f.play, f.a), std::optional<std::uint32_t>{0});  // all eight still stand
+    std::uint32_t fallen = 0;
+    for (std::uint64_t slot : fall.figures) fallen |= std::uint32_t{1} << slot;
+    EXPECT_EQ(f.play.target_masks.at(f.a), fallen);
+    play_apply_animation(f.play, fall);
+    EXPECT_EQ(play_shown_hidden_mask(f.play, f.a), std::optional<std::uint32_t>{fallen});
+  }
+}
+
 TEST(Narration, EliminationDropsEveryVisibleFigure) {
   Fixture f;
   f.play.target_masks[f.a] = 0b11;
@@ -274,6 +295,23 @@ TEST(Narration, RoutDropsWeaponsAndShieldsFromEveryFigure) {
   EXPECT_EQ(foot.debris[1].kind, 21u);
   const auto& horse = std::get<animation::Rout>(f.play.animations[1]);
   EXPECT_EQ(horse.debris.size(), figure_count(unit_art_class(kHorseType)));  // no shields when mounted
+}
+
+// The rules have moved a routing unit on by the time its events are told: the
+// debris lies at the hex and facing of the Routing event, where it stood.
+TEST(Narration, RoutDebrisLiesWhereTheUnitRouted) {
+  Fixture stood;
+  stood.narrate({RoutingEvent{stood.a, {4, 4}, 2}});
+  Fixture fled;
+  Unit& unit = fled.play.game.battle.units[fled.a];
+  unit.col = 7;
+  unit.row = 7;
+  unit.facing = 6;
+  fled.narrate({RoutingEvent{fled.a, {4, 4}, 2}});
+  const auto& debris = std::get<animation::Rout>(fled.play.animations[0]).debris;
+  ASSERT_FALSE(debris.empty());
+  EXPECT_EQ(debris, std::get<animation::Rout>(stood.play.animations[0]).debris);
+  for (const DebrisItem& d : debris) EXPECT_LE(hex_distance(Hex{4, 4}, Hex{std::int32_t(d.col), std::int32_t(d.row)}), 1);
 }
 
 TEST(Narration, NarratingTheSameEventsFromTheSameStateGivesTheSameResult) {

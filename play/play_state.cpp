@@ -209,7 +209,8 @@ void play_end_phase(PlayState& play, bool momentum) {
 
 bool play_end_activation(PlayState& play, bool momentum) {
   play.commands.push_back(Command{CommandKind::FinishActivation, static_cast<std::uint8_t>(momentum ? 1 : 0), 0, 0});
-  if (play.battle_over) return false;
+  // While units are being placed only hex clicks and the end of deployment act.
+  if (play.battle_over || play.deploying) return false;
   const Game& game = play.game;
   const bool momentum_try = momentum && game.order_state.phase != OrderPhase::NoLeader &&
                             game.order_state.used >= 1 && !game.group_move_roll &&
@@ -253,6 +254,7 @@ void play_finish_deployment(PlayState& play) {
 void play_elite_initiative(PlayState& play, std::uint8_t take) {
   if (!play.game.activation.choice_pending) return;
   play.commands.push_back(Command{CommandKind::EliteInitiative, take, 0, 0});
+  if (play.deploying) return;
   const std::optional<UnitIndex> before = play.active_leader;
   play.active_leader = game_activation_choice(play.game, take != 0);
   if (play.active_leader == before) return;
@@ -276,6 +278,7 @@ bool play_computer_leader(PlayState& play) {
 
 bool play_computer_step(PlayState& play) {
   play.commands.push_back(Command{CommandKind::ComputerStep, 0, 0, 0});
+  if (play.deploying) return false;
   return play_computer_leader(play);
 }
 

@@ -79,6 +79,47 @@ TEST(PlayStateNew, StartsWithOrWithoutDeployment) {
   EXPECT_EQ(play.commands, (CommandLog{Command{CommandKind::EndDeployment}, Command{CommandKind::EndDeployment}}));
 }
 
+// While units are placed, every command but a hex click and the end of the
+// deployment is logged and changes nothing else: no phase ends, no leader
+// becomes active.
+TEST(PlayDeployment, OnlyHexClicksAndTheFinishAct) {
+  PlayState play = play_state_new(two_armies(), {}, true);
+  ASSERT_TRUE(play.deploying);
+  play_apply_command(play, Command{CommandKind::HexClick, 0, 2, 3});  // selects Cohort 1
+  ASSERT_EQ(play.selection, std::optional<UnitIndex>{1});
+  const Game game = play.game;
+  const std::string status = play.status;
+  const std::vector<std::string> log = play.log;
+  const std::vector<Command> commands = {
+      {CommandKind::FinishActivation, 0}, {CommandKind::FinishActivation, 1}, {CommandKind::FireMode},
+      {CommandKind::BackwardMovement},    {CommandKind::GroupMove},           {CommandKind::Rally},
+      {CommandKind::RecoverCohesion},     {CommandKind::Turn, 1},             {CommandKind::AboutFace},
+      {CommandKind::Undo},                {CommandKind::ComputerStep},        {CommandKind::IssueGroupOrder, 0},
+      {CommandKind::IssueGroupOrder, 1},  {CommandKind::IssueGroupOrder, 2},  {CommandKind::IssueGroupOrder, 3},
+      {CommandKind::EliteInitiative, 1}};
+  for (const Command& command : commands) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(command.kind) << " argument " << int(command.argument));
+    const std::size_t logged = play.commands.size();
+    play_apply_command(play, command);
+    EXPECT_TRUE(play.deploying);
+    EXPECT_FALSE(play.active_leader);
+    EXPECT_EQ(play.game, game);
+    EXPECT_EQ(play.status, status);
+    EXPECT_EQ(play.log, log);
+    EXPECT_EQ(play.selection, std::optional<UnitIndex>{1});
+    EXPECT_FALSE(play.backward_mode);
+    EXPECT_FALSE(play.target_mode);
+    // Every command is logged but the elite answer without a pending choice.
+    if (command.kind != CommandKind::EliteInitiative) {
+      ASSERT_EQ(play.commands.size(), logged + 1);
+      EXPECT_EQ(play.commands.back(), command);
+    }
+  }
+  play_apply_command(play, Command{CommandKind::EndDeployment});
+  EXPECT_FALSE(play.deploying);
+  EXPECT_TRUE(play.active_leader);
+}
+
 TEST(PlayStatus, NamesTurnLeaderCommandPointsAndSelection) {
   PlayState play = play_state_new(two_armies(), {}, true);
   play.game.activation.turn = 2;

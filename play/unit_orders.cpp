@@ -232,6 +232,7 @@ bool play_hex_click(PlayState& play, std::int32_t col, std::int32_t row, std::ui
 
 bool play_pick_target(PlayState& play) {
   log_command(play, CommandKind::FireMode);
+  if (play.deploying) return false;
   if (!play_can_pick_target(play)) return false;
   play.target_mode = true;
   play_set_status(play, "pick a target");
@@ -240,6 +241,7 @@ bool play_pick_target(PlayState& play) {
 
 bool play_toggle_backward(PlayState& play) {
   log_command(play, CommandKind::BackwardMovement);
+  if (play.deploying) return false;
   if (play_can_move_backward(play)) {
     play.backward_mode = !play.backward_mode;
     play_set_status(play, play.backward_mode ? "backward movement" : "no backward movement");
@@ -252,6 +254,7 @@ bool play_toggle_backward(PlayState& play) {
 
 bool play_group_move(PlayState& play) {
   log_command(play, CommandKind::GroupMove);
+  if (play.deploying) return false;
   if (const auto refusal = game_group_move_refusal(play.game)) {
     play_set_status(play, fmt::format("no group move: {}", *refusal));
     return false;
@@ -265,6 +268,7 @@ bool play_group_move(PlayState& play) {
 
 bool play_group_order(PlayState& play, std::uint8_t order) {
   log_command(play, CommandKind::IssueGroupOrder, order);
+  if (play.deploying) return false;
   if (play.game.leader_in_enemy_zone) {
     play_set_status(play, kShocksOnly);
     return false;
@@ -283,6 +287,7 @@ bool play_group_order(PlayState& play, std::uint8_t order) {
 
 bool play_about_face(PlayState& play) {
   log_command(play, CommandKind::AboutFace);
+  if (play.deploying) return false;
   const auto unit = order_target(play);
   if (!unit) return false;
   const Unit& u = unit_of(play, *unit);
@@ -303,6 +308,7 @@ bool play_about_face(PlayState& play) {
 
 bool play_turn(PlayState& play, std::uint8_t left) {
   log_command(play, CommandKind::Turn, left ? 1 : 0);
+  if (play.deploying) return false;
   const auto unit = order_target(play);
   if (!unit) return false;
   Game before = play.game;
@@ -318,6 +324,7 @@ bool play_turn(PlayState& play, std::uint8_t left) {
 
 bool play_rally(PlayState& play) {
   log_command(play, CommandKind::Rally);
+  if (play.deploying) return false;
   const auto unit = order_target(play);
   if (!unit) return false;
   if (unit_of(play, *unit).status != UnitStatus::Routed) {
@@ -343,6 +350,7 @@ bool play_rally(PlayState& play) {
 
 bool play_recover_cohesion(PlayState& play) {
   log_command(play, CommandKind::RecoverCohesion);
+  if (play.deploying) return false;
   const auto unit = order_target(play);
   if (!unit) return false;
   const Unit& u = unit_of(play, *unit);

@@ -90,6 +90,21 @@ const std::array<LandmarkEntry, 2>& landmark_table() {
 }
 
 // An optional library through the art reader: none when missing or malformed.
+// The six named leaders carry texts of our own, which an imported game's
+// unit-art files do not: without art of their own they wear the art of their
+// side's generic leader of the same game.
+std::optional<std::uint64_t> generic_leader_row(std::uint64_t code) {
+  switch (code) {
+    case 7: return 5;      // Persian Leader
+    case 46: return 50;    // Roman Leader
+    case 47: return 51;    // Persian Leader
+    case 99: return 101;   // Ilvretian Leader
+    case 100: return 102;  // Varrenian Leader
+    case 103: return 105;  // Tribal Leader
+    default: return std::nullopt;
+  }
+}
+
 std::optional<EifLibrary> optional_art(const ArtReader& art_reader, const std::string& name) {
   auto library = load_art_eif(art_reader, name);
   if (!library) return std::nullopt;
@@ -201,15 +216,19 @@ ArtResult<Battlefield> build_battlefield(std::string_view name, const BattleMap&
   const std::string suffix = files.suffix;
   field.landmark = load_landmark(name, view.turned, suffix, art_reader);
 
+  const auto art_of_row = [&](std::uint64_t code) -> std::optional<UnitArt> {
+    if (code > 157) return std::nullopt;
+    const auto type_name = unit_type_name(static_cast<UnitTypeId>(code));
+    if (!type_name) return std::nullopt;
+    auto library = optional_art(art_reader, std::string(*type_name) + suffix);
+    if (!library) return std::nullopt;
+    return build_unit_art(*library);
+  };
   for (std::uint64_t code : unit_types) {
     if (field.unit_art.contains(code)) continue;
-    std::optional<UnitArt> art;
-    if (code <= 157) {
-      if (auto type_name = unit_type_name(static_cast<UnitTypeId>(code))) {
-        if (auto library = optional_art(art_reader, std::string(*type_name) + suffix)) {
-          art = build_unit_art(*library);
-        }
-      }
+    std::optional<UnitArt> art = art_of_row(code);
+    if (!art) {
+      if (auto generic = generic_leader_row(code)) art = art_of_row(*generic);
     }
     field.unit_art.emplace(code, std::move(art));
   }

@@ -1,5 +1,6 @@
 #include "render/battlefield.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -290,6 +291,47 @@ TEST(BuildBattlefield, AsksTheReadersInOrderAndEachUnitTypeOnce) {
     EXPECT_EQ(battlefield_unit_art(*built, 200), nullptr);
     EXPECT_TRUE(built->unit_art.contains(200));
   }
+}
+
+// A named leader's row text is our own: an imported game has no art under it,
+// and the leader wears its side's generic leader art; its own art, when a
+// folder has it, still wins.
+TEST(BuildBattlefield, NamedLeadersWithoutArtWearTheirSideLeaderArt) {
+  struct Case {
+    TerrainArt terrain;
+    std::uint64_t named, generic;
+  };
+  const Case cases[] = {{TerrainArt::FirstGame, 7, 5},     {TerrainArt::SecondGame, 46, 50},
+                        {TerrainArt::SecondGame, 47, 51},  {TerrainArt::ThirdGame, 99, 101},
+                        {TerrainArt::ThirdGame, 100, 102}, {TerrainArt::ThirdGame, 103, 105}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    for (const bool own_art : {false, true}) {
+      SyntheticFolderSpec spec = spec_of(c.terrain);
+      spec.unit_types = {c.generic, 17};
+      if (own_art) spec.unit_types.push_back(c.named);
+      Folder folder(spec);
+      auto built = build_battlefield(spec.map_file, folder.map(), 1, 0, folder.palette(), 1,
+                                     std::vector<std::uint64_t>{c.named, 17}, folder.file_reader(),
+                                     folder.art_reader());
+      ASSERT_TRUE(built.has_value()) << art_error_display(built.error());
+      const UnitArt* named = battlefield_unit_art(*built, c.named);
+      ASSERT_NE(named, nullptr);
+      ASSERT_FALSE(named->standing.empty());
+      // Each listed type's art has its own colour: the generic row is the first.
+      const std::uint8_t colour = own_art ? colour::kUnit + 2 : colour::kUnit;
+      const auto& pixels = named->standing.front().image.pixels;
+      EXPECT_NE(std::find(pixels.begin(), pixels.end(), colour), pixels.end());
+      EXPECT_EQ(std::find(pixels.begin(), pixels.end(), own_art ? colour::kUnit : colour::kUnit + 2),
+                pixels.end());
+    }
+  }
+  // A plain row without art stays without.
+  Folder folder(spec_of(TerrainArt::FirstGame));
+  auto built = build_battlefield("TEST.MAP", folder.map(), 1, 0, folder.palette(), 1,
+                                 std::vector<std::uint64_t>{8, 6}, folder.file_reader(), folder.art_reader());
+  ASSERT_TRUE(built.has_value());
+  EXPECT_EQ(battlefield_unit_art(*built, 8), nullptr);
 }
 
 TEST(BuildBattlefield, OverlayGroupsChooseThePainterAndItsSettings) {

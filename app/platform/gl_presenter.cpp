@@ -245,7 +245,7 @@ void GlPresenter::update_layer(std::size_t index, const Canvas& canvas) {
                   GL_RED_INTEGER, GL_UNSIGNED_BYTE, canvas.pixels.data());
 }
 
-void GlPresenter::upload_overlay(const Canvas* image) {
+void GlPresenter::upload_overlay_image(const Canvas* image) {
   if (has_overlay_) glDeleteTextures(1, &overlay_);
   has_overlay_ = false;
   if (image == nullptr || !canvas_is_consistent(*image) || image->width == 0 || image->height == 0 ||

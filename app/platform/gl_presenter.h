@@ -36,7 +36,7 @@ class GlPresenter final : public Presenter {
   tl::expected<void, std::string> set_layers(const std::vector<Canvas>& canvases,
                                              const std::vector<TileDescriptor>& tiles) override;
   void update_layer(std::size_t index, const Canvas& canvas) override;
-  void upload_overlay(const Canvas* image) override;
+  void upload_overlay_image(const Canvas* image) override;
   void upload_palette(const Palette& palette) override;
   void resize(WindowSize size) override;
   void draw(std::size_t level, const ViewUniform& layer_view, const ViewUniform& overlay_view) override;

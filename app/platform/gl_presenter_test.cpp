@@ -50,7 +50,7 @@ TEST_F(GlPresenterTest, FrameEqualsTheReferenceAtScalesOneAndTwo) {
   const Canvas overlay = pattern(60, 40, 50, true);
   TileDescriptor td{tile.pixels, 5, 3, -7, 4};
   ASSERT_TRUE(presenter_->set_layers({layer}, {td}));
-  presenter_->upload_overlay(&overlay);
+  presenter_->upload_overlay_image(&overlay);
   const WindowSize size = presenter_->inner_size();
 
   for (float scale : {1.0f, 2.0f}) {
@@ -73,7 +73,7 @@ TEST_F(GlPresenterTest, FrameEqualsTheReferenceAtScalesOneAndTwo) {
 TEST_F(GlPresenterTest, LayerWithoutTileShowsIndexZeroAround) {
   const Canvas layer = pattern(10, 10, 3, false);
   ASSERT_TRUE(presenter_->set_layers({layer}, {}));
-  presenter_->upload_overlay(nullptr);
+  presenter_->upload_overlay_image(nullptr);
   ViewUniform view{-20, -20, 10, 10, 1, 0, 0, 0};
   presenter_->render(0, view, ViewUniform{});
   presenter_->finish();
