@@ -31,6 +31,16 @@ void show_elite_initiative_dialog(AppState& app) {
     return std::holds_alternative<EliteInitiativeChoice>(e);
   });
   if (request == play.dialog_events.end()) return;
+  // In a network battle only the machine that commands the leader's side
+  // asks; the other machine's answer arrives as its order.
+  if (app.net && app.net->battle_started) {
+    const Unit* leader = unit_at(play.game.battle, std::get<EliteInitiativeChoice>(*request).leader);
+    const std::size_t side = leader && leader->army == play.game.sides[0].army_nation ? 0 : 1;
+    if (!leader || !app.net->local_sides[side]) {
+      play.dialog_events.erase(request);
+      return;
+    }
+  }
   OpenDialog dialog;
   dialog.resource = std::string(elite_initiative_dialog_name(detect_game_folder(app.data_dir)));
   dialog.purpose = dialog_purpose::BattleResult{*request};

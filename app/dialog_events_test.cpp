@@ -160,5 +160,27 @@ TEST_F(DialogEventsTest, EliteInitiativeWaitsWithoutItsTemplate) {
   EXPECT_EQ(app.play->dialog_events.size(), 1u);
 }
 
+// In a network battle the question is asked only where the leader's side is
+// commanded; the other machine drops the request and waits for the order.
+TEST_F(DialogEventsTest, EliteInitiativeAskedOnlyWhereTheLeadersSideIsPlayed) {
+  for (bool local : {false, true}) {
+    PlayState play = play_state_new(Game{}, {}, false);
+    play.game.battle.units.resize(1);
+    play.game.battle.units[0].army = 3;
+    play.game.sides[0].army_nation = 3;
+    play.game.activation.choice_pending = true;
+    play.dialog_events = {EliteInitiativeChoice{0}};
+    testkit::GameFolderSpec spec;
+    spec.game = GameKind::Vorsanth;
+    AppState app = running_battle(std::move(play), spec);
+    app.net.emplace();
+    app.net->battle_started = true;
+    app.net->local_sides = {local, !local};
+    after_game_change(app);
+    EXPECT_EQ(app.open_dialog.has_value(), local);
+    EXPECT_TRUE(app.play->dialog_events.empty());
+  }
+}
+
 }  // namespace
 }  // namespace tolvaran
