@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "formats/text.h"
+#include "app/saved_games.h"
 #include "app/screen.h"
 #include "app/zoom_levels.h"
 
@@ -81,7 +82,7 @@ void after_game_change(AppState& app, AnimationClock::time_point now) {
     if (turn > app.last_autosaved_turn && !play.battle_over && app.preferences.auto_save &&
         ends_with_scn(app.battle_source)) {
       app.last_autosaved_turn = turn;
-      app.services->write_autosave(play, app.battle_source);
+      write_autosave(app);
     }
   }
   // The games' result dialogs come with the game dialogs; their requests

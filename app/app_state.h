@@ -50,6 +50,23 @@ inline constexpr std::uint32_t kModControl = 0x20;
 inline constexpr std::uint32_t kModAlt = 0x100;
 inline constexpr std::uint32_t kModLogo = 0x800;
 
+// The name and description the battle was last saved or loaded under.
+struct SaveSlot {
+  std::string name;
+  std::string description;
+
+  bool operator==(const SaveSlot&) const = default;
+};
+
+// Rule switches that do not come from the command log, frozen when a battle
+// starts; a loaded save brings its own.
+struct FrozenRules {
+  bool triarii = false;
+  bool extra_victory = false;
+
+  bool operator==(const FrozenRules&) const = default;
+};
+
 struct AppState {
   std::unique_ptr<AppServices> services;
   EnvLookup env;
@@ -134,6 +151,8 @@ struct AppState {
   std::optional<RuleOptions> pending_save_options;
   std::optional<RuleOptions> pending_peer_options;
   std::optional<bool> pending_deployment;
+  std::optional<FrozenRules> pending_save_rules;
+  std::optional<SaveSlot> current_save;
   bool overview_switch = true;
   bool message_window_switch = false;
   GameKind current_game = GameKind::None;

@@ -43,6 +43,7 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
   const bool deploy = app.pending_deployment.value_or(!save_options && folder_game == GameKind::Talvorian &&
                                                       options.deployment);
   app.pending_deployment.reset();
+  const std::optional<FrozenRules> frozen = std::exchange(app.pending_save_rules, std::nullopt);
 
   BattleRequest request;
   request.file = file;
@@ -51,9 +52,9 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
   request.deploy = deploy;
   request.rules.options = options;
   request.rules.rout_levels = rout_levels;
-  request.rules.triarii = app.preferences.triarii != 0;
+  request.rules.triarii = frozen ? frozen->triarii : app.preferences.triarii != 0;
   // The start screens' extra-victory switch is not kept by them yet.
-  request.rules.extra_victory_rules = 0;
+  request.rules.extra_victory_rules = frozen && frozen->extra_victory ? 1 : 0;
   auto setup = app.services->load_battle(battle_folders(app), request);
   if (!setup) return tl::unexpected(setup.error());
   if (app.presenter) {
@@ -76,6 +77,7 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
 
   app.start_screens.reset();
   app.battle_source = file;
+  app.current_save.reset();
   app.computer_sides = computer_sides;
   app.end_of_battle_announced = false;
   app.overview_window = false;

@@ -2,6 +2,8 @@
 
 #include "render/geometry.h"
 #include "app/after_command.h"
+#include "app/preferences_dialog.h"
+#include "app/saved_games.h"
 #include "app/screen.h"
 #include "play/unit_orders.h"
 #include "app/window_events.h"
@@ -19,6 +21,18 @@ std::optional<MapHex> hex_under_cursor(const AppState& app) {
   return pixel_to_hex(map, view, p.x, p.y);
 }
 
+// A click while a game dialog is open goes to that dialog's handler, with
+// what its hit test found under the pointer.
+void game_dialog_click(AppState& app) {
+  const auto pointer = app.services->dialog_pointer(app);
+  if (!pointer || !app.open_dialog) return;
+  switch (app.open_dialog->purpose) {
+    case DialogPurpose::LoadSave: load_save_dialog_event(app, *pointer); break;
+    case DialogPurpose::Preferences: preferences_dialog_event(app, *pointer); break;
+    default: break;
+  }
+}
+
 void battle_view_click(AppState& app, bool right) {
   const ImagePoint point = image_point(app, app.cursor);
   if (app.open_menu) {
@@ -27,6 +41,10 @@ void battle_view_click(AppState& app, bool right) {
     app.open_menu.reset();
     compose_screen(app);
     app_request_redraw(app);
+    return;
+  }
+  if (app.open_dialog && !right) {
+    game_dialog_click(app);
     return;
   }
   // The menu bar, the game dialogs, the help reader and the HUD windows take

@@ -4,7 +4,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "play/saved_game.h"
 
 namespace tolvaran {
 
@@ -26,6 +29,26 @@ struct DialogSlider {
   bool operator==(const DialogSlider&) const = default;
 };
 
+// What a LoadSave dialog is for: saving or loading, and the saves it lists
+// (newest first), one per list row.
+struct LoadSaveList {
+  bool save_mode = false;
+  std::vector<SaveListEntry> entries;
+
+  bool operator==(const LoadSaveList&) const = default;
+};
+
+// What the open dialog's hit test found under the pointer at a click.
+struct DialogPointer {
+  bool inside = false;
+  std::optional<std::uint16_t> control;  // the control under the pointer
+  std::optional<std::size_t> list_row;   // the list box row under the pointer
+  // A slider the press landed on (its index in `sliders`) and its new value.
+  std::optional<std::pair<std::size_t, std::uint16_t>> slider;
+
+  bool operator==(const DialogPointer&) const = default;
+};
+
 // The one game dialog open at a time: the game's own template of that name,
 // drawn every frame, with what the program put into its controls.
 struct OpenDialog {
@@ -37,6 +60,7 @@ struct OpenDialog {
   std::optional<std::size_t> list_selection;
   std::vector<DialogSlider> sliders;
   std::optional<std::uint16_t> focused_edit;
+  std::optional<LoadSaveList> load_save;  // with purpose LoadSave
 
   bool operator==(const OpenDialog&) const = default;
 };

@@ -28,7 +28,8 @@ struct GameFolderSpec {
 std::array<std::uint8_t, 3> game_folder_colour(std::uint8_t index);
 
 // The game executable: string 1 the title and string 2 "Synthetic message",
-// the CHILDMENU menu, the MESSAGEBOX and PREFERENCES dialogs and the thirteen
+// the CHILDMENU menu, the MESSAGEBOX, PREFERENCES and LOADSAVEDLG
+// dialogs (LOADSAVEDLG's edit fields 10 and 12 in that order) and the thirteen
 // cursor groups (SWORD's hotspot at (3, 5); every cursor 32 x 32, opaque black
 // in its top-left 8 x 8 square and transparent elsewhere).
 ByteVec game_folder_executable(const GameFolderSpec& spec);
