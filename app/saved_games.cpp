@@ -62,6 +62,7 @@ void save_game(AppState& app, const std::string& name, std::string_view descript
       report(app, fmt::format("save: {}", path.error()));
     } else {
       std::fputs(fmt::format("saved {}\n", path->string()).c_str(), stdout);
+      std::fflush(stdout);
       app.current_save = SaveSlot{name, std::string(description)};
       if (app.play) app.play->status = fmt::format("saved {}", path->filename().string());
     }

@@ -27,7 +27,12 @@ wait_for_line() {
   return 1
 }
 
-keys() { xdotool key --window "$wid" --delay 60 "$@"; }
+# Keys go to the window under the pointer.
+keys() {
+  xdotool mousemove --window "$wid" 5 795
+  sleep 0.2
+  xdotool key --delay 60 "$@"
+}
 
 data=$("$make_folder" "$tmp/game")
 "$play_points" "$data" >"$tmp/points"
