@@ -347,6 +347,13 @@ TEST_F(SavedGamesTest, KeysOfAnEditField) {
   EXPECT_EQ(app.open_dialog->focused_edit, 5);
   dialog_key_event(app, NamedKey::Enter, std::nullopt);
   EXPECT_FALSE(app.open_dialog);
+
+  // While the intro plays, a key only ends it; Escape does not end the program.
+  app.intro_playing = true;
+  app.video = VideoPlayer{};
+  EXPECT_EQ(app_window_event(app, window_event::Key{NamedKey::Escape, true}), LoopControl::Continue);
+  EXPECT_FALSE(app.intro_playing);
+  EXPECT_FALSE(app.video);
 }
 
 TEST_F(SavedGamesTest, ThePreferencesDialog) {

@@ -158,6 +158,10 @@ LoopControl character_key(AppState& app, char c) {
 
 LoopControl handle(AppState& app, const window_event::Key& e) {
   if (!e.pressed) return LoopControl::Continue;
+  if (app.intro_playing) {
+    stop_intro_video(app);
+    return LoopControl::Continue;
+  }
   {
     const auto* named = std::get_if<NamedKey>(&e.key);
     const auto* text = std::get_if<std::string>(&e.key);

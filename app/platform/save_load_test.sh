@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Saving and loading on screen, under an X server: on the synthetic play
 # scenario a YELT_CLICKS script selects a unit and moves it; Ctrl+S opens the
-# save dialog, Tab moves to the name field, the name is typed and Enter
+# save dialog, Tab moves to the name field, the name is typed (with a
+# capital letter, through the window's text input) and Enter
 # saves. The program ends; a second run loads the save by Ctrl+L, the typed
 # name and Enter, and shows the same picture as the first run did.
 # usage: save_load_test.sh TOLVARAN MAKE_GAME_FOLDER PLAY_POINTS
@@ -30,7 +31,7 @@ wait_for_line() {
 # Keys go to the window under the pointer.
 keys() {
   xdotool mousemove --window "$wid" 5 795
-  sleep 0.2
+  sleep 1 # until the window has the keyboard
   xdotool key --delay 60 "$@"
 }
 
@@ -43,9 +44,9 @@ if YELT_CLICKS=$script start "$data" PLAY.SCN; then
   sleep 1.5 # the walk takes a moment
   shot played
   # The name field holds "Save1": five Backspaces clear it.
-  keys ctrl+s Tab BackSpace BackSpace BackSpace BackSpace BackSpace m i n e Return
-  wait_for_line "^saved .*mine.sav$" || fail "no save: $(cat "$tmp/out") $(cat "$tmp/err")"
-  [ -f "$YELT_SAVES/mine.sav" ] || fail "no file mine.sav in the saves folder"
+  keys ctrl+s Tab BackSpace BackSpace BackSpace BackSpace BackSpace shift+m i n e Return
+  wait_for_line "^saved .*Mine.sav$" || fail "no save: $(cat "$tmp/out") $(cat "$tmp/err")"
+  [ -f "$YELT_SAVES/Mine.sav" ] || fail "no file Mine.sav in the saves folder"
   keys Escape
   finish
   [ "$s" -eq 0 ] || fail "Escape: status $s"
@@ -53,7 +54,7 @@ if YELT_CLICKS=$script start "$data" PLAY.SCN; then
 fi
 
 if start "$data" PLAY.SCN; then
-  keys ctrl+l m i n e Return
+  keys ctrl+l shift+m i n e Return
   sleep 2
   shot loaded
   [ -s "$tmp/err" ] && fail "standard error after loading: $(cat "$tmp/err")"
