@@ -6,6 +6,7 @@
 #include "formats/text.h"
 #include "app/net_game.h"
 #include "app/dialog_events.h"
+#include "app/saved_games.h"
 #include "app/screen.h"
 #include "app/zoom_levels.h"
 
@@ -83,7 +84,7 @@ void after_game_change(AppState& app, AnimationClock::time_point now) {
     if (turn > app.last_autosaved_turn && !play.battle_over && app.preferences.auto_save &&
         ends_with_scn(app.battle_source)) {
       app.last_autosaved_turn = turn;
-      app.services->write_autosave(play, app.battle_source);
+      write_autosave(app);
     }
   }
   net_send_new_orders(app);

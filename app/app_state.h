@@ -53,6 +53,14 @@ inline constexpr std::uint32_t kModControl = 0x20;
 inline constexpr std::uint32_t kModAlt = 0x100;
 inline constexpr std::uint32_t kModLogo = 0x800;
 
+// The name and description the battle was last saved or loaded under.
+struct SaveSlot {
+  std::string name;
+  std::string description;
+
+  bool operator==(const SaveSlot&) const = default;
+};
+
 // The Triarii and extra-victory flags a battle is started with.
 struct BattleFlags {
   bool triarii = false;
@@ -154,6 +162,8 @@ struct AppState {
   std::optional<RuleOptions> pending_peer_options;
   std::optional<BattleFlags> pending_peer_flags;  // the network host's, with its options
   std::optional<bool> pending_deployment;
+  std::optional<BattleFlags> pending_save_rules;
+  std::optional<SaveSlot> current_save;
   bool overview_switch = true;
   bool message_window_switch = false;
   GameKind current_game = GameKind::None;

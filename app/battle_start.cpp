@@ -45,7 +45,10 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
   }
   app.pending_save_options.reset();
   app.pending_peer_options.reset();
-  const BattleFlags flags = app.pending_peer_flags.value_or(battle_start_flags(app));
+  // A loaded save brings the flags it was played with, the network host
+  // sends its own; otherwise the preferences decide.
+  const std::optional<BattleFlags> frozen = std::exchange(app.pending_save_rules, std::nullopt);
+  const BattleFlags flags = frozen ? *frozen : app.pending_peer_flags.value_or(battle_start_flags(app));
   app.pending_peer_flags.reset();
   const GameKind folder_game = detect_game_folder(app.data_dir);
   const bool deploy = app.pending_deployment.value_or(!save_options && folder_game == GameKind::Talvorian &&
@@ -83,6 +86,7 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
 
   app.start_screens.reset();
   app.battle_source = file;
+  app.current_save.reset();
   app.computer_sides = computer_sides;
   app.end_of_battle_announced = false;
   app.overview_window = false;

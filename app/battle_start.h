@@ -35,7 +35,7 @@ BattleFlags battle_start_flags(const AppState& app);
 // battle, sets up the menu bar, clears the previous screen's windows, shows
 // zoom level 1 centred and plays the start music. On an error (also a
 // battlefield too large for the GPU) only the pending options and deployment
-// flag have been used up. A trusted caller may give a path.
+// flag (and a loaded save's rule switches) have been used up. A trusted caller may give a path.
 tl::expected<void, std::string> start_battle(AppState& app, const std::string& file, std::uint16_t computer_sides,
                                              std::uint32_t rout_levels, bool trusted_path = false);
 

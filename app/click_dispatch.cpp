@@ -4,6 +4,8 @@
 #include "app/after_command.h"
 #include "app/net_game.h"
 #include "app/dialog_events.h"
+#include "app/preferences_dialog.h"
+#include "app/saved_games.h"
 #include "app/screen.h"
 #include "play/unit_orders.h"
 #include "app/window_events.h"
@@ -31,7 +33,7 @@ void battle_view_click(AppState& app, bool right) {
     app_request_redraw(app);
     return;
   }
-  if (app.open_dialog) {
+  if (app.open_dialog && !right) {
     game_dialog_click(app);
     return;
   }

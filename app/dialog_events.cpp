@@ -6,6 +6,9 @@
 #include "ui/dialog.h"
 #include "app/after_command.h"
 #include "app/camera.h"
+#include "app/net_game.h"
+#include "app/preferences_dialog.h"
+#include "app/saved_games.h"
 #include "app/screen.h"
 
 namespace tolvaran {
@@ -53,17 +56,46 @@ void show_elite_initiative_dialog(AppState& app) {
   app_request_redraw(app);
 }
 
+DialogPointer dialog_pointer_at(const AppState& app) {
+  DialogPointer pointer;
+  if (!app.open_dialog || !app.hud) return pointer;
+  const ViewSize size = view_size_in_pixels(app);
+  const ImagePoint point = image_point(app, app.cursor);
+  const OpenDialog& dialog = *app.open_dialog;
+  const DialogHit hit = dialog_control_hit(*app.hud, dialog, size.width, size.height, point.x, point.y);
+  pointer.inside = hit.inside;
+  if (hit.control != 0) pointer.control = hit.control;
+  if (const auto row = dialog_list_hit(*app.hud, dialog, size.width, size.height, point.x, point.y)) {
+    pointer.list_row = static_cast<std::size_t>(*row);
+  }
+  if (const auto press = dialog_slider_press(*app.hud, dialog, size.width, size.height, point.x, point.y)) {
+    pointer.slider = std::pair<std::size_t, std::uint16_t>{press->index, press->value};
+  }
+  return pointer;
+}
+
 void game_dialog_click(AppState& app) {
   if (!app.open_dialog) return;
   if (!app.hud || !dialog_template_of(*app.hud, *app.open_dialog)) {
     close_dialog(app);
     return;
   }
-  const ViewSize size = view_size_in_pixels(app);
-  const ImagePoint point = image_point(app, app.cursor);
-  const DialogHit hit = dialog_control_hit(*app.hud, *app.open_dialog, size.width, size.height, point.x, point.y);
-  if (!hit.inside || (hit.control != 1 && hit.control != 2)) return;
+  const DialogPointer pointer = dialog_pointer_at(app);
   const DialogPurpose purpose = app.open_dialog->purpose;
+  if (dialog_is<dialog_purpose::LoadSave>(purpose)) {
+    load_save_dialog_event(app, pointer);
+    return;
+  }
+  if (dialog_is<dialog_purpose::Preferences>(purpose)) {
+    preferences_dialog_event(app, pointer);
+    return;
+  }
+  if (dialog_is<dialog_purpose::Network>(purpose) || dialog_is<dialog_purpose::NetChat>(purpose)) {
+    network_dialog_click(app, pointer.inside, pointer.control.value_or(0), pointer.list_row);
+    return;
+  }
+  const DialogHit hit{pointer.inside, pointer.control.value_or(0)};
+  if (!hit.inside || (hit.control != 1 && hit.control != 2)) return;
   if (dialog_is<dialog_purpose::MessageBox>(purpose)) {
     close_dialog(app);
     return;

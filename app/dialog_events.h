@@ -21,8 +21,13 @@ void show_elite_initiative_dialog(AppState& app);
 // A left click while a game dialog is open. The message box closes on its
 // buttons 1 and 2; the elite-initiative question answers "take it" on
 // button 1 and "leave it" on button 2. A dialog whose template cannot be
-// found is not shown, and any click closes it. Other dialogs' clicks belong
-// to their own handlers.
+// found is not shown, and any click closes it. The load and save, the
+// preferences and the network dialogs take their clicks through their own
+// handlers, with what the hit test found.
 void game_dialog_click(AppState& app);
+
+// What the open dialog's hit test finds under the cursor: inside or not, the
+// control, the list row and a pressed slider with the value it selects.
+DialogPointer dialog_pointer_at(const AppState& app);
 
 }  // namespace tolvaran

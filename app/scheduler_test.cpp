@@ -8,6 +8,7 @@
 
 #include "game/command_range.h"
 
+#include "formats/file_replace.h"
 #include "testkit/data_folder_builder.h"
 #include "testkit/game_folder_builder.h"
 #include "app/after_command.h"
@@ -18,6 +19,7 @@
 #include "app/click_dispatch.h"
 #include "app/net_game.h"
 #include "app/recording_presenter_test.h"
+#include "app/saved_games.h"
 #include "play/unit_orders.h"
 #include "app/window_events.h"
 
@@ -37,9 +39,7 @@ struct LoopFake : EventLoopControl {
 };
 
 struct SaveServices : AppServices {
-  std::vector<std::string> autosaves;
   std::vector<std::uint16_t> sounds;
-  void write_autosave(const PlayState&, const std::string& source) override { autosaves.push_back(source); }
   void sound_play_event(std::uint16_t event) override { sounds.push_back(event); }
 };
 
@@ -310,25 +310,31 @@ TEST_F(SchedulerTest, TheAfterCommandPassQueuesOrAppliesAndAutosavesOncePerNewTu
     bool over;
     bool written;
   };
+  const std::filesystem::path autosave = user_.path() / "saves" / "Autosave.sav";
   for (const Case& c : std::vector<Case>{{"PLAY.SCN", 0, false, false},
                                          {"PLAY.SCN", 1, false, true},
                                          {"PLAY.SCN", 1, false, false},  // the same turn again
                                          {"play.scn", 2, true, false},   // a won battle
                                          {"TEST.MAP", 3, false, false},
                                          {"x.Scn", 3, false, true}}) {
-    services_->autosaves.clear();
+    std::filesystem::remove(autosave);
     app.battle_source = c.source;
     play.game.activation.turn = c.turn;
     play.battle_over = c.over;
     after_game_change(app, kStart);
-    EXPECT_EQ(services_->autosaves.size(), c.written ? 1u : 0u) << c.source << " turn " << c.turn;
+    EXPECT_EQ(std::filesystem::exists(autosave), c.written) << c.source << " turn " << c.turn;
   }
-  services_->autosaves.clear();
+  const auto autosaved = save_file_read(read_whole_file(autosave).value_or(""));
+  ASSERT_TRUE(autosaved) << autosaved.error();
+  EXPECT_EQ(autosaved->scenario, "x.Scn");
+  EXPECT_EQ(autosaved->description, "Autosaved Game: " + default_save_description(app));
+  EXPECT_FALSE(app.current_save.has_value());  // an autosave is no save of the player's
+  std::filesystem::remove(autosave);
   app.preferences.auto_save = 0;
   play.battle_over = false;
   play.game.activation.turn = 9;
   after_game_change(app, kStart);
-  EXPECT_EQ(services_->autosaves.size(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(autosave));
 }
 
 TEST_F(SchedulerTest, ClicksOnTheToolbarAndStatusStripsAndUnderAMenuDoNotReachTheField) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <tl/expected.hpp>
@@ -38,6 +39,8 @@ struct CampaignState {};   // a running campaign
 struct VideoPlayer {};     // a playing video
 struct SlideShow {};       // a running presentation
 struct HelpReader {};      // a topic of the help file on show
+
+struct AppState;
 
 class AppServices {
  public:
@@ -74,9 +77,10 @@ class AppServices {
   virtual void sound_set_ambient(bool on);
   // The mixer's upkeep, once per pass of the scheduler. Absent: nothing.
   virtual void sound_update();
-  // The autosave of a battle started from a scenario file, once per new turn.
-  // Absent: nothing is written.
-  virtual void write_autosave(const PlayState& play, const std::string& battle_source);
+  // The campaign text kept in saved games: the running campaign's text, and
+  // the campaign a saved text describes. Absent: no campaign either way.
+  virtual std::optional<std::string> campaign_save_write(const CampaignState& campaign);
+  virtual std::optional<CampaignState> campaign_save_read(std::string_view text);
   // A click (left or right) at the cursor offered first to the editor, the
   // shell screens and the start screens; true when one of them took it.
   // Absent: none takes it, and the battle view gets it.

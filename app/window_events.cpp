@@ -7,6 +7,8 @@
 #include "app/camera.h"
 #include "app/click_dispatch.h"
 #include "app/net_game.h"
+#include "app/dialog_keys.h"
+#include "app/saved_games.h"
 #include "app/screen.h"
 #include "play/unit_orders.h"
 
@@ -92,8 +94,10 @@ LoopControl handle(AppState& app, const window_event::Button& e) {
   return LoopControl::Continue;
 }
 
-LoopControl control_key(AppState&, const std::string&) {
-  // Loading, saving and the battle's menu commands come with battle play.
+LoopControl control_key(AppState& app, const std::string& key) {
+  // The battle's other menu commands come with the game menus.
+  if (key == "l" || key == "o") open_load_save_dialog(app, false);
+  if (key == "s") menu_save_game(app);
   return LoopControl::Continue;
 }
 
@@ -157,6 +161,18 @@ LoopControl character_key(AppState& app, char c) {
 
 LoopControl handle(AppState& app, const window_event::Key& e) {
   if (!e.pressed) return LoopControl::Continue;
+  if (app.intro_playing) {
+    stop_intro_video(app);
+    return LoopControl::Continue;
+  }
+  {
+    const auto* named = std::get_if<NamedKey>(&e.key);
+    const auto* text = std::get_if<std::string>(&e.key);
+    if (dialog_key_event(app, named ? std::optional(*named) : std::nullopt,
+                         text ? std::optional<std::string_view>(*text) : std::nullopt)) {
+      return LoopControl::Continue;
+    }
+  }
   if (app.start_screens) {
     const auto* named = std::get_if<NamedKey>(&e.key);
     return named != nullptr && *named == NamedKey::Escape ? LoopControl::Exit : LoopControl::Continue;

@@ -6,13 +6,22 @@
 // an enemy, then the enemy before it; each activation ends with a finish
 // command. "commands_per_second" is the replay's rate;
 // "baseline_commands_per_second" is the rate of only copying the log and
-// the battle's starting state, measured in the same run. The controller
+// the battle's starting state, measured in the same run.
+// BM_LoadSavedBattle loads the same battle from a saved game on disk (reading
+// and parsing the file, then the same replay) and reports
+// "load_to_replay_ratio": its time over the time of replaying the commands
+// from memory, both measured in each iteration. The controller
 // writes every status message to standard output: run it with that sent
 // away and the report written with --benchmark_out.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <unistd.h>
+#include <filesystem>
 #include <limits>
 #include <vector>
+
+#include "formats/file_replace.h"
 
 #include "game/command_range.h"
 #include "game/hex_grid.h"
@@ -20,6 +29,7 @@
 #include "testkit/game/scripted_battle.h"
 #include "play/battle_animations.h"
 #include "play/play_state.h"
+#include "play/saved_game.h"
 #include "play/unit_orders.h"
 
 namespace {
@@ -118,5 +128,51 @@ void BM_CopyLogAndBattle(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(commands), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CopyLogAndBattle)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSavedBattle(benchmark::State& state) {
+  const Game start = testkit::scripted_armies(30, 40);
+  SaveGame save;
+  save.description = "a whole battle";
+  save.scenario = "BENCH.SCN";
+  save.commands = play_with_the_mouse(start);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("tolvaran_bench_" + std::to_string(::getpid()) + ".sav");
+  if (!save_file_write(path.parent_path(), path.filename().string(), save)) {
+    state.SkipWithError("cannot write the save");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration loading{}, replaying{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    {
+      const auto text = read_whole_file(path);
+      const auto loaded = save_file_read(text.value_or(""));
+      if (!loaded) {
+        state.SkipWithError("the save does not read back");
+        break;
+      }
+      PlayState play = play_state_new(start, {}, false);
+      play.commands.clear();
+      play_replay_commands(play, loaded->commands);
+      benchmark::DoNotOptimize(play.game.battle.units.data());
+    }
+    const auto t1 = Clock::now();
+    {
+      PlayState play = play_state_new(start, {}, false);
+      play.commands.clear();
+      play_replay_commands(play, save.commands);
+      benchmark::DoNotOptimize(play.game.battle.units.data());
+    }
+    const auto t2 = Clock::now();
+    loading += t1 - t0;
+    replaying += t2 - t1;
+  }
+  std::filesystem::remove(path);
+  state.counters["load_to_replay_ratio"] =
+      replaying.count() > 0 ? static_cast<double>(loading.count()) / static_cast<double>(replaying.count()) : 0.0;
+  state.counters["save_bytes"] = static_cast<double>(save_file_text(save).value_or("").size());
+}
+BENCHMARK(BM_LoadSavedBattle)->Unit(benchmark::kMillisecond);
 
 }  // namespace

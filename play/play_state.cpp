@@ -120,6 +120,7 @@ void play_apply_command(PlayState& play, const Command& command) {
 }
 
 void play_replay_commands(PlayState& play, const CommandLog& commands) {
+  const bool was_replaying = std::exchange(play.replaying, true);
   for (const Command& command : commands) {
     play_apply_command(play, command);
     play_narrate_events(play);
@@ -127,6 +128,7 @@ void play_replay_commands(PlayState& play, const CommandLog& commands) {
     play.animations.clear();
     for (const AnimationItem& item : items) play_apply_animation(play, item);
   }
+  play.replaying = was_replaying;
   play.sounds.clear();
   play.dialog_events.clear();
 }
@@ -147,7 +149,7 @@ void play_set_status(PlayState& play, std::string_view message) {
                            unit.troop_quality);
   }
   play.status = fmt::format("Turn {} {}{}{} | {}", turn, leader, command_points, selected, message);
-  print_line(message);
+  if (!play.replaying) print_line(message);
 }
 
 void play_log_line(PlayState& play, std::string line) {
@@ -270,8 +272,10 @@ bool play_computer_leader(PlayState& play) {
   if (side == play.computer_sides.end()) return false;
   const std::string name = leader.name;
   const auto run = game_run_ai(play.game, side->runtime);
-  if (!run) print_line(fmt::format("AI error: {}", run.error()));
-  print_line(fmt::format("computer: {}", name));
+  if (!play.replaying) {
+    if (!run) print_line(fmt::format("AI error: {}", run.error()));
+    print_line(fmt::format("computer: {}", name));
+  }
   play_end_phase(play, true);
   return true;
 }

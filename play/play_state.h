@@ -108,6 +108,9 @@ struct PlayState {
   bool backward_mode = false;
   bool all_computer = false;  // computer leaders play one per computer step
   bool battle_over = false;
+  // While a saved log is replayed: the status lines and the computer's
+  // reports are not printed again.
+  bool replaying = false;
 };
 
 // A new battle from its game, its computer sides and the deploy request.
@@ -118,7 +121,8 @@ PlayState play_state_new(Game game, std::vector<ComputerSide> computer_sides, bo
 void play_apply_command(PlayState& play, const Command& command);
 
 // Applies a saved command log: every command is narrated and its animations
-// applied at once; the replay neither sounds nor opens result dialogs.
+// applied at once; the replay neither sounds, prints nor opens result
+// dialogs.
 void play_replay_commands(PlayState& play, const CommandLog& commands);
 
 // "Turn {} {}{}{} | {}" with the active leader, its command points and the

@@ -350,7 +350,10 @@ TEST(PlayReplay, ReplayingTheLogGivesTheSameBattleWithoutSoundsOrDialogs) {
   for (const Command& c : script) play_apply_command(live, c);
 
   PlayState replayed = play_state_new(two_armies(), idle_sides({2}), true);
+  testing::internal::CaptureStdout();
   play_replay_commands(replayed, live.commands);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // nothing is printed again
+  EXPECT_FALSE(replayed.replaying);
   EXPECT_EQ(replayed.game, live.game);
   EXPECT_EQ(replayed.commands, live.commands);
   EXPECT_EQ(replayed.log, live.log);

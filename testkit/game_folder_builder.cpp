@@ -98,6 +98,13 @@ ByteVec game_folder_executable(const GameFolderSpec& spec) {
   }
   pe.add(std::uint16_t{5}, u"PREFERENCES", prefs.build());
 
+  DialogBuilder load_save;
+  load_save.title = u"Load/Save";
+  load_save.items = {item(0, 0, 0x82, u"caption"), item(14, 10, 0x81, u""), item(28, 11, 0x83, u""),
+                     item(70, 12, 0x81, u""), item(84, 1, 0x80, u"OK"), item(84, 2, 0x80, u"Cancel"),
+                     item(84, 13, 0x80, u"Delete")};
+  pe.add(std::uint16_t{5}, u"LOADSAVEDLG", load_save.build());
+
   std::uint16_t cursor_id = 1;
   for (const char16_t* name : kCursorNames) {
     CursorBuilder cursor;

@@ -31,7 +31,8 @@ std::array<std::uint8_t, 3> game_folder_colour(std::uint8_t index);
 // the network strings 109 "Connected", 201 "Hosting failed", 204 "Host a
 // game", 205 "Join a game", 216 "Joining failed" and 219 "The other player
 // left",
-// the CHILDMENU menu, the MESSAGEBOX and PREFERENCES dialogs, the interface's
+// the CHILDMENU menu, the MESSAGEBOX, PREFERENCES and LOADSAVEDLG
+// dialogs (LOADSAVEDLG's edit fields 10 and 12 in that order), the interface's
 // dialogs and the first game's toolbar texts (testkit/interface_art_builder.h)
 // and the thirteen cursor groups (SWORD's hotspot at (3, 5); every cursor 32 x 32, opaque black
 // in its top-left 8 x 8 square and transparent elsewhere).

@@ -7,20 +7,14 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "play/play_state.h"
+#include "play/saved_game.h"
 
 namespace tolvaran {
-
-// One saved game as the load and save dialog lists it.
-struct SaveListEntry {
-  std::string file_name;
-  std::string description;
-
-  bool operator==(const SaveListEntry&) const = default;
-};
 
 // What an open dialog is for, with the data its handler needs. The click
 // dispatcher picks the handler by the alternative; the alternatives' order
@@ -77,6 +71,17 @@ template <class P>
 bool dialog_is(const DialogPurpose& purpose) {
   return std::holds_alternative<P>(purpose);
 }
+
+// What the open dialog's hit test found under the pointer at a click.
+struct DialogPointer {
+  bool inside = false;
+  std::optional<std::uint16_t> control;  // the control under the pointer
+  std::optional<std::size_t> list_row;   // the list box row under the pointer
+  // A slider the press landed on (its index in `sliders`) and its new value.
+  std::optional<std::pair<std::size_t, std::uint16_t>> slider;
+
+  bool operator==(const DialogPointer&) const = default;
+};
 
 // A slider of a dialog: its top-left in dialog units within the client area
 // and its value 0..10000.

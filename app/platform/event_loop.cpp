@@ -160,8 +160,19 @@ int app_main(int argc, char** argv) {
             app_window_event(app, window_event::ModifiersChanged{modifiers});
           }
         }
-        if (auto event = translate(e, *window)) {
-          if (app_window_event(app, *event) == LoopControl::Exit) running = false;
+        // While a dialog's edit field has the focus, characters come as the
+        // typed text (with Shift and composed letters), not as key names.
+        const bool editing = app.open_dialog && app.open_dialog->focused_edit &&
+                             (modifiers & (kModControl | kModLogo | kModAlt)) == 0;
+        if (editing && e.type == SDL_TEXTINPUT) {
+          if (app_window_event(app, window_event::Key{std::string(e.text.text), true}) == LoopControl::Exit) {
+            running = false;
+          }
+        } else if (auto event = translate(e, *window)) {
+          const auto* key = std::get_if<window_event::Key>(&*event);
+          const bool typed = key != nullptr && (std::holds_alternative<std::string>(key->key) ||
+                                                std::get<NamedKey>(key->key) == NamedKey::Space);
+          if (!(editing && typed) && app_window_event(app, *event) == LoopControl::Exit) running = false;
         }
         have = SDL_PollEvent(&e) != 0;
       }

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Saving and loading on screen, under an X server: on the synthetic play
+# scenario a YELT_CLICKS script selects a unit and moves it; Ctrl+S opens the
+# save dialog, Tab moves to the name field, the name is typed (with a
+# capital letter, through the window's text input) and Enter
+# saves. The program ends; a second run loads the save by Ctrl+L, the typed
+# name and Enter, and shows the same picture as the first run did.
+# usage: save_load_test.sh TOLVARAN MAKE_GAME_FOLDER PLAY_POINTS
+set -euo pipefail
+prog=$1
+make_folder=$2
+play_points=$3
+. "$(dirname "$0")/x_test_helpers.sh"
+
+shot() {
+  # The water and the cursor move on their own: compare the picture without
+  # the pointer, after the last animation has ended.
+  xdotool mousemove --window "$wid" 5 795
+  sleep 0.5
+  xwd -silent -id "$wid" | convert xwd:- -depth 8 "$tmp/$1.png"
+}
+
+wait_for_line() {
+  for _ in $(seq 1 300); do
+    grep -q "$1" "$tmp/out" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Keys go to the window under the pointer.
+keys() {
+  xdotool mousemove --window "$wid" 5 795
+  sleep 1 # until the window has the keyboard
+  xdotool key --delay 60 "$@"
+}
+
+data=$("$make_folder" "$tmp/game")
+"$play_points" "$data" >"$tmp/points"
+script=$(tail -n 2 "$tmp/points" | head -n 1)
+
+if YELT_CLICKS=$script start "$data" PLAY.SCN; then
+  wait_for_line '^moved$' || fail "no move: $(cat "$tmp/out")"
+  sleep 1.5 # the walk takes a moment
+  shot played
+  # The name field holds "Save1": five Backspaces clear it.
+  keys ctrl+s Tab BackSpace BackSpace BackSpace BackSpace BackSpace shift+m i n e Return
+  wait_for_line "^saved .*Mine.sav$" || fail "no save: $(cat "$tmp/out") $(cat "$tmp/err")"
+  [ -f "$YELT_SAVES/Mine.sav" ] || fail "no file Mine.sav in the saves folder"
+  keys Escape
+  finish
+  [ "$s" -eq 0 ] || fail "Escape: status $s"
+  [ -s "$tmp/err" ] && fail "standard error: $(cat "$tmp/err")"
+fi
+
+if start "$data" PLAY.SCN; then
+  keys ctrl+l shift+m i n e Return
+  sleep 2
+  shot loaded
+  [ -s "$tmp/err" ] && fail "standard error after loading: $(cat "$tmp/err")"
+  differ=$(compare -metric AE "$tmp/played.png" "$tmp/loaded.png" null: 2>&1 || true)
+  [ "$differ" = 0 ] || fail "the loaded picture differs from the saved one in $differ pixels"
+  keys Escape
+  finish
+  [ "$s" -eq 0 ] || fail "Escape after loading: status $s"
+fi
+
+if [ "$failures" -ne 0 ]; then exit 1; fi
+echo "save and load tests passed"

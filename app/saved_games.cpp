@@ -1,0 +1,253 @@
+#include "app/saved_games.h"
+
+#include <cstdio>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "formats/file_replace.h"
+#include "formats/text.h"
+#include "app/after_command.h"
+#include "app/battle_start.h"
+#include "app/screen.h"
+#include "app/settings.h"
+#include "app/zoom_levels.h"
+
+namespace tolvaran {
+
+namespace {
+
+void print_error(const std::string& line) { std::fputs((line + "\n").c_str(), stderr); }
+
+void redraw(AppState& app) {
+  compose_screen(app);
+  app_request_redraw(app);
+}
+
+// A failure the player should see: the status line (with a battle) and
+// standard error.
+void report(AppState& app, const std::string& line) {
+  print_error(line);
+  if (app.play) app.play->status = line;
+}
+
+std::string strip_sav(std::string name) {
+  while (name.ends_with(".sav")) name.resize(name.size() - 4);
+  return name;
+}
+
+const std::string* dialog_text(const OpenDialog& dialog, std::uint16_t id) {
+  const auto it = dialog.texts.find(id);
+  return it == dialog.texts.end() ? nullptr : &it->second;
+}
+
+// The save file's text, or the message of why it is none.
+tl::expected<SaveGame, std::string> read_save(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return tl::unexpected(ec.message());
+  if (size > kMaxSaveFileSize) return tl::unexpected(fmt::format("larger than {} bytes", kMaxSaveFileSize));
+  const auto text = read_whole_file(path);
+  if (!text) return tl::unexpected(std::string("cannot be read"));
+  if (!is_valid_utf8(*text)) return tl::unexpected(std::string("not UTF-8 text"));
+  return save_file_read(*text);
+}
+
+void save_game(AppState& app, const std::string& name, std::string_view description) {
+  auto record = build_save_record(app, std::string(description));
+  if (record) {
+    const auto path = save_file_write(saves_dir(app.env), name, *record);
+    if (!path) {
+      report(app, fmt::format("save: {}", path.error()));
+    } else {
+      std::fputs(fmt::format("saved {}\n", path->string()).c_str(), stdout);
+      std::fflush(stdout);
+      app.current_save = SaveSlot{name, std::string(description)};
+      if (app.play) app.play->status = fmt::format("saved {}", path->filename().string());
+    }
+  }
+  app.open_dialog.reset();
+}
+
+void load_game(AppState& app, const std::string& name) {
+  const auto file = save_file_name(name);
+  app.open_dialog.reset();
+  if (!file) {
+    report(app, fmt::format("load: {}", file.error()));
+    return;
+  }
+  const std::filesystem::path path = saves_dir(app.env) / *file;
+  auto save = read_save(path);
+  if (!save) {
+    report(app, fmt::format("load {}: {}", path.string(), save.error()));
+    return;
+  }
+  const Battlefield* level = current_battlefield(app);
+  const bool turned = level != nullptr && level->view.turned != 0;
+
+  // The battle starts with the save's own rules. What start_battle uses up
+  // comes back when it fails, so that a failed load changes nothing.
+  auto previous_options = std::exchange(app.pending_save_options, save->options);
+  auto previous_peer = app.pending_peer_options;
+  auto previous_deployment = std::exchange(app.pending_deployment, save->deploy);
+  auto previous_rules = std::exchange(app.pending_save_rules, BattleFlags{save->triarii, save->extra_victory});
+  const std::uint32_t levels = std::uint32_t{save->rout_levels[0]} | (std::uint32_t{save->rout_levels[1]} << 16);
+  const auto started = start_battle(app, save->scenario, save->computer, levels);
+  if (!started) {
+    app.pending_save_options = std::move(previous_options);
+    app.pending_peer_options = std::move(previous_peer);
+    app.pending_deployment = previous_deployment;
+    app.pending_save_rules = previous_rules;
+    report(app, fmt::format("load {}: {}", path.string(), started.error()));
+    return;
+  }
+  // Only now that the new battle runs: its campaign replaces the old one.
+  app.campaign.reset();
+  if (save->campaign) app.campaign = app.services->campaign_save_read(*save->campaign);
+  if (app.play) {
+    play_replay_commands(*app.play, save->commands);
+    app.last_autosaved_turn = app.play->game.activation.turn;
+    app.end_of_battle_announced = app.play->battle_over;
+  }
+  app.current_save = SaveSlot{name, save->description};
+  if (turned) flip_battlefield(app);
+  after_game_change(app);
+}
+
+}  // namespace
+
+std::optional<SaveGame> build_save_record(const AppState& app, std::string description) {
+  if (!app.play) return std::nullopt;
+  const PlayState& play = *app.play;
+  SaveGame save;
+  save.description = std::move(description);
+  save.scenario = app.battle_source;
+  save.commands = play.commands;
+  if (app.campaign) save.campaign = app.services->campaign_save_write(*app.campaign);
+  save.rout_levels[0] = play.game.sides[0].rout_level;
+  save.rout_levels[1] = play.game.sides[1].rout_level;
+  save.computer = app.computer_sides;
+  save.deploy = play.deployment_played;
+  save.options = play.game.battle.rule_options;
+  save.triarii = play.game.triarii_rule;
+  save.extra_victory = play.game.extra_victory_rules;
+  return save;
+}
+
+std::string default_save_description(const AppState& app) {
+  if (!app.play) return {};
+  const PlayState& play = *app.play;
+  std::string leader;
+  if (play.active_leader && *play.active_leader < play.game.battle.units.size()) {
+    leader = play.game.battle.units[*play.active_leader].name;
+  }
+  return fmt::format("{}; Turn #{}; {}", app.title, play.game.activation.turn + 1, leader);
+}
+
+void write_autosave(AppState& app) {
+  auto record = build_save_record(app, fmt::format("Autosaved Game: {}", default_save_description(app)));
+  if (!record) return;
+  const auto path = save_file_write(saves_dir(app.env), kAutosaveName, *record);
+  if (!path) print_error(fmt::format("autosave: {}", path.error()));
+}
+
+void save_or_load_game(AppState& app, bool save_mode, std::string_view name, std::string_view description) {
+  const std::string trimmed(trim_ascii_space(name));
+  if (trimmed.empty()) return;
+  if (save_mode) {
+    if (const auto file = save_file_name(trimmed); !file) {
+      report(app, fmt::format("save: {}", file.error()));
+      app.open_dialog.reset();
+    } else {
+      save_game(app, trimmed, description);
+    }
+  } else {
+    load_game(app, trimmed);
+  }
+  redraw(app);
+}
+
+void open_load_save_dialog(AppState& app, bool save_mode) {
+  if (save_mode && !app.play) return;
+  OpenDialog dialog;
+  dialog.resource = "LOADSAVEDLG";
+  dialog.texts[kLoadSaveCaption] = save_mode ? "Save Game" : "Load Game";
+  dialog.texts[kLoadSaveDescription] = save_mode ? default_save_description(app) : "";
+  dialog.texts[kLoadSaveName] = save_mode ? "Save1" : "";
+  dialog_purpose::LoadSave list{save_mode, save_list_dir(saves_dir(app.env))};
+  for (const SaveListEntry& entry : list.entries) {
+    dialog.list_items.push_back(fmt::format("{}  {}", entry.file_name, entry.description));
+  }
+  dialog.focused_edit = save_mode ? kLoadSaveDescription : kLoadSaveName;
+  dialog.purpose = std::move(list);
+  app.open_dialog = std::move(dialog);
+  redraw(app);
+}
+
+void menu_save_game(AppState& app) {
+  if (app.current_save && app.play) {
+    const SaveSlot slot = *app.current_save;
+    save_or_load_game(app, true, slot.name, slot.description);
+  } else {
+    open_load_save_dialog(app, true);
+  }
+}
+
+void load_save_dialog_event(AppState& app, const DialogPointer& pointer) {
+  if (!app.open_dialog) return;
+  OpenDialog& dialog = *app.open_dialog;
+  const auto* load_save = std::get_if<dialog_purpose::LoadSave>(&dialog.purpose);
+  if (!load_save) return;
+  const bool save_mode = load_save->save;
+  if (!pointer.inside) {
+    app.open_dialog.reset();
+    redraw(app);
+    return;
+  }
+  switch (pointer.control.value_or(0xFFFF)) {
+    case kLoadSaveOk: {
+      const std::string* name = dialog_text(dialog, kLoadSaveName);
+      const std::string* description = dialog_text(dialog, kLoadSaveDescription);
+      // Copies: saving or loading closes the dialog that holds them.
+      save_or_load_game(app, save_mode, name ? std::string(*name) : std::string(),
+                        description ? std::string(*description) : std::string());
+      break;
+    }
+    case kLoadSaveCancel: app.open_dialog.reset(); break;
+    case kLoadSaveDescription:
+    case kLoadSaveName: dialog.focused_edit = *pointer.control; break;
+    case kLoadSaveList: {
+      const std::vector<SaveListEntry>& entries = load_save->entries;
+      if (!pointer.list_row || *pointer.list_row >= entries.size()) break;
+      const std::size_t row = *pointer.list_row;
+      const bool again = dialog.list_selection == row;
+      dialog.list_selection = row;
+      dialog.texts[kLoadSaveDescription] = entries[row].description;
+      dialog.texts[kLoadSaveName] = strip_sav(entries[row].file_name);
+      if (!save_mode && again) {
+        const std::string file = entries[row].file_name;
+        save_or_load_game(app, false, file, "");
+        return;  // it has redrawn
+      }
+      break;
+    }
+    case kLoadSaveDelete: {
+      if (!dialog.list_selection || *dialog.list_selection >= load_save->entries.size()) break;
+      const std::string& file = load_save->entries[*dialog.list_selection].file_name;
+      // Listed names are plain save file names; a failure is silent and the
+      // reopened list shows the file again.
+      if (is_save_file_name(file)) {
+        std::error_code ignored;
+        std::filesystem::remove(saves_dir(app.env) / file, ignored);
+      }
+      app.open_dialog.reset();
+      open_load_save_dialog(app, save_mode);
+      break;
+    }
+    default: break;
+  }
+  redraw(app);
+}
+
+}  // namespace tolvaran

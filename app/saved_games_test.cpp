@@ -1,0 +1,408 @@
+// Saving and loading through a headless application state on the synthetic
+// game folder: the round trip, failed loads, the load and save dialog, the
+// preferences dialog and the keys of a dialog's edit fields.
+#include "app/saved_games.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "formats/file_replace.h"
+#include "game/command_range.h"
+#include "testkit/data_folder_builder.h"
+#include "testkit/game_folder_builder.h"
+#include "app/after_command.h"
+#include "app/app_resumed.h"
+#include "app/app_start.h"
+#include "app/battle_start.h"
+#include "app/dialog_keys.h"
+#include "app/preferences_dialog.h"
+#include "app/recording_presenter_test.h"
+#include "app/settings.h"
+#include "play/battle_animations.h"
+#include "play/unit_orders.h"
+
+namespace tolvaran {
+namespace {
+
+using testing_presenter::fake;
+using testing_presenter::Recording;
+
+struct VolumeServices : AppServices {
+  std::vector<std::array<float, 3>> volumes;
+  void sound_set_volumes(float effects, float ambient, float music) override {
+    volumes.push_back({effects, ambient, music});
+  }
+};
+
+class SavedGamesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_ = [this](std::string_view name) -> std::optional<std::string> {
+      if (name == "YELT_SAVES") return saves().string();
+      return std::nullopt;
+    };
+    data_ = testkit::write_game_folder(root_.path() / "game");
+    auto services = std::make_unique<VolumeServices>();
+    services_ = services.get();
+    auto started = app_start(StartInputs{{data_.string()}, env_, Clock::time_point{}, std::move(services)});
+    ASSERT_TRUE(started) << started.error().message;
+    app_ = std::make_unique<AppState>(std::move(*started));
+    ASSERT_TRUE(app_resumed(*app_, fake(&rec_)));
+  }
+
+  std::filesystem::path saves() const { return user_.path() / "saves"; }
+
+  // A battle with the computer on side 1, with a few orders of the player:
+  // each commanded unit clicked and sent to the far end of its reach, then
+  // the activation finished; one order undone.
+  AppState& battle_with_orders() {
+    AppState& app = *app_;
+    EXPECT_TRUE(start_battle(app, "PLAY.SCN", 0x0100, 0x00320028));
+    PlayState& play = *app.play;
+    for (int activation = 0; activation < 3 && !play.battle_over; ++activation) {
+      for (UnitIndex u : game_commanded_units(play.game)) {
+        const Unit& unit = play.game.battle.units[u];
+        play_hex_click(play, unit.col, unit.row, 0);
+        const std::vector<Hex> reach = play_highlight_hexes(play);
+        if (!reach.empty()) play_hex_click(play, reach.back().col, reach.back().row, 0);
+      }
+      play_end_activation(play, true);
+    }
+    const auto units = game_commanded_units(play.game);
+    if (!units.empty()) {
+      const Unit& unit = play.game.battle.units[units.front()];
+      play_hex_click(play, unit.col, unit.row, 0);
+      const std::vector<Hex> reach = play_highlight_hexes(play);
+      if (!reach.empty()) play_hex_click(play, reach.front().col, reach.front().row, 0);
+      play_undo(play);
+    }
+    after_game_change(app);
+    // New turns began: the after-command pass wrote the autosave.
+    EXPECT_TRUE(std::filesystem::remove(saves() / "Autosave.sav"));
+    return app;
+  }
+
+  void click(const DialogPointer& pointer) {
+    ASSERT_TRUE(app_->open_dialog);
+    if (dialog_is<dialog_purpose::LoadSave>(app_->open_dialog->purpose)) {
+      load_save_dialog_event(*app_, pointer);
+    } else {
+      preferences_dialog_event(*app_, pointer);
+    }
+  }
+  static DialogPointer on(std::uint16_t control, std::optional<std::size_t> row = std::nullopt) {
+    return DialogPointer{true, control, row, std::nullopt};
+  }
+
+  testkit::TempFolder root_, user_;
+  EnvLookup env_;
+  std::filesystem::path data_;
+  VolumeServices* services_ = nullptr;
+  Recording rec_;
+  std::unique_ptr<AppState> app_;
+};
+
+TEST_F(SavedGamesTest, ALoadedSaveIsTheBattleThatWasSaved) {
+  AppState& app = battle_with_orders();
+  ASSERT_GT(app.play->commands.size(), 3u);
+  const Game saved_game = app.play->game;
+  const CommandLog saved_log = app.play->commands;
+  const std::size_t undo_depth = app.play->undo.size();
+  const bool triarii = app.play->game.triarii_rule;
+
+  save_or_load_game(app, true, "  Mine  ", "a battle\nof two lines");
+  ASSERT_TRUE(std::filesystem::exists(saves() / "Mine.sav"));
+  EXPECT_EQ(app.current_save, (SaveSlot{"Mine", "a battle\nof two lines"}));
+
+  // Another battle, and a Triarii preference that changed meanwhile.
+  app.preferences.triarii = triarii ? 0 : 1;
+  ASSERT_TRUE(start_battle(app, "PLAY.SCN", 0, 0));
+  EXPECT_FALSE(app.current_save);
+  save_or_load_game(app, false, "Mine", "");
+
+  ASSERT_TRUE(app.play);
+  EXPECT_EQ(app.play->commands, saved_log);
+  EXPECT_EQ(app.play->undo.size(), undo_depth);
+  EXPECT_TRUE(app.play->game == saved_game);
+  EXPECT_EQ(app.computer_sides, 0x0100);
+  EXPECT_EQ(app.last_autosaved_turn, app.play->game.activation.turn);
+  EXPECT_EQ(app.end_of_battle_announced, app.play->battle_over);
+  EXPECT_EQ(app.current_save, (SaveSlot{"Mine", "a battle of two lines"}));
+  EXPECT_FALSE(std::filesystem::exists(saves() / "Autosave.sav"));  // loading does not autosave at once
+}
+
+TEST_F(SavedGamesTest, AFailedLoadChangesNothing) {
+  AppState& app = battle_with_orders();
+  std::filesystem::create_directories(saves());
+  write_file_replacing(saves() / "text.sav", "hello\n");
+  SaveGame gone;
+  gone.scenario = "GONE.SCN";
+  ASSERT_TRUE(save_file_write(saves(), "gone", gone));
+
+  app.campaign = CampaignState{};
+  RuleOptions peer;
+  peer.pursuit = true;
+  app.pending_peer_options = peer;
+  app.pending_deployment = true;
+  const Game before = app.play->game;
+  const std::size_t log = app.play->commands.size();
+  struct Case {
+    std::string name;
+    std::string error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"text", "load " + (saves() / "text.sav").string() + ": not an tolvaran save (or another version)"},
+           {"missing", "load " + (saves() / "missing.sav").string() + ": "},
+           {"gone", "load " + (saves() / "gone.sav").string() + ": GONE.SCN not found"},
+           {"../gone", "load: not a plain file name: \"../gone\""},
+       }) {
+    app.open_dialog = OpenDialog{};
+    testing::internal::CaptureStderr();
+    save_or_load_game(app, false, c.name, "");
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(printed.starts_with(c.error)) << printed;
+    EXPECT_FALSE(app.open_dialog) << c.name;
+    ASSERT_TRUE(app.play);
+    EXPECT_TRUE(app.play->game == before) << c.name;
+    EXPECT_EQ(app.play->commands.size(), log) << c.name;
+    EXPECT_TRUE(app.campaign.has_value()) << c.name;
+    EXPECT_EQ(app.pending_peer_options, peer) << c.name;
+    EXPECT_EQ(app.pending_deployment, true) << c.name;
+    EXPECT_FALSE(app.pending_save_options) << c.name;
+  }
+  EXPECT_EQ(app.play->status.substr(app.play->status.find("load")), "load: not a plain file name: \"../gone\"");
+}
+
+TEST_F(SavedGamesTest, SavingRefusesFolderNamesAndKeepsTheBattleWithoutOne) {
+  AppState& app = battle_with_orders();
+  for (const char* name : {"../escape", "a/b", "C:x"}) {
+    open_load_save_dialog(app, true);
+    save_or_load_game(app, true, name, "d");
+    EXPECT_FALSE(app.open_dialog) << name;
+    EXPECT_NE(app.play->status.find("save: not a plain file name"), std::string::npos) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(user_.path() / "escape.sav"));
+  EXPECT_FALSE(app.current_save);
+
+  app.play.reset();
+  open_load_save_dialog(app, true);
+  EXPECT_FALSE(app.open_dialog);  // no battle, no save dialog
+}
+
+TEST_F(SavedGamesTest, TheLoadAndSaveDialog) {
+  AppState& app = battle_with_orders();
+  open_load_save_dialog(app, true);
+  ASSERT_TRUE(app.open_dialog);
+  EXPECT_EQ(app.open_dialog->resource, "LOADSAVEDLG");
+  EXPECT_EQ(app.open_dialog->texts.at(0), "Save Game");
+  EXPECT_EQ(app.open_dialog->texts.at(10), default_save_description(app));
+  EXPECT_EQ(app.open_dialog->texts.at(12), "Save1");
+  EXPECT_EQ(app.open_dialog->focused_edit, 10);
+
+  // A name of spaces does nothing, and the dialog stays.
+  app.open_dialog->texts[12] = "   ";
+  click(on(1));
+  ASSERT_TRUE(app.open_dialog);
+  EXPECT_TRUE(save_list_dir(saves()).empty());
+
+  app.open_dialog->texts[12] = "Save1";
+  click(on(1));
+  EXPECT_FALSE(app.open_dialog);
+  ASSERT_TRUE(save_file_write(saves(), "Other", *build_save_record(app, "other")));
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(saves() / "Save1.sav", old);
+  // Saving again as Save1 overwrites it, and it comes to the top.
+  open_load_save_dialog(app, true);
+  click(on(1));
+  open_load_save_dialog(app, false);
+  ASSERT_TRUE(app.open_dialog);
+  EXPECT_EQ(app.open_dialog->focused_edit, 12);
+  EXPECT_EQ(app.open_dialog->texts.at(0), "Load Game");
+  ASSERT_EQ(app.open_dialog->list_items.size(), 2u);
+  EXPECT_EQ(app.open_dialog->list_items[0], "Save1.sav  " + default_save_description(app));
+  EXPECT_EQ(app.open_dialog->list_items[1], "Other.sav  other");
+
+  // A row click fills the fields; a click outside the rows or on no control
+  // changes nothing.
+  click(on(11, 1));
+  click(on(11, 7));
+  click(DialogPointer{true, std::nullopt, std::nullopt, std::nullopt});
+  ASSERT_TRUE(app.open_dialog);
+  EXPECT_EQ(app.open_dialog->list_selection, 1u);
+  EXPECT_EQ(app.open_dialog->texts.at(10), "other");
+  EXPECT_EQ(app.open_dialog->texts.at(12), "Other");
+  click(on(12));
+  EXPECT_EQ(app.open_dialog->focused_edit, 12);
+
+  // Delete removes the selected save and lists the folder anew.
+  click(on(13));
+  ASSERT_TRUE(app.open_dialog);
+  EXPECT_FALSE(std::filesystem::exists(saves() / "Other.sav"));
+  EXPECT_EQ(app.open_dialog->list_items.size(), 1u);
+  EXPECT_FALSE(app.open_dialog->list_selection);
+
+  // In save mode a second click on a row only fills the fields; in load
+  // mode it loads at once.
+  app.open_dialog.reset();
+  open_load_save_dialog(app, true);
+  click(on(11, 0));
+  click(on(11, 0));
+  ASSERT_TRUE(app.open_dialog);
+  EXPECT_EQ(app.open_dialog->texts.at(12), "Save1");
+  app.open_dialog.reset();
+  open_load_save_dialog(app, false);
+  click(on(11, 0));
+  ASSERT_TRUE(app.open_dialog);
+  app.play->commands.clear();
+  click(on(11, 0));
+  EXPECT_FALSE(app.open_dialog);
+  EXPECT_FALSE(app.play->commands.empty());  // the battle was loaded
+  ASSERT_TRUE(app.current_save);
+  EXPECT_EQ(app.current_save->name, "Save1.sav");
+
+  // Cancel and a click outside close it.
+  for (const DialogPointer& pointer : {on(2), DialogPointer{}}) {
+    open_load_save_dialog(app, false);
+    click(pointer);
+    EXPECT_FALSE(app.open_dialog);
+  }
+}
+
+TEST_F(SavedGamesTest, MenuSaveSavesAgainUnderTheRememberedName) {
+  AppState& app = battle_with_orders();
+  menu_save_game(app);
+  ASSERT_TRUE(app.open_dialog);  // nothing remembered yet: the dialog
+  app.open_dialog->texts[12] = "Kept";
+  click(on(1));
+  std::filesystem::remove(saves() / "Kept.sav");
+  menu_save_game(app);
+  EXPECT_FALSE(app.open_dialog);
+  EXPECT_TRUE(std::filesystem::exists(saves() / "Kept.sav"));
+}
+
+TEST_F(SavedGamesTest, KeysOfAnEditField) {
+  AppState& app = battle_with_orders();
+  EXPECT_FALSE(dialog_key_event(app, std::nullopt, "x"));  // no dialog: not taken
+  open_load_save_dialog(app, true);
+  OpenDialog& dialog = *app.open_dialog;
+  dialog.texts.erase(10);
+  dialog.texts.erase(12);
+
+  struct Step {
+    std::optional<NamedKey> named;
+    std::optional<std::string_view> text;
+    std::uint16_t focus;
+    std::string description, name;
+  };
+  const std::vector<Step> steps = {
+      {std::nullopt, std::nullopt, 10, "", ""},      // a key without text: taken, nothing typed
+      {std::nullopt, "a/b.c", 10, "a/b.c", ""},      // every character in the description
+      {NamedKey::Backspace, std::nullopt, 10, "a/b.", ""},
+      {NamedKey::Space, std::nullopt, 10, "a/b. ", ""},
+      {NamedKey::ArrowLeft, std::nullopt, 10, "a/b. ", ""},
+      {std::nullopt, "\xC3\xA9\t\x7F", 10, "a/b. \xC3\xA9", ""},  // control characters are skipped
+      {NamedKey::Backspace, std::nullopt, 10, "a/b. ", ""},  // the whole character
+      {NamedKey::Tab, std::nullopt, 12, "a/b. ", ""},
+      {NamedKey::Backspace, std::nullopt, 12, "a/b. ", ""},  // no text yet: nothing
+      {std::nullopt, "a/b.c", 12, "a/b. ", "abc"},           // the name takes file-name characters only
+      {std::nullopt, "-_ 9\xC3\xA9Z", 12, "a/b. ", "abc-_ 9Z"},
+      {NamedKey::Tab, std::nullopt, 10, "a/b. ", "abc-_ 9Z"},
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Step& s = steps[i];
+    EXPECT_TRUE(dialog_key_event(app, s.named, s.text)) << i;
+    ASSERT_TRUE(app.open_dialog) << i;
+    EXPECT_EQ(app.open_dialog->focused_edit, s.focus) << i;
+    auto text = [&](std::uint16_t id) {
+      const auto it = app.open_dialog->texts.find(id);
+      return it == app.open_dialog->texts.end() ? std::string() : it->second;
+    };
+    EXPECT_EQ(text(10), s.description) << i;
+    EXPECT_EQ(text(12), s.name) << i;
+  }
+
+  // Through the window's key events: arrows neither scroll nor type, Escape
+  // closes the dialog and does not end the program.
+  const ViewCentre centre = app.view_centre;
+  EXPECT_EQ(app_window_event(app, window_event::Key{NamedKey::ArrowRight, true}), LoopControl::Continue);
+  EXPECT_EQ(app.view_centre, centre);
+  EXPECT_EQ(app_window_event(app, window_event::Key{NamedKey::Escape, true}), LoopControl::Continue);
+  EXPECT_FALSE(app.open_dialog);
+
+  // Enter confirms: the save is written under the typed name.
+  open_load_save_dialog(app, true);
+  app.open_dialog->texts[12] = "";
+  app.open_dialog->focused_edit = 12;
+  dialog_key_event(app, std::nullopt, "Typed");
+  dialog_key_event(app, NamedKey::Enter, std::nullopt);
+  EXPECT_FALSE(app.open_dialog);
+  EXPECT_TRUE(std::filesystem::exists(saves() / "Typed.sav"));
+
+  // A dialog without a template in the executable keeps its focus on Tab.
+  app.open_dialog = OpenDialog{};
+  app.open_dialog->resource = "NOSUCHDLG";
+  app.open_dialog->focused_edit = 5;
+  dialog_key_event(app, NamedKey::Tab, std::nullopt);
+  EXPECT_EQ(app.open_dialog->focused_edit, 5);
+  dialog_key_event(app, NamedKey::Enter, std::nullopt);
+  EXPECT_FALSE(app.open_dialog);
+
+  // While the intro plays, a key only ends it; Escape does not end the program.
+  app.intro_playing = true;
+  app.video = VideoPlayer{};
+  EXPECT_EQ(app_window_event(app, window_event::Key{NamedKey::Escape, true}), LoopControl::Continue);
+  EXPECT_FALSE(app.intro_playing);
+  EXPECT_FALSE(app.video);
+}
+
+TEST_F(SavedGamesTest, ThePreferencesDialog) {
+  AppState& app = battle_with_orders();
+  const bool triarii = app.play->game.triarii_rule;
+  auto open = [&] {
+    app.open_dialog = open_preferences_dialog(app.preferences, GameKind::Talvorian);
+    app.open_dialog->purpose = dialog_purpose::Preferences{};
+  };
+  auto ticked = [&](std::uint16_t id) {
+    const auto& t = app.open_dialog->ticked;
+    return std::find(t.begin(), t.end(), id) != t.end();
+  };
+
+  // Volumes only: applied and saved, nothing re-rendered.
+  open();
+  click(DialogPointer{true, std::nullopt, std::nullopt, std::pair<std::size_t, std::uint16_t>{1, 2500}});
+  EXPECT_TRUE(app.slider_drag_active);
+  EXPECT_EQ(app.slider_index, 1u);
+  click(on(104));  // sounds off
+  EXPECT_FALSE(ticked(104));
+  click(on(21));  // the Triarii rule, for the next battle
+  app.rerender = {};
+  click(on(1));
+  EXPECT_FALSE(app.open_dialog);
+  EXPECT_EQ(app.preferences.music_volume, 2500);
+  EXPECT_EQ(app.preferences.sounds, 0);
+  EXPECT_EQ(app.rerender, (std::array<bool, 3>{}));
+  ASSERT_FALSE(services_->volumes.empty());
+  EXPECT_EQ(services_->volumes.back(), (std::array<float, 3>{0.0f, 0.5f, 0.25f}));
+  EXPECT_EQ(preferences_load(preferences_path(app.env)), app.preferences);
+  EXPECT_EQ(app.play->game.triarii_rule, triarii);  // the running battle keeps its rules
+
+  // The radio pair: sparse trees on re-renders every level.
+  open();
+  click(on(255));
+  click(on(254));
+  click(on(255));
+  EXPECT_TRUE(ticked(255));
+  EXPECT_FALSE(ticked(254));
+  click(on(2));  // cancel keeps the preferences
+  EXPECT_EQ(app.preferences.sparse_trees, 0);
+  open();
+  click(on(255));
+  click(on(1));
+  EXPECT_EQ(app.preferences.sparse_trees, 1);
+  for (const Battlefield& level : app.battlefields) EXPECT_EQ(level.sparse_trees, 1);
+  EXPECT_TRUE(app.rerender[0] && app.rerender[2]);
+}
+
+}  // namespace
+}  // namespace tolvaran

@@ -1,0 +1,266 @@
+#include "play/saved_game.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "formats/file_replace.h"
+#include "formats/text.h"
+
+namespace tolvaran {
+
+namespace {
+
+// The length of the Unicode white space character at `at`, or 0.
+std::size_t white_space_at(std::string_view text, std::size_t at) {
+  const auto ch = decode_utf8(text, at);
+  return ch && is_unicode_white_space(ch->cp) ? ch->len : 0;
+}
+
+std::string_view trim_start(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t len = white_space_at(text, at);
+    if (len == 0) break;
+    at += len;
+  }
+  return text.substr(at);
+}
+
+std::string_view trim_both(std::string_view text) {
+  text = trim_start(text);
+  // Scan forward, remembering where the last non-blank character ended.
+  std::size_t at = 0, end = 0;
+  while (at < text.size()) {
+    const std::size_t len = white_space_at(text, at);
+    if (len > 0) {
+      at += len;
+    } else {
+      const auto ch = decode_utf8(text, at);
+      at += ch ? ch->len : 1;
+      end = at;
+    }
+  }
+  return text.substr(0, end);
+}
+
+std::string debug_form(std::string_view text) { return quote_escaped(text, '"'); }
+
+// Lines split at line feeds, one carriage return before a line feed dropped;
+// text after the last line feed is a line when it is not empty.
+std::vector<std::string_view> split_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t feed = text.find('\n', start);
+    if (feed == std::string_view::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    std::string_view line = text.substr(start, feed - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = feed + 1;
+  }
+  return lines;
+}
+
+std::optional<std::uint16_t> parse_u16(std::string_view word) {
+  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+  if (word.empty()) return std::nullopt;
+  std::uint32_t value = 0;
+  for (const char c : word) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    if (value > 65535) return std::nullopt;
+  }
+  return static_cast<std::uint16_t>(value);
+}
+
+// The extension: the text after the last "." of the name, a leading "." not
+// counting; nothing without one.
+std::optional<std::string_view> extension_of(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+  return name.substr(dot + 1);
+}
+
+bool is_plain_file_name(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return false;
+  // A drive prefix ("C:") or any other colon, which some systems read as one.
+  return name.find(':') == std::string_view::npos;
+}
+
+}  // namespace
+
+tl::expected<std::string, std::string> save_file_text(const SaveGame& save) {
+  if (save.scenario.find('\n') != std::string::npos) {
+    return tl::unexpected(fmt::format("the scenario path {} holds a line feed", debug_form(save.scenario)));
+  }
+  std::string description = save.description;
+  std::replace(description.begin(), description.end(), '\n', ' ');
+  std::string text;
+  text.reserve(128 + save.commands.size() * 12);
+  text += kSaveHeader;
+  text += '\n';
+  fmt::format_to(std::back_inserter(text), "description {}\nscenario {}\ncomputer {} {}\nlevels {} {}\n",
+                 description, save.scenario, (save.computer & 0xFF) != 0 ? 1 : 0,
+                 (save.computer >> 8) != 0 ? 1 : 0, save.rout_levels[0], save.rout_levels[1]);
+  if (save.triarii) text += "triarii 1\n";
+  if (save.extra_victory) text += "extra_victory 1\n";
+  if (save.deploy) text += "deploy 1\n";
+  const std::string options = rule_options_to_text(save.options);
+  if (!options.empty()) fmt::format_to(std::back_inserter(text), "options {}\n", options);
+  if (save.campaign) {
+    for (const std::string_view line : split_lines(*save.campaign)) {
+      fmt::format_to(std::back_inserter(text), "campaign {}\n", line);
+    }
+  }
+  for (const Command& command : save.commands) {
+    text += command_to_text(command);
+    text += '\n';
+  }
+  return text;
+}
+
+tl::expected<std::string, std::string> save_file_name(std::string_view name) {
+  if (!is_plain_file_name(name)) return tl::unexpected(fmt::format("not a plain file name: {}", debug_form(name)));
+  const auto extension = extension_of(name);
+  if (extension && *extension == "sav") return std::string(name);
+  std::string stem(extension ? name.substr(0, name.size() - extension->size() - 1) : name);
+  return stem + ".sav";
+}
+
+bool is_save_file_name(std::string_view name) {
+  const auto extension = extension_of(name);
+  return is_plain_file_name(name) && extension && *extension == "sav";
+}
+
+tl::expected<std::filesystem::path, std::string> save_file_write(const std::filesystem::path& folder,
+                                                                 std::string_view name, const SaveGame& save) {
+  auto file = save_file_name(name);
+  if (!file) return tl::unexpected(file.error());
+  auto text = save_file_text(save);
+  if (!text) return tl::unexpected(text.error());
+  std::error_code ec;
+  if (!folder.empty()) {
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return tl::unexpected(fmt::format("cannot create {}: {}", folder.string(), ec.message()));
+  }
+  const std::filesystem::path path = folder / *file;
+  if (auto written = write_file_replacing(path, *text); !written) return tl::unexpected(written.error());
+  return path;
+}
+
+tl::expected<std::string_view, std::string> save_read_key_line(const std::vector<std::string_view>& lines,
+                                                               std::size_t index, std::string_view key) {
+  if (index >= lines.size()) return tl::unexpected(fmt::format("no {}", key));
+  const std::string_view line = lines[index];
+  if (!line.starts_with(key)) return tl::unexpected(fmt::format("expected {}, found {}", key, debug_form(line)));
+  return trim_start(line.substr(key.size()));
+}
+
+tl::expected<std::pair<std::uint16_t, std::uint16_t>, std::string> save_read_two_numbers(std::string_view text) {
+  std::vector<std::uint16_t> numbers;
+  for (const std::string_view word : split_unicode_words(text)) {
+    const auto number = parse_u16(word);
+    if (!number) return tl::unexpected(fmt::format("bad number {}", debug_form(word)));
+    numbers.push_back(*number);
+  }
+  if (numbers.size() != 2) return tl::unexpected(std::string("expected two numbers"));
+  return std::pair{numbers[0], numbers[1]};
+}
+
+tl::expected<SaveGame, std::string> save_file_read(std::string_view text) {
+  const std::vector<std::string_view> lines = split_lines(text);
+  if (lines.empty() || lines[0] != kSaveHeader) {
+    return tl::unexpected(std::string("not an tolvaran save (or another version)"));
+  }
+  SaveGame save;
+  auto description = save_read_key_line(lines, 1, "description");
+  if (!description) return tl::unexpected(description.error());
+  save.description = std::string(*description);
+  auto scenario = save_read_key_line(lines, 2, "scenario");
+  if (!scenario) return tl::unexpected(scenario.error());
+  save.scenario = std::string(*scenario);
+  auto computer_line = save_read_key_line(lines, 3, "computer");
+  if (!computer_line) return tl::unexpected(computer_line.error());
+  auto levels_line = save_read_key_line(lines, 4, "levels");
+  if (!levels_line) return tl::unexpected(levels_line.error());
+  const auto computer = save_read_two_numbers(*computer_line);
+  if (!computer) return tl::unexpected(computer.error());
+  save.computer = static_cast<std::uint16_t>((computer->first != 0 ? 1 : 0) | (computer->second != 0 ? 0x100 : 0));
+  const auto levels = save_read_two_numbers(*levels_line);
+  if (!levels) return tl::unexpected(levels.error());
+  save.rout_levels[0] = levels->first;
+  save.rout_levels[1] = levels->second;
+
+  for (std::size_t i = 5; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    const std::string_view trimmed = trim_both(line);
+    if (trimmed.empty()) continue;
+    if (trimmed == "deploy 1") {
+      save.deploy = true;
+    } else if (trimmed == "triarii 1") {
+      save.triarii = true;
+    } else if (trimmed == "extra_victory 1") {
+      save.extra_victory = true;
+    } else if (line.starts_with("options ")) {
+      save.options = rule_options_parse(line.substr(8));
+    } else if (line.starts_with("campaign ")) {
+      if (!save.campaign) save.campaign.emplace();
+      *save.campaign += line.substr(9);
+      *save.campaign += '\n';
+    } else {
+      const Command command = command_from_text(line);
+      if (command.kind == CommandKind::Invalid) {
+        return tl::unexpected(fmt::format("bad order {} (line {})", debug_form(line), i + 1));
+      }
+      save.commands.push_back(command);
+    }
+  }
+  return save;
+}
+
+std::optional<SaveListEntry> save_list_entry(const std::filesystem::directory_entry& entry) {
+  const std::string name = entry.path().filename().string();
+  if (!is_valid_utf8(name) || !is_save_file_name(name)) return std::nullopt;
+  std::error_code ec;
+  if (!entry.is_regular_file(ec) || ec) return std::nullopt;
+  const std::uintmax_t size = entry.file_size(ec);
+  if (ec || size > kMaxSaveFileSize) return std::nullopt;
+  const auto text = read_whole_file(entry.path());
+  if (!text || text->size() > kMaxSaveFileSize || !is_valid_utf8(*text)) return std::nullopt;
+  auto save = save_file_read(*text);
+  if (!save) return std::nullopt;
+  return SaveListEntry{name, std::move(save->description)};
+}
+
+std::vector<SaveListEntry> save_list_dir(const std::filesystem::path& folder) {
+  struct Listed {
+    SaveListEntry entry;
+    std::filesystem::file_time_type time;
+  };
+  std::vector<Listed> listed;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return {};
+  for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    auto entry = save_list_entry(*it);
+    if (!entry) continue;
+    std::error_code time_ec;
+    const auto time = it->last_write_time(time_ec);
+    if (time_ec) continue;
+    listed.push_back({std::move(*entry), time});
+  }
+  std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.time > b.time; });
+  std::vector<SaveListEntry> entries;
+  entries.reserve(listed.size());
+  for (Listed& l : listed) entries.push_back(std::move(l.entry));
+  return entries;
+}
+
+}  // namespace tolvaran

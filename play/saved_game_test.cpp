@@ -1,0 +1,208 @@
+// The saved-game file: its exact text, its reader's errors, file names, the
+// replacing write and the listing of a saves folder.
+#include "play/saved_game.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+
+#include "formats/file_replace.h"
+#include "testkit/data_folder_builder.h"
+
+namespace tolvaran {
+namespace {
+
+SaveGame plain_save() {
+  SaveGame save;
+  save.description = "Hill; Turn #3; Marcus";
+  save.scenario = "PLAY.SCN";
+  save.computer = 0x0100;
+  save.rout_levels[0] = 40;
+  save.rout_levels[1] = 55;
+  return save;
+}
+
+void write(const std::filesystem::path& path, std::string_view text) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+std::string read(const std::filesystem::path& path) { return read_whole_file(path).value_or("<missing>"); }
+
+TEST(SavedGameTest, GoldenTexts) {
+  SaveGame with_all = plain_save();
+  with_all.description = "two\nlines\rkept";
+  with_all.deploy = true;
+  with_all.triarii = true;
+  with_all.extra_victory = true;
+  with_all.options.manual_turning = true;
+  with_all.options.roads = true;
+  with_all.campaign = "round 3\r\n  spaced  \n";
+  with_all.commands = {Command{CommandKind::HexClick, 1, 3, -4}, Command{CommandKind::FinishActivation, 1, 0, 0}};
+
+  struct Case {
+    const char* name;
+    SaveGame save;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"no orders: five lines", plain_save(),
+       "tolvaran save 1\ndescription Hill; Turn #3; Marcus\nscenario PLAY.SCN\ncomputer 0 1\nlevels 40 55\n"},
+      {"everything", with_all,
+       "tolvaran save 1\ndescription two lines\rkept\nscenario PLAY.SCN\ncomputer 0 1\nlevels 40 55\n"
+       "triarii 1\nextra_victory 1\ndeploy 1\noptions manual_turning roads\n"
+       "campaign round 3\ncampaign   spaced  \nc 3 -4 r\nf 1\n"},
+  };
+  for (const Case& c : cases) {
+    const auto text = save_file_text(c.save);
+    ASSERT_TRUE(text) << c.name;
+    EXPECT_EQ(*text, c.text) << c.name;
+    const auto back = save_file_read(*text);
+    ASSERT_TRUE(back) << c.name << ": " << back.error();
+    SaveGame expected = c.save;
+    std::replace(expected.description.begin(), expected.description.end(), '\n', ' ');
+    if (expected.campaign) expected.campaign = "round 3\n  spaced  \n";
+    EXPECT_EQ(*back, expected) << c.name;
+  }
+}
+
+TEST(SavedGameTest, AScenarioPathWithALineFeedIsRefused) {
+  SaveGame save = plain_save();
+  save.scenario = "A\nB.SCN";
+  EXPECT_FALSE(save_file_text(save));
+}
+
+TEST(SavedGameTest, ReaderAcceptsWhatTheWriterDoesNotWrite) {
+  const std::string head = "tolvaran save 1\ndescriptionless\nscenario   X.MAP  \ncomputer +2 0\nlevels 0 65535";
+  const auto save = save_file_read(head + "\r\n\n   \n  deploy 1 \noptions roads\noptions pursuit bogus\ns\n");
+  ASSERT_TRUE(save) << save.error();
+  EXPECT_EQ(save->description, "less");
+  EXPECT_EQ(save->scenario, "X.MAP  ");
+  EXPECT_EQ(save->computer, 1);
+  EXPECT_EQ(save->rout_levels[1], 65535);
+  EXPECT_TRUE(save->deploy);
+  EXPECT_FALSE(save->triarii);
+  RuleOptions pursuit;
+  pursuit.pursuit = true;
+  EXPECT_EQ(save->options, pursuit);  // the last options line counts
+  EXPECT_FALSE(save->campaign);
+  EXPECT_EQ(save->commands, (CommandLog{Command{CommandKind::ComputerStep, 0, 0, 0}}));
+}
+
+TEST(SavedGameTest, ReaderErrors) {
+  const std::string head = "tolvaran save 1\ndescription d\nscenario s\n";
+  const std::string good = head + "computer 0 0\nlevels 1 2\n";
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"", "not an tolvaran save (or another version)"},
+      {"\xEF\xBB\xBFtolvaran save 1\n", "not an tolvaran save (or another version)"},
+      {"tolvaran save 2\n", "not an tolvaran save (or another version)"},
+      {"tolvaran save 1\n", "no description"},
+      {"tolvaran save 1\ndescription d\nScenario s\n", "expected scenario, found \"Scenario s\""},
+      {head + "computer 0\nlevels 1 2\n", "expected two numbers"},
+      {head + "computer 0 x\nlevels 1 2\n", "bad number \"x\""},
+      {head + "computer 0 0\nlevels 1 65536\n", "bad number \"65536\""},
+      {head + "computer 0 0 0\nlevels 1 2\n", "expected two numbers"},
+      {head + "computer 0 0\n", "no levels"},
+      {good + "deploy 0\n", "bad order \"deploy 0\" (line 6)"},
+      {good + "a\n options roads\n", "bad order \" options roads\" (line 7)"},
+      {good + "c 1 \"2\" l\n", "bad order \"c 1 \\\"2\\\" l\" (line 6)"},
+  };
+  for (const Case& c : cases) {
+    const auto save = save_file_read(c.text);
+    ASSERT_FALSE(save) << c.text;
+    EXPECT_EQ(save.error(), c.error) << c.text;
+  }
+  // CRLF line ends read as line feeds.
+  EXPECT_TRUE(save_file_read("tolvaran save 1\r\ndescription d\r\nscenario s\r\ncomputer 0 0\r\nlevels 1 2\r\n"));
+}
+
+TEST(SavedGameTest, FileNames) {
+  struct Case {
+    std::string typed;
+    std::optional<std::string> file;
+  };
+  const std::vector<Case> cases = {
+      {"Save1", "Save1.sav"},   {"Battle 2.5", "Battle 2.sav"}, {"x.sav", "x.sav"},
+      {"x.SAV", "x.sav"},       {".sav", ".sav.sav"},           {"a.", "a.sav"},
+      {"../up", std::nullopt},  {"a/b", std::nullopt},          {"a\\b", std::nullopt},
+      {"C:x", std::nullopt},    {"/etc/x", std::nullopt},       {"..", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto file = save_file_name(c.typed);
+    EXPECT_EQ(file ? std::optional(*file) : std::nullopt, c.file) << c.typed;
+    if (file) {
+      EXPECT_TRUE(is_save_file_name(*file)) << c.typed;
+    }
+  }
+}
+
+TEST(SavedGameTest, AFailedWriteKeepsThePreviousSave) {
+  testkit::TempFolder dir;
+  const std::filesystem::path folder = dir.path() / "a" / "saves";
+  SaveGame first = plain_save();
+  const auto path = save_file_write(folder, "Save1", first);
+  ASSERT_TRUE(path) << path.error();
+  EXPECT_EQ(*path, folder / "Save1.sav");
+  const std::string before = read(*path);
+
+  // The temporary file cannot be made: the write fails before the rename.
+  std::filesystem::create_directory(folder / "Save1.sav.tmp");
+  SaveGame second = plain_save();
+  second.description = "newer";
+  EXPECT_FALSE(save_file_write(folder, "Save1.sav", second));
+  EXPECT_EQ(read(*path), before);
+
+  // A target that cannot be replaced: the temporary file goes away again.
+  std::filesystem::remove(folder / "Save1.sav.tmp");
+  std::filesystem::create_directories(folder / "Dir.sav" / "inside");
+  EXPECT_FALSE(save_file_write(folder, "Dir", second));
+  EXPECT_FALSE(std::filesystem::exists(folder / "Dir.sav.tmp"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "Dir.sav"));
+
+  EXPECT_FALSE(save_file_write(folder, "../Save1", second));
+  EXPECT_EQ(read(*path), before);
+}
+
+TEST(SavedGameTest, ListingNewestFirstOnlySaves) {
+  testkit::TempFolder dir;
+  const std::filesystem::path folder = dir.path();
+  const auto base = std::filesystem::file_time_type::clock::now();
+  auto save_as = [&](const std::string& name, const std::string& description, int age) {
+    SaveGame save = plain_save();
+    save.description = description;
+    write(folder / name, *save_file_text(save));
+    std::filesystem::last_write_time(folder / name, base - std::chrono::hours(age));
+  };
+  save_as("old.sav", "old", 5);
+  save_as("new.sav", "new", 1);
+  save_as("tie1.sav", "tie", 3);
+  save_as("tie2.sav", "tie", 3);
+  save_as("upper.SAV", "upper", 0);
+  save_as("other.txt", "other", 0);
+  save_as("noext", "noext", 0);
+  write(folder / "broken.sav", "tolvaran save 1\n");
+  write(folder / "latin.sav", "tolvaran save 1\ndescription \xE9\n");
+  std::filesystem::create_directory(folder / "folder.sav");
+  // Above the size limit, though it reads as a save: blank lines are skipped.
+  write(folder / "big.sav", *save_file_text(plain_save()) + std::string(kMaxSaveFileSize, '\n'));
+
+  std::vector<std::string> ties;  // the folder's own order
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("tie")) ties.push_back(name);
+  }
+  const std::vector<SaveListEntry> expected = {
+      {"new.sav", "new"}, {ties[0], "tie"}, {ties[1], "tie"}, {"old.sav", "old"}};
+  EXPECT_EQ(save_list_dir(folder), expected);
+  EXPECT_TRUE(save_list_dir(folder / "missing").empty());
+}
+
+}  // namespace
+}  // namespace tolvaran
