@@ -163,6 +163,8 @@ struct AppState {
   std::optional<BattleFlags> pending_peer_flags;  // the network host's, with its options
   std::optional<bool> pending_deployment;
   std::optional<BattleFlags> pending_save_rules;
+  // The troop-quality penalty of a loaded third-game campaign's battle.
+  std::uint16_t pending_campaign_penalty = 0;
   std::optional<SaveSlot> current_save;
   bool overview_switch = true;
   bool message_window_switch = false;

@@ -62,6 +62,7 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
   request.deploy = deploy;
   request.rules.options = options;
   request.rules.rout_levels = rout_levels;
+  request.rules.campaign_penalty = std::exchange(app.pending_campaign_penalty, 0);
   request.rules.triarii = flags.triarii;
   request.rules.extra_victory_rules = flags.extra_victory ? 1 : 0;
   auto setup = app.services->load_battle(battle_folders(app), request);

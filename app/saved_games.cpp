@@ -8,6 +8,7 @@
 
 #include "formats/file_replace.h"
 #include "formats/text.h"
+#include "campaign/campaign_text.h"
 #include "app/after_command.h"
 #include "app/battle_start.h"
 #include "app/screen.h"
@@ -92,6 +93,11 @@ void load_game(AppState& app, const std::string& name) {
   auto previous_peer = app.pending_peer_options;
   auto previous_deployment = std::exchange(app.pending_deployment, save->deploy);
   auto previous_rules = std::exchange(app.pending_save_rules, BattleFlags{save->triarii, save->extra_victory});
+  // The save's campaign text is read first: the third game's campaign
+  // weakens the hero's troops in the battle it starts.
+  std::optional<CampaignState> campaign = save->campaign ? campaign_save_read(*save->campaign) : std::nullopt;
+  const std::uint16_t penalty = campaign && campaign->game == 2 ? campaign->penalty : 0;
+  const auto previous_penalty = std::exchange(app.pending_campaign_penalty, penalty);
   const std::uint32_t levels = std::uint32_t{save->rout_levels[0]} | (std::uint32_t{save->rout_levels[1]} << 16);
   const auto started = start_battle(app, save->scenario, save->computer, levels);
   if (!started) {
@@ -99,12 +105,12 @@ void load_game(AppState& app, const std::string& name) {
     app.pending_peer_options = std::move(previous_peer);
     app.pending_deployment = previous_deployment;
     app.pending_save_rules = previous_rules;
+    app.pending_campaign_penalty = previous_penalty;
     report(app, fmt::format("load {}: {}", path.string(), started.error()));
     return;
   }
   // Only now that the new battle runs: its campaign replaces the old one.
-  app.campaign.reset();
-  if (save->campaign) app.campaign = app.services->campaign_save_read(*save->campaign);
+  app.campaign = std::move(campaign);
   if (app.play) {
     play_replay_commands(*app.play, save->commands);
     app.last_autosaved_turn = app.play->game.activation.turn;
@@ -124,7 +130,7 @@ std::optional<SaveGame> build_save_record(const AppState& app, std::string descr
   save.description = std::move(description);
   save.scenario = app.battle_source;
   save.commands = play.commands;
-  if (app.campaign) save.campaign = app.services->campaign_save_write(*app.campaign);
+  if (app.campaign) save.campaign = campaign_save_write(*app.campaign);
   save.rout_levels[0] = play.game.sides[0].rout_level;
   save.rout_levels[1] = play.game.sides[1].rout_level;
   save.computer = app.computer_sides;

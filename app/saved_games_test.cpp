@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 
 #include "formats/file_replace.h"
+#include "campaign/campaign_text.h"
 #include "game/command_range.h"
 #include "testkit/data_folder_builder.h"
 #include "testkit/game_folder_builder.h"
@@ -32,6 +35,12 @@ struct VolumeServices : AppServices {
   std::vector<std::array<float, 3>> volumes;
   void sound_set_volumes(float effects, float ambient, float music) override {
     volumes.push_back({effects, ambient, music});
+  }
+  std::vector<std::uint16_t> penalties;  // of every battle built
+  tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
+                                                      const BattleRequest& request) override {
+    penalties.push_back(request.rules.campaign_penalty);
+    return AppServices::load_battle(folders, request);
   }
 };
 
@@ -140,7 +149,7 @@ TEST_F(SavedGamesTest, AFailedLoadChangesNothing) {
   gone.scenario = "GONE.SCN";
   ASSERT_TRUE(save_file_write(saves(), "gone", gone));
 
-  app.campaign = CampaignState{};
+  app.campaign = campaign_state_new(7);
   RuleOptions peer;
   peer.pursuit = true;
   app.pending_peer_options = peer;
@@ -402,6 +411,32 @@ TEST_F(SavedGamesTest, ThePreferencesDialog) {
   EXPECT_EQ(app.preferences.sparse_trees, 1);
   for (const Battlefield& level : app.battlefields) EXPECT_EQ(level.sparse_trees, 1);
   EXPECT_TRUE(app.rerender[0] && app.rerender[2]);
+}
+
+// A save made while a campaign runs carries its text; loading it brings the
+// campaign back as it stood, and a third-game campaign's penalty reaches the
+// battle's rules. A save without one leaves no campaign behind.
+TEST_F(SavedGamesTest, TheCampaignTravelsWithTheSave) {
+  AppState& app = battle_with_orders();
+  CampaignState campaign = campaign_state_new_ilvret(11);
+  campaign.penalty = 3;
+  app.campaign = campaign;
+  save_or_load_game(app, true, "Campaign", "");
+  app.campaign.reset();
+  save_or_load_game(app, true, "Plain", "");
+  std::ifstream in(saves() / "Campaign.sav", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\ncampaign "), std::string::npos);
+
+  app.campaign = campaign_state_new(5);
+  save_or_load_game(app, false, "Campaign", "");
+  ASSERT_TRUE(app.campaign);
+  EXPECT_EQ(campaign_save_write(*app.campaign), campaign_save_write(campaign));
+  EXPECT_EQ(services_->penalties.back(), 3);  // the battle was built with it
+  EXPECT_EQ(app.pending_campaign_penalty, 0);
+
+  save_or_load_game(app, false, "Plain", "");
+  EXPECT_FALSE(app.campaign);
 }
 
 }  // namespace

@@ -41,8 +41,6 @@ void AppServices::sound_set_ambient(bool) {}
 
 void AppServices::sound_update() {}
 
-std::optional<std::string> AppServices::campaign_save_write(const CampaignState&) { return std::nullopt; }
-std::optional<CampaignState> AppServices::campaign_save_read(std::string_view) { return std::nullopt; }
 
 bool AppServices::dispatch_click(bool) { return false; }
 

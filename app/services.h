@@ -25,6 +25,7 @@
 #include "formats/palette.h"
 #include "render/canvas.h"
 #include "play/battle_setup.h"
+#include "campaign/campaign_state.h"
 #include "ui/hud_assets.h"
 #include "app/presenter.h"
 
@@ -35,7 +36,6 @@ namespace tolvaran {
 struct StartScreens {};    // the imported game's own start screens
 struct ShellScreen {};     // the program's own screens (content manager, ...)
 struct ScenarioEditor {};  // the scenario editor
-struct CampaignState {};   // a running campaign
 struct VideoPlayer {};     // a playing video
 struct SlideShow {};       // a running presentation
 struct HelpReader {};      // a topic of the help file on show
@@ -77,10 +77,6 @@ class AppServices {
   virtual void sound_set_ambient(bool on);
   // The mixer's upkeep, once per pass of the scheduler. Absent: nothing.
   virtual void sound_update();
-  // The campaign text kept in saved games: the running campaign's text, and
-  // the campaign a saved text describes. Absent: no campaign either way.
-  virtual std::optional<std::string> campaign_save_write(const CampaignState& campaign);
-  virtual std::optional<CampaignState> campaign_save_read(std::string_view text);
   // A click (left or right) at the cursor offered first to the editor, the
   // shell screens and the start screens; true when one of them took it.
   // Absent: none takes it, and the battle view gets it.
