@@ -8,6 +8,7 @@
 #include "render/water_palette.h"
 #include "app/camera.h"
 #include "app/game_files.h"
+#include "app/programs.h"
 
 namespace tolvaran {
 
@@ -24,6 +25,8 @@ std::optional<Canvas> compose_overlay(const AppState& app) {
   if (app.shell_screen || app.editor) return std::nullopt;
   const ViewSize size = view_size_in_pixels(app);
   auto blank = [&] { return canvas_new(size.width, size.height, 0); };
+  if (app.intro_playing && app.video) return compose_video_screen(*app.video, size.width, size.height);
+  if (app.slides && app.slides->show) return app.slides->show->compose(size.width, size.height);
   if (app.start_screens) {
     // Without a campaign picture, help reader or dialog the start screen
     // itself is the base layer.
@@ -87,6 +90,8 @@ std::string game_exe_title(const std::filesystem::path& data_dir) {
 
 Palette current_palette(const AppState& app) {
   if (app.shell_screen) return app.services->content_manager_palette();
+  if (app.slides && app.slides->show) return slide_palette(app);
+  if (app.video && app.video->stream && app.video->stream->own_palette()) return *app.video->stream->own_palette();
   Palette palette = app.palette;
   GameKind game = detect_game_folder(app.data_dir);
   const std::uint8_t game_index = game == GameKind::None ? 0 : static_cast<std::uint8_t>(game);

@@ -6,6 +6,7 @@
 #include "app/after_command.h"
 #include "app/camera.h"
 #include "app/click_dispatch.h"
+#include "app/programs.h"
 #include "app/screen.h"
 #include "play/unit_orders.h"
 
@@ -65,6 +66,15 @@ LoopControl handle(AppState& app, const window_event::Wheel& e) {
 }
 
 LoopControl handle(AppState& app, const window_event::Button& e) {
+  // A press during the intro only stops it; during a presentation only ends it.
+  if (e.pressed && app.intro_playing && app.video) {
+    stop_intro_video(app);
+    return LoopControl::Continue;
+  }
+  if (e.pressed && app.slides) {
+    close_slides_to_start(app);
+    return LoopControl::Continue;
+  }
   if (e.button == MouseButton::Left) pointer_button_changed(app, e.pressed);
   switch (e.button) {
     case MouseButton::Right:
@@ -154,6 +164,14 @@ LoopControl character_key(AppState& app, char c) {
 
 LoopControl handle(AppState& app, const window_event::Key& e) {
   if (!e.pressed) return LoopControl::Continue;
+  if (app.slides) {
+    close_slides_to_start(app);
+    return LoopControl::Continue;
+  }
+  if (app.intro_playing && app.video) {
+    stop_intro_video(app);
+    return LoopControl::Continue;
+  }
   if (app.start_screens) {
     const auto* named = std::get_if<NamedKey>(&e.key);
     return named != nullptr && *named == NamedKey::Escape ? LoopControl::Exit : LoopControl::Continue;

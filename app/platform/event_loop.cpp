@@ -15,6 +15,7 @@
 #include "app/platform/gl_presenter.h"
 #include "app/scheduler.h"
 #include "app/window_events.h"
+#include "media/media_services.h"
 
 namespace tolvaran {
 
@@ -113,7 +114,8 @@ int run_program(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
 
-  auto started = app_start(StartInputs{std::move(args), process_environment(), Clock::now(), nullptr});
+  auto started = app_start(StartInputs{std::move(args), process_environment(), Clock::now(),
+                                        std::make_unique<MediaServices>(process_environment())});
   if (!started) {
     std::fputs(start_error_text(started.error()).c_str(), stderr);
     return 1;
