@@ -415,6 +415,7 @@ FormatResult<HelpFile> hlp_read(Bytes f) {
       HelpTopic topic;
       topic.title = cp1252_to_string(Bytes(second.data(), static_cast<std::size_t>(nul - second.begin())));
       topic.link = link;
+      text_total += topic.title.size();
       help.topics.push_back(std::move(topic));
     } else if ((type == 32 || type == 35) && !help.topics.empty()) {
       HelpTopic& topic = help.topics.back();

@@ -44,8 +44,9 @@ constexpr std::uint32_t kRedLevels[6] = {0, 51, 102, 153, 204, 255};
 constexpr std::uint32_t kGreenLevels[7] = {0, 42, 85, 127, 170, 212, 255};
 constexpr std::uint32_t kThreshold[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
-// v div 4080 for the values the dithering produces.
-inline std::uint32_t div4080(std::uint64_t v) { return static_cast<std::uint32_t>((v * 1052689u) >> 32); }
+// v div 4080, exact for every value the dithering produces (at most
+// 96 x 255 + 255 x 15), in 32-bit arithmetic.
+inline std::uint32_t div4080(std::uint32_t v) { return (v * 131587u) >> 29; }
 
 void reader_thread(ChildProcess child, std::shared_ptr<FrameQueue> queue, std::uint64_t frame_bytes) {
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(frame_bytes));
@@ -103,20 +104,35 @@ std::vector<std::uint8_t> video_build_rgb555_table(const Palette& palette) {
 
 void video_map_rgb24_table(const std::uint8_t* rgb, std::size_t pixels, const std::vector<std::uint8_t>& table,
                            std::uint8_t* out) {
-  for (std::size_t i = 0; i < pixels; ++i, rgb += 3)
-    out[i] = table[static_cast<std::size_t>((rgb[0] >> 3) << 10 | (rgb[1] >> 3) << 5 | (rgb[2] >> 3))];
+  const std::uint8_t* lut = table.data();
+  std::size_t i = 0;
+  for (; i + 4 <= pixels; i += 4, rgb += 12) {
+    const std::uint32_t a = (rgb[0] >> 3) << 10 | (rgb[1] >> 3) << 5 | (rgb[2] >> 3);
+    const std::uint32_t b = (rgb[3] >> 3) << 10 | (rgb[4] >> 3) << 5 | (rgb[5] >> 3);
+    const std::uint32_t c = (rgb[6] >> 3) << 10 | (rgb[7] >> 3) << 5 | (rgb[8] >> 3);
+    const std::uint32_t d = (rgb[9] >> 3) << 10 | (rgb[10] >> 3) << 5 | (rgb[11] >> 3);
+    out[i] = lut[a];
+    out[i + 1] = lut[b];
+    out[i + 2] = lut[c];
+    out[i + 3] = lut[d];
+  }
+  for (; i < pixels; ++i, rgb += 3) out[i] = lut[(rgb[0] >> 3) << 10 | (rgb[1] >> 3) << 5 | (rgb[2] >> 3)];
 }
 
 void video_dither_rgb24(const std::uint8_t* rgb, std::size_t pixels, std::uint64_t width, std::uint8_t* out) {
   if (width == 0) return;
-  std::uint64_t x = 0, y = 0;
-  for (std::size_t k = 0; k < pixels; ++k, rgb += 3) {
-    const std::uint64_t t = 255u * kThreshold[y & 3][x & 3];
-    const std::uint32_t r = std::min<std::uint32_t>(div4080(80u * rgb[0] + t), 5);
-    const std::uint32_t g = std::min<std::uint32_t>(div4080(96u * rgb[1] + t), 6);
-    const std::uint32_t b = std::min<std::uint32_t>(div4080(80u * rgb[2] + t), 5);
-    out[k] = static_cast<std::uint8_t>(1 + 42 * r + 6 * g + b);
-    if (++x == width) x = 0, ++y;
+  for (std::uint64_t row = 0, k = 0; k < pixels; ++row) {
+    const std::uint32_t* m = kThreshold[row & 3];
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(width, pixels - k));
+    for (std::size_t x = 0; x < n; ++x) {
+      const std::uint32_t t = 255u * m[x & 3];
+      const std::uint32_t r = std::min<std::uint32_t>(div4080(80u * rgb[3 * x] + t), 5);
+      const std::uint32_t g = std::min<std::uint32_t>(div4080(96u * rgb[3 * x + 1] + t), 6);
+      const std::uint32_t b = std::min<std::uint32_t>(div4080(80u * rgb[3 * x + 2] + t), 5);
+      out[k + x] = static_cast<std::uint8_t>(1 + 42 * r + 6 * g + b);
+    }
+    rgb += 3 * n;
+    k += n;
   }
 }
 

@@ -72,6 +72,11 @@ TEST(VideoTest, NearestTableAndDithering) {
   // r = (80*128 + 255m) div 4080: m 0 -> 2, m 8 -> 3; g = (96*128 + 255m) div 4080: 3 either way.
   EXPECT_EQ(row[0], 1 + 42 * 2 + 6 * 3 + 2);
   EXPECT_EQ(row[1], 1 + 42 * 3 + 6 * 3 + 3);
+  // Rows of five: the matrix column restarts at each row and the row moves on.
+  std::vector<std::uint8_t> grey10(10 * 3, 128), two_rows(10);
+  video_dither_rgb24(grey10.data(), 10, 5, two_rows.data());
+  EXPECT_EQ(two_rows[4], 1 + 42 * 2 + 6 * 3 + 2);  // (4, 0): m 0
+  EXPECT_EQ(two_rows[5], 1 + 42 * 3 + 6 * 3 + 3);  // (0, 1): m 12
 
   const Palette own = video_own_palette(grey_palette());
   EXPECT_EQ(own.rgb[3 * 252], 255);
