@@ -119,17 +119,44 @@ void video_map_rgb24_table(const std::uint8_t* rgb, std::size_t pixels, const st
   for (; i < pixels; ++i, rgb += 3) out[i] = lut[(rgb[0] >> 3) << 10 | (rgb[1] >> 3) << 5 | (rgb[2] >> 3)];
 }
 
+namespace {
+
+// Each channel's share of the cube index (42 r, 6 g, b) for every threshold
+// and channel value, so that a pixel costs three lookups.
+struct DitherTables {
+  std::array<std::array<std::uint8_t, 256>, 16> red, green, blue;
+  DitherTables() {
+    for (std::uint32_t m = 0; m < 16; ++m) {
+      const std::uint32_t t = 255u * m;
+      for (std::uint32_t v = 0; v < 256; ++v) {
+        red[m][v] = static_cast<std::uint8_t>(42 * std::min<std::uint32_t>(div4080(80u * v + t), 5));
+        green[m][v] = static_cast<std::uint8_t>(6 * std::min<std::uint32_t>(div4080(96u * v + t), 6));
+        blue[m][v] = static_cast<std::uint8_t>(std::min<std::uint32_t>(div4080(80u * v + t), 5));
+      }
+    }
+  }
+};
+
+const DitherTables& dither_tables() {
+  static const DitherTables tables;
+  return tables;
+}
+
+}  // namespace
+
 void video_dither_rgb24(const std::uint8_t* rgb, std::size_t pixels, std::uint64_t width, std::uint8_t* out) {
   if (width == 0) return;
+  const DitherTables& d = dither_tables();
   for (std::uint64_t row = 0, k = 0; k < pixels; ++row) {
     const std::uint32_t* m = kThreshold[row & 3];
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(width, pixels - k));
+    const std::uint8_t* r[4] = {d.red[m[0]].data(), d.red[m[1]].data(), d.red[m[2]].data(), d.red[m[3]].data()};
+    const std::uint8_t* g[4] = {d.green[m[0]].data(), d.green[m[1]].data(), d.green[m[2]].data(),
+                                d.green[m[3]].data()};
+    const std::uint8_t* b[4] = {d.blue[m[0]].data(), d.blue[m[1]].data(), d.blue[m[2]].data(), d.blue[m[3]].data()};
     for (std::size_t x = 0; x < n; ++x) {
-      const std::uint32_t t = 255u * m[x & 3];
-      const std::uint32_t r = std::min<std::uint32_t>(div4080(80u * rgb[3 * x] + t), 5);
-      const std::uint32_t g = std::min<std::uint32_t>(div4080(96u * rgb[3 * x + 1] + t), 6);
-      const std::uint32_t b = std::min<std::uint32_t>(div4080(80u * rgb[3 * x + 2] + t), 5);
-      out[k + x] = static_cast<std::uint8_t>(1 + 42 * r + 6 * g + b);
+      const std::size_t c = x & 3;
+      out[k + x] = static_cast<std::uint8_t>(1 + r[c][rgb[3 * x]] + g[c][rgb[3 * x + 1]] + b[c][rgb[3 * x + 2]]);
     }
     rgb += 3 * n;
     k += n;
