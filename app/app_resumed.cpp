@@ -5,6 +5,7 @@
 #include "formats/cursor_resource.h"
 #include "app/camera.h"
 #include "app/game_files.h"
+#include "app/programs.h"
 #include "app/screen.h"
 #include "app/zoom_levels.h"
 
@@ -61,6 +62,8 @@ tl::expected<void, std::string> app_resumed(AppState& app, const PresenterFactor
   }
 
   show_new_levels(app);
+  // The intro, where the game's start would show (no battle given).
+  if (!app.play) start_intro(app, Clock::now());
   return {};
 }
 

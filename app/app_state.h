@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "formats/game_kind.h"
+#include "formats/hlp.h"
 #include "formats/menu_resource.h"
 #include "formats/palette.h"
 #include "render/battlefield.h"
@@ -83,6 +84,7 @@ struct AppState {
   std::optional<std::string> unit_details;
   std::optional<std::size_t> open_menu;  // the open drop-down's title index
   std::optional<HelpReader> help_reader;
+  std::optional<HelpFile> help_file;  // the game's help file once it has been read
   std::optional<CampaignState> campaign;
   std::optional<ScenarioEditor> editor;
   std::optional<PlayState> play;

@@ -108,12 +108,4 @@ void dialog_apply_enter(AppState& app, OpenDialog dialog) {
   redraw(app);
 }
 
-void stop_intro_video(AppState& app) {
-  app.intro_playing = false;
-  app.video.reset();
-  apply_palette(app);
-  app.services->sound_set_music_state(3);
-  redraw(app);
-}
-
 }  // namespace tolvaran

@@ -26,8 +26,5 @@ void dialog_apply_enter(AppState& app, OpenDialog dialog);
 // and "_".
 bool text_input_char_allowed(bool restricted, char32_t c);
 
-// Ends the intro video (any key or button press does): the game's palette
-// comes back and the start tune plays.
-void stop_intro_video(AppState& app);
 
 }  // namespace tolvaran

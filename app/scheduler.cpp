@@ -8,6 +8,7 @@
 #include "app/after_command.h"
 #include "app/click_dispatch.h"
 #include "app/net_game.h"
+#include "app/programs.h"
 #include "app/screen.h"
 #include "app/window_events.h"
 #include "app/zoom_levels.h"
@@ -32,12 +33,11 @@ double seconds_between(Clock::time_point from, Clock::time_point to) {
 
 void replay_scripted_click(AppState& app, const ClickScriptItem& item) {
   if (app.slides) {
-    app.slides.reset();
+    close_slides_to_start(app);
     return;
   }
-  if (app.intro_playing) {
-    app.intro_playing = false;
-    app.video.reset();
+  if (app.intro_playing && app.video) {
+    stop_intro_video(app);
   } else {
     app.cursor = WindowPoint{item.from.x, item.from.y};
     pointer_button_changed(app, true);
@@ -153,6 +153,37 @@ void scheduler_pass(AppState& app, EventLoopControl& loop, Clock::time_point now
   }
 
   app.services->sound_update();
+
+  // A presentation or a video owns the screen while it runs.
+  if (app.slides) {
+    if (app.slides->show && app.slides->show->tick(*app.services, now)) {
+      apply_palette(app);
+      compose_screen(app);
+      app_request_redraw(app);
+    }
+    if (!app.slides->show || app.slides->show->finished()) close_slides_to_start(app);
+    deadline.propose(now + milliseconds(15));
+    return finish();
+  }
+  if (app.video) {
+    if (!app.video->stream || app.video->stream->finished()) {
+      if (app.intro_playing) {
+        stop_intro_video(app);
+        return finish();
+      }
+      app.video.reset();
+      apply_palette(app);
+      compose_screen(app);
+      app_request_redraw(app);
+    } else {
+      if (app.video->stream->pump(now)) {
+        compose_screen(app);
+        app_request_redraw(app);
+      }
+      deadline.propose(now + milliseconds(30));
+      return finish();
+    }
+  }
 
   if (app.net) {
     net_poll(app);

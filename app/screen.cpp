@@ -9,6 +9,7 @@
 #include "ui/dialog.h"
 #include "app/camera.h"
 #include "app/game_files.h"
+#include "app/programs.h"
 
 namespace tolvaran {
 
@@ -25,6 +26,8 @@ std::optional<Canvas> compose_overlay(const AppState& app) {
   if (app.shell_screen || app.editor) return std::nullopt;
   const ViewSize size = view_size_in_pixels(app);
   auto blank = [&] { return canvas_new(size.width, size.height, 0); };
+  if (app.intro_playing && app.video) return compose_video_screen(*app.video, size.width, size.height);
+  if (app.slides && app.slides->show) return app.slides->show->compose(size.width, size.height);
   // The open game dialog lies on top of whatever else the overlay shows.
   auto with_dialog = [&](Canvas image) {
     if (app.open_dialog && app.hud) dialog_draw(*app.hud, image, *app.open_dialog);
@@ -94,6 +97,8 @@ std::string game_exe_title(const std::filesystem::path& data_dir) {
 
 Palette current_palette(const AppState& app) {
   if (app.shell_screen) return app.services->content_manager_palette();
+  if (app.slides && app.slides->show) return slide_palette(app);
+  if (app.video && app.video->stream && app.video->stream->own_palette()) return *app.video->stream->own_palette();
   Palette palette = app.palette;
   GameKind game = detect_game_folder(app.data_dir);
   const std::uint8_t game_index = game == GameKind::None ? 0 : static_cast<std::uint8_t>(game);

@@ -44,4 +44,28 @@ void AppServices::sound_update() {}
 
 bool AppServices::dispatch_click(bool) { return false; }
 
+std::optional<VideoPlayer> AppServices::start_video(const std::filesystem::path&, const Palette&, bool,
+                                                    std::chrono::steady_clock::time_point) {
+  return std::nullopt;
+}
+
+std::optional<SlideShow> AppServices::open_presentation(const std::filesystem::path&, const std::filesystem::path&,
+                                                        std::chrono::steady_clock::time_point) {
+  return std::nullopt;
+}
+
+bool AppServices::start_program(const std::filesystem::path&, const std::filesystem::path&) { return false; }
+
+void AppServices::sound_play_voice(std::vector<std::uint8_t>) {}
+
+void AppServices::sound_stop_voice() {}
+
+void AppServices::sound_channel_play_pcm(std::uint16_t, std::uint32_t, std::span<const std::int16_t>) {}
+
+void AppServices::sound_channel_play_file(std::uint16_t, const std::filesystem::path&) {}
+
+void AppServices::sound_channel_fade_out(std::uint16_t, float) {}
+
+void AppServices::sound_remove_channels() {}
+
 }  // namespace tolvaran

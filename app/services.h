@@ -10,8 +10,11 @@
 // functions (and fills in its record below); tests override them to drive
 // the branches that depend on them.
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,9 +39,51 @@ namespace tolvaran {
 struct StartScreens {};    // the imported game's own start screens
 struct ShellScreen {};     // the program's own screens (content manager, ...)
 struct ScenarioEditor {};  // the scenario editor
-struct VideoPlayer {};     // a playing video
-struct SlideShow {};       // a running presentation
-struct HelpReader {};      // a topic of the help file on show
+class AppServices;
+
+// A playing video (decoded by the media services): shown while it plays;
+// dropping it stops the decoder.
+class VideoStream {
+ public:
+  virtual ~VideoStream() = default;
+  // Converts the frames that are due (15 a second); true when a new image
+  // was made.
+  virtual bool pump(std::chrono::steady_clock::time_point now) = 0;
+  virtual const Canvas* image() const = 0;          // none before the first frame
+  virtual const Palette* own_palette() const = 0;  // the video's own colours, if it has them
+  virtual std::uint8_t black_index() const = 0;    // the game palette's index for black
+  virtual bool finished() const = 0;
+  // The sound track as a WAV file, taken out once.
+  virtual std::optional<std::vector<std::uint8_t>> take_sound() = 0;
+};
+struct VideoPlayer {
+  std::unique_ptr<VideoStream> stream;
+};
+
+// A running presentation (one of the games' programs played as a slide show).
+class SlideStream {
+ public:
+  virtual ~SlideStream() = default;
+  // Advances the show; true when the screen must be composed again. Its
+  // sounds go to the services' presentation channels.
+  virtual bool tick(AppServices& sound, std::chrono::steady_clock::time_point now) = 0;
+  // The current slide for a screen of this size, as of the last tick.
+  virtual Canvas compose(std::uint64_t width, std::uint64_t height) const = 0;
+  virtual const std::array<std::uint8_t, 768>& colours() const = 0;
+  virtual bool finished() const = 0;
+};
+struct SlideShow {
+  std::unique_ptr<SlideStream> show;
+};
+// A text on show in the help reader: a topic of the help file, the contents
+// or the credits. A line with a topic number opens that topic when clicked.
+struct HelpReader {
+  std::string title;
+  std::vector<std::string> lines;
+  std::vector<std::optional<std::size_t>> links;  // one per line
+  std::vector<std::string> buttons;
+  std::size_t scroll = 0;
+};
 
 struct AppState;
 
@@ -77,6 +122,25 @@ class AppServices {
   virtual void sound_set_ambient(bool on);
   // The mixer's upkeep, once per pass of the scheduler. Absent: nothing.
   virtual void sound_update();
+  // Videos, presentations and the games' own programs. Absent: none starts
+  // (the intro is skipped, a program gives the "not available" message).
+  virtual std::optional<VideoPlayer> start_video(const std::filesystem::path& video, const Palette& palette,
+                                                 bool own_palette, std::chrono::steady_clock::time_point now);
+  // The program as a presentation, when it is one.
+  virtual std::optional<SlideShow> open_presentation(const std::filesystem::path& program,
+                                                     const std::filesystem::path& data_dir,
+                                                     std::chrono::steady_clock::time_point now);
+  // The program started as a process in the folder; false when it cannot be.
+  virtual bool start_program(const std::filesystem::path& program, const std::filesystem::path& working_dir);
+  // The sounds of videos and presentations: the voice channel (a WAV or Ogg
+  // file), and the presentation channels by number. Absent: silent.
+  virtual void sound_play_voice(std::vector<std::uint8_t> sound);
+  virtual void sound_stop_voice();
+  virtual void sound_channel_play_pcm(std::uint16_t channel, std::uint32_t rate,
+                                      std::span<const std::int16_t> samples);
+  virtual void sound_channel_play_file(std::uint16_t channel, const std::filesystem::path& file);
+  virtual void sound_channel_fade_out(std::uint16_t channel, float seconds);
+  virtual void sound_remove_channels();
   // A click (left or right) at the cursor offered first to the editor, the
   // shell screens and the start screens; true when one of them took it.
   // Absent: none takes it, and the battle view gets it.

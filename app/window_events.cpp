@@ -9,6 +9,7 @@
 #include "app/net_game.h"
 #include "app/dialog_keys.h"
 #include "app/saved_games.h"
+#include "app/programs.h"
 #include "app/screen.h"
 #include "play/unit_orders.h"
 
@@ -68,6 +69,15 @@ LoopControl handle(AppState& app, const window_event::Wheel& e) {
 }
 
 LoopControl handle(AppState& app, const window_event::Button& e) {
+  // A press during the intro only stops it; during a presentation only ends it.
+  if (e.pressed && app.intro_playing && app.video) {
+    stop_intro_video(app);
+    return LoopControl::Continue;
+  }
+  if (e.pressed && app.slides) {
+    close_slides_to_start(app);
+    return LoopControl::Continue;
+  }
   if (e.button == MouseButton::Left) pointer_button_changed(app, e.pressed);
   switch (e.button) {
     case MouseButton::Right:
@@ -161,7 +171,11 @@ LoopControl character_key(AppState& app, char c) {
 
 LoopControl handle(AppState& app, const window_event::Key& e) {
   if (!e.pressed) return LoopControl::Continue;
-  if (app.intro_playing) {
+  if (app.slides) {
+    close_slides_to_start(app);
+    return LoopControl::Continue;
+  }
+  if (app.intro_playing && app.video) {
     stop_intro_video(app);
     return LoopControl::Continue;
   }

@@ -101,6 +101,22 @@ std::vector<std::uint8_t> string_to_latin1(std::string_view text, std::optional<
   return out;
 }
 
+std::string utf8_lossy_to_string(std::span<const std::uint8_t> bytes) {
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    if (auto c = decode_utf8(text, at)) {
+      out.append(text.substr(at, c->len));
+      at += c->len;
+    } else {
+      append_utf8(out, 0xFFFD);
+      at += 1;
+    }
+  }
+  return out;
+}
+
 bool is_valid_utf8(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     auto c = decode_utf8(text, at);

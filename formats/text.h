@@ -47,6 +47,10 @@ struct Utf8Char {
 };
 std::optional<Utf8Char> decode_utf8(std::string_view text, std::size_t at);
 
+// Stored UTF-8 text with each byte that does not begin a valid sequence
+// replaced by U+FFFD.
+std::string utf8_lossy_to_string(std::span<const std::uint8_t> bytes);
+
 // True when the whole text is valid UTF-8.
 bool is_valid_utf8(std::string_view text);
 

@@ -4,8 +4,10 @@
 #include <stdexcept>
 
 #include "formats/text.h"
+#include "testkit/director_builder.h"
 #include "testkit/exe_resource_builders.h"
 #include "testkit/interface_art_builder.h"
+#include "testkit/hlp_builder.h"
 #include "testkit/palette_builder.h"
 #include "testkit/pe_builder.h"
 
@@ -104,6 +106,14 @@ ByteVec game_folder_executable(const GameFolderSpec& spec) {
                      item(70, 12, 0x81, u""), item(84, 1, 0x80, u"OK"), item(84, 2, 0x80, u"Cancel"),
                      item(84, 13, 0x80, u"Delete")};
   pe.add(std::uint16_t{5}, u"LOADSAVEDLG", load_save.build());
+  std::vector<std::u16string> block6(16);
+  block6[83 % 16] = u"Not available in this version.";
+  pe.add(std::uint16_t{6}, std::uint16_t{83 / 16 + 1}, string_table_block(block6));
+  DialogBuilder about;
+  about.title = u"About Synthetic Battles";
+  about.items = {item(20, 0xFFFF, 0x82, u"Version 1.0"), item(5, 0xFFFF, 0x82, u"Synthetic Battles"),
+                 item(60, 1, 0x80, u"&Done")};
+  pe.add(std::uint16_t{5}, u"ABOUTDLG", about.build());
 
   std::uint16_t cursor_id = 1;
   for (const char16_t* name : kCursorNames) {
@@ -139,7 +149,46 @@ DataFolderBuilder game_data_folder(const GameFolderSpec& spec) {
     palette.remap().remap().remap().remap();
     folder.file(palette_name(spec.game), palette.build());
   }
+  folder.file(spec.game == GameKind::Vorsanth ? "VORSANTH.HLP" : spec.game == GameKind::Ilvret ? "ILVRET.HLP" : "TALV.HLP",
+              game_folder_help_file());
+  folder.file("CREDITS.RTF", game_folder_credits());
+  if (spec.intro) folder.file("INTRO.EXE", game_folder_intro());
   return folder;
+}
+
+ByteVec game_folder_help_file() {
+  HlpBuilder help;
+  help.title = "Synthetic Help";
+  help.topic("Playing").text({"Move your units.", "Win the battle."}, {0x82, 0xFF});
+  help.topic("Tutorial").text({"Welcome to the tutorial."}, {0xFF});
+  help.topic("Campaign rules").text({"Conquer every province."}, {0xFF});
+  return help.build();
+}
+
+ByteVec game_folder_credits() {
+  const std::string rtf =
+      "{\\rtf1{\\fonttbl{\\f0 Arial;}}Synthetic Battles\\par Credits one\\par Credits two}";
+  return ByteVec(rtf.begin(), rtf.end());
+}
+
+ByteVec game_folder_intro() {
+  DirectorBuilder b;
+  b.stage(64, 48, 15);
+  std::array<std::uint8_t, 768> rgb{};
+  rgb[3] = 255;      // index 1 red
+  rgb[3 * 2 + 1] = 255;  // index 2 green
+  b.palette(1, rgb);
+  b.bitmap(2, 64, 48, ByteVec(64 * 48, 1));
+  b.bitmap(3, 64, 48, ByteVec(64 * 48, 2));
+  FrameSpec red;
+  red.palette = 1;
+  red.tempo = -2;
+  red.sprites = {SpriteSpec{2, 0, 0, 0, 1}};
+  FrameSpec green;
+  green.tempo = -30;
+  green.sprites = {SpriteSpec{3, 0, 0, 0, 1}};
+  b.frames = {red, green};
+  return b.projector();
 }
 
 std::filesystem::path write_game_folder(const std::filesystem::path& root, const GameFolderSpec& spec) {

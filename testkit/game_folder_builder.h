@@ -22,7 +22,16 @@ struct GameFolderSpec {
   bool palette = true;
   bool executable = true;
   std::string title = "Synthetic Battles";  // string 1 of the executable
+  bool intro = false;  // INTRO.EXE: a presentation of two frames, red then green
 };
+
+// The synthetic help file (three topics: "Playing", "Tutorial", "Campaign
+// rules") and credits (lines "Synthetic Battles", "Credits one", "Credits two").
+ByteVec game_folder_help_file();
+ByteVec game_folder_credits();
+// The intro presentation: a 64 x 48 stage, palette index 1 red and 2 green;
+// the red frame holds 2 s, the green one 30 s.
+ByteVec game_folder_intro();
 
 // Colour i of the folder's palette: each index its own colour, index 0 black.
 std::array<std::uint8_t, 3> game_folder_colour(std::uint8_t index);
@@ -30,7 +39,9 @@ std::array<std::uint8_t, 3> game_folder_colour(std::uint8_t index);
 // The game executable: string 1 the title and string 2 "Synthetic message",
 // the network strings 109 "Connected", 201 "Hosting failed", 204 "Host a
 // game", 205 "Join a game", 216 "Joining failed" and 219 "The other player
-// left",
+// left", string 83 "Not available in this version.", the ABOUTDLG dialog
+// (caption "About Synthetic Battles", static texts "Synthetic Battles" over
+// "Version 1.0", control 1 "&Done"),
 // the CHILDMENU menu, the MESSAGEBOX, PREFERENCES and LOADSAVEDLG
 // dialogs (LOADSAVEDLG's edit fields 10 and 12 in that order), the interface's
 // dialogs and the first game's toolbar texts (testkit/interface_art_builder.h)

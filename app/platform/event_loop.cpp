@@ -16,6 +16,7 @@
 #include "app/platform/net_sockets.h"
 #include "app/scheduler.h"
 #include "app/window_events.h"
+#include "media/media_services.h"
 
 namespace tolvaran {
 
@@ -114,7 +115,8 @@ int app_main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
 
-  auto started = app_start(StartInputs{std::move(args), process_environment(), Clock::now(), nullptr});
+  auto started = app_start(StartInputs{std::move(args), process_environment(), Clock::now(),
+                                        std::make_unique<MediaServices>(process_environment())});
   if (!started) {
     std::fputs(start_error_text(started.error()).c_str(), stderr);
     return 1;

@@ -1,0 +1,175 @@
+#include "app/help.h"
+
+#include <algorithm>
+
+#include "formats/dialog_template.h"
+#include "formats/folder.h"
+#include "formats/palette.h"
+#include "formats/rtf.h"
+#include "formats/text.h"
+#include "render/game_folder.h"
+#include "app/game_files.h"
+#include "app/programs.h"
+#include "app/screen.h"
+
+namespace tolvaran {
+
+namespace {
+
+std::string fallback_text(const std::filesystem::path& data_dir) {
+  auto resources = load_game_exe_resources(data_dir);
+  if (!resources) return {};
+  return pe_string(*resources, 83).value_or(std::string{});
+}
+
+}  // namespace
+
+std::string_view help_file_name(GameKind game) {
+  switch (game) {
+    case GameKind::Vorsanth: return "VORSANTH.HLP";
+    case GameKind::Ilvret: return "ILVRET.HLP";
+    default: return "TALV.HLP";
+  }
+}
+
+const std::optional<HelpFile>& load_help_file(AppState& app) {
+  if (app.help_file) return app.help_file;
+  const auto path = find_file_ignore_case(app.data_dir, help_file_name(detect_game_folder(app.data_dir)));
+  if (!path) return app.help_file;
+  auto bytes = read_regular_file(*path);
+  if (!bytes) return app.help_file;
+  if (auto help = hlp_read(*bytes)) app.help_file = std::move(*help);
+  return app.help_file;
+}
+
+std::string about_dialog_close_label(const std::filesystem::path& data_dir) {
+  if (auto resources = load_game_exe_resources(data_dir))
+    if (auto about = pe_dialog_template(*resources, "ABOUTDLG"))
+      for (const auto& item : about->items)
+        if (item.id == 1) return item.title;
+  return "&Close";
+}
+
+HelpReader about_reader(const std::filesystem::path& data_dir) {
+  HelpReader reader;
+  if (auto resources = load_game_exe_resources(data_dir)) {
+    if (auto about = pe_dialog_template(*resources, "ABOUTDLG")) {
+      reader.title = about->title;
+      std::vector<const DialogItem*> statics;
+      for (const auto& item : about->items)
+        if (item.id == 0xFFFF) statics.push_back(&item);
+      std::stable_sort(statics.begin(), statics.end(), [](const DialogItem* a, const DialogItem* b) {
+        return a->y != b->y ? a->y < b->y : a->title < b->title;
+      });
+      for (const DialogItem* item : statics) reader.lines.push_back(item->title);
+    }
+  }
+  if (auto credits = find_file_ignore_case(data_dir, "CREDITS.RTF"))
+    if (auto bytes = read_regular_file(*credits))
+      for (auto& line : rtf_to_text(*bytes).lines) reader.lines.push_back(std::move(line));
+  reader.links.assign(reader.lines.size(), std::nullopt);
+  reader.buttons = {about_dialog_close_label(data_dir)};
+  return reader;
+}
+
+void open_help_topic(AppState& app, std::size_t n) {
+  const std::string close = about_dialog_close_label(app.data_dir);
+  const auto& help = load_help_file(app);
+  if (!help || n >= help->topics.size()) return;
+  const HelpTopic& topic = help->topics[n];
+  HelpReader reader;
+  if (!trim_ascii_space(topic.title).empty())
+    reader.title = topic.title;
+  else if (!topic.paragraphs.empty())
+    reader.title = topic.paragraphs.front();
+  reader.lines = topic.paragraphs;
+  reader.links.assign(reader.lines.size(), std::nullopt);
+  reader.buttons = {close, "Contents"};
+  app.help_reader = std::move(reader);
+}
+
+void open_help_contents(AppState& app) {
+  const auto& help = load_help_file(app);
+  if (!help) return;
+  HelpReader reader;
+  reader.title = help->title;
+  for (std::size_t i = 0; i < help->topics.size(); ++i) {
+    if (trim_ascii_space(help->topics[i].title).empty()) continue;
+    reader.lines.push_back(help->topics[i].title);
+    reader.links.emplace_back(i);
+  }
+  reader.buttons = {about_dialog_close_label(app.data_dir)};
+  app.help_reader = std::move(reader);
+}
+
+void open_tutorial(AppState& app) {
+  const auto& help = load_help_file(app);
+  if (help) {
+    for (std::size_t i = 0; i < help->topics.size(); ++i) {
+      if (help->topics[i].title.find("Tutorial") == std::string::npos) continue;
+      open_help_topic(app, i);
+      compose_screen(app);
+      app_request_redraw(app);
+      return;
+    }
+  }
+  show_not_available_message(app);
+}
+
+void open_campaign_help(AppState& app) {
+  const auto& help = load_help_file(app);
+  if (!help) return;
+  for (std::size_t i = 0; i < help->topics.size(); ++i) {
+    if (help->topics[i].title.rfind("Campaign", 0) == 0) {
+      open_help_topic(app, i);
+      return;
+    }
+  }
+}
+
+void show_info_screen(AppState& app, int kind) {
+  if (kind == 0) {
+    app.help_reader = about_reader(app.data_dir);
+    return;
+  }
+  HelpReader reader;
+  reader.buttons = {about_dialog_close_label(app.data_dir)};
+  const std::string battle = ascii_lowered(app.title);
+  const auto& help = load_help_file(app);
+  const HelpTopic* found = nullptr;
+  if (help) {
+    for (const HelpTopic& topic : help->topics) {
+      const std::string& t = topic.title;
+      std::size_t end = std::string::npos;
+      if (kind == 1) {
+        end = t.find(" - ");
+      } else if (t.find(" (") != std::string::npos && t.find("BC)") != std::string::npos) {
+        end = t.find(" (");
+      }
+      if (end == std::string::npos) continue;
+      const std::string name = ascii_lowered(trim_ascii_space(std::string_view(t).substr(0, end)));
+      if (!name.empty() && battle.find(name) != std::string::npos) {
+        found = &topic;
+        break;
+      }
+    }
+  }
+  if (found) {
+    reader.title = found->title;
+    auto from = found->paragraphs.begin();
+    if (kind == 2) {
+      auto marked = std::find_if(found->paragraphs.begin(), found->paragraphs.end(), [](const std::string& p) {
+        return ascii_uppered(p).find("VICTORY CONDITIONS") != std::string::npos;
+      });
+      if (marked != found->paragraphs.end()) from = marked;
+    }
+    reader.lines.assign(from, found->paragraphs.end());
+  } else {
+    reader.title = app.title;
+    reader.lines = {fallback_text(app.data_dir)};
+  }
+  reader.links.assign(reader.lines.size(), std::nullopt);
+  app.help_reader = std::move(reader);
+}
+
+}  // namespace tolvaran
