@@ -60,6 +60,7 @@ tl::expected<void, std::string> app_resumed(AppState& app, const PresenterFactor
     app.play->sounds.clear();
   }
 
+  if (app.shell_screen) app.services->show_shell_screen(app);
   show_new_levels(app);
   return {};
 }

@@ -127,6 +127,12 @@ void app_about_to_wait(AppState& app, EventLoopControl& loop, Clock::time_point 
     loop.exit();
     return;
   }
+  // While an import runs a pass only follows its progress.
+  if (app.shell.importing != GameKind::None) {
+    app.services->import_poll(app);
+    loop.wait_until(now + milliseconds(200));
+    return;
+  }
 
   if (!app.click_script.empty()) {
     if (now < app.next_scripted_click) {

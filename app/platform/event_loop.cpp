@@ -108,12 +108,12 @@ window_event::Wheel wheel_event(const SDL_MouseWheelEvent& wheel) {
   return window_event::Wheel{dx, dy, true};
 }
 
-int run_program(int argc, char** argv) {
+int run_program(int argc, char** argv, std::unique_ptr<AppServices> services) {
   pthread_setname_np(pthread_self(), "main");
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
 
-  auto started = app_start(StartInputs{std::move(args), process_environment(), Clock::now(), nullptr});
+  auto started = app_start(StartInputs{std::move(args), process_environment(), Clock::now(), std::move(services)});
   if (!started) {
     std::fputs(start_error_text(started.error()).c_str(), stderr);
     return 1;

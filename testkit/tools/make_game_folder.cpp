@@ -1,5 +1,5 @@
 // Writes a synthetic game installation: make_game_folder ROOT [vorsanth|ilvret]
-// [lower] [no-palette] [no-exe]. Prints the data folder.
+// [lower] [no-palette] [no-exe] [title=TEXT]. Prints the data folder.
 #include <cstdio>
 #include <string>
 
@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
   using namespace tolvaran;
   if (argc < 2) {
-    std::fputs("usage: make_game_folder ROOT [vorsanth|ilvret] [lower] [no-palette] [no-exe]\n", stderr);
+    std::fputs("usage: make_game_folder ROOT [vorsanth|ilvret] [lower] [no-palette] [no-exe] [title=TEXT]\n", stderr);
     return 2;
   }
   testkit::GameFolderSpec spec;
@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     if (arg == "lower") spec.lower_case_names = true;
     if (arg == "no-palette") spec.palette = false;
     if (arg == "no-exe") spec.executable = false;
+    if (arg.starts_with("title=")) spec.title = arg.substr(6);
   }
   std::puts(testkit::write_game_folder(argv[1], spec).string().c_str());
   return 0;
