@@ -4,6 +4,7 @@
 // installation is a synthetic one written into a temporary folder, with the
 // user folder (YELT_SAVES) inside it.
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -14,6 +15,8 @@
 
 #include "testkit/data_folder_builder.h"
 #include "testkit/game_folder_builder.h"
+#include "app/game_files.h"
+#include "app/screen.h"
 #include "app/settings.h"
 #include "start/game_library.h"
 #include "start/import.h"
@@ -200,6 +203,32 @@ TEST_F(ImportTest, WorkerCopiesRegularFilesAndLinksToFilesOnly) {
             std::vector<GameKind>{GameKind::Talvorian});
 }
 
+// An executable imported under another name still gives the game its
+// resources and title: every reader finds it by the rule the import took it
+// by. One over the size limit is not read.
+TEST_F(ImportTest, ReadersFindTheImportedExecutable) {
+  install("renamed", GameKind::Ilvret);
+  fs::rename(root_ / "renamed" / "ILVRET.EXE", root_ / "renamed" / "Ilvret95.exe");
+  write_text(root_ / "renamed" / "AAA.EXE", "not an executable");
+  auto plan = import_check(root_ / "renamed", GameKind::Ilvret);
+  ASSERT_TRUE(plan) << plan.error();
+  const ImportJob job = job_for(*plan);
+  import_worker(job);
+  const auto data = imported_data_dir(env(), GameKind::Ilvret);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(find_game_executable(*data), library_ / "ilvret" / "Ilvret95.exe");
+  EXPECT_TRUE(load_game_exe_resources(*data));
+  EXPECT_EQ(game_exe_title(*data), "The Vandrelle of Ilvret");
+
+  // The fixed name wins over a renamed one; over the size limit it is not read.
+  const fs::path fixed = library_ / "ilvret" / "ILVRET.EXE";
+  fs::copy_file(library_ / "ilvret" / "Ilvret95.exe", fixed);
+  fs::resize_file(fixed, (64ull << 20) + 1);
+  EXPECT_EQ(find_game_executable(*data), fixed);
+  EXPECT_FALSE(load_game_exe_resources(*data));
+  EXPECT_EQ(game_exe_title(*data), "tolvaran");
+}
+
 // File operations that fail one chosen step and do the others.
 struct FailingFiles : ImportFiles {
   int copies_before_failure = -1;  // -1: copies never fail
@@ -383,6 +412,34 @@ TEST_F(ImportTest, ImportActionFromPickerToLibrary) {
   EXPECT_EQ(app.shell.status, "The Vandrelle of Talvorian imported.");
   EXPECT_TRUE(app.services->imported_data_dir(GameKind::Talvorian));
   EXPECT_EQ(settings_load(env()).game, GameKind::Talvorian);
+}
+
+// zenity is found on PATH and started without a shell: its arguments arrive
+// as given, its answer is the folder, a failure status is a cancel.
+TEST_F(ImportTest, ZenityPicker) {
+  const fs::path bin = root_ / "bin";
+  fs::create_directories(bin);
+  const char* old_path = std::getenv("PATH");
+  const std::string saved = old_path ? old_path : "";
+  struct Restore {
+    std::string path;
+    ~Restore() { ::setenv("PATH", path.c_str(), 1); }
+  } restore{saved};
+  ::setenv("PATH", bin.c_str(), 1);
+  EXPECT_TRUE(std::holds_alternative<FolderPickerMissing>(ZenityFolderPicker().pick("t")));
+
+  auto script = [&](const std::string& body) {
+    write_text(bin / "zenity", "#!/bin/sh\n" + body);
+    fs::permissions(bin / "zenity", fs::perms::owner_all);
+  };
+  script("printf '%s\\n' \"$@\" > " + (root_ / "args").string() + "\necho '/games/my $(folder)'\n");
+  const FolderPick chosen = ZenityFolderPicker().pick("Choose; $(rm -rf x) 'here'");
+  ASSERT_TRUE(std::holds_alternative<FolderChosen>(chosen));
+  EXPECT_EQ(std::get<FolderChosen>(chosen).folder, "/games/my $(folder)");
+  EXPECT_EQ(read_text(root_ / "args"),
+            "--file-selection\n--directory\n--title=Choose; $(rm -rf x) 'here'\n");
+  script("exit 1\n");
+  EXPECT_TRUE(std::holds_alternative<FolderCancelled>(ZenityFolderPicker().pick("t")));
 }
 
 }  // namespace
