@@ -42,10 +42,13 @@ for _ in $(seq 1 600); do
   sleep 0.1
 done
 [ -n "$wid" ] || { fail "no window: $(cat "$tmp/err")"; exit 1; }
-sleep 1
-shot manager
-# The parchment panel in the middle of the window, the textured background
-# around it.
+# The parchment panel in the middle of the window (once the first frame is
+# drawn), the textured background around it.
+for _ in $(seq 1 150); do
+  shot manager
+  pixel manager 400 230 | grep -q '232,216,176' && break
+  sleep 0.2
+done
 pixel manager 400 230 | grep -q '232,216,176' || fail "no panel: $(pixel manager 400 230)"
 pixel manager 20 20 | grep -q '232,216,176' && fail "no background"
 [ "$(point 1)" = "" ] || fail "Continue is clickable with nothing imported"
