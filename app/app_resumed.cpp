@@ -61,6 +61,7 @@ tl::expected<void, std::string> app_resumed(AppState& app, const PresenterFactor
     app.play->sounds.clear();
   }
 
+  if (app.shell_screen) app.services->show_shell_screen(app);
   show_new_levels(app);
   // The intro, where the game's start would show (no battle given).
   if (!app.play) start_intro(app, Clock::now());

@@ -94,6 +94,7 @@ struct AppState {
   std::optional<StartScreens> start_screens;
   std::int32_t start_origin_x = 0, start_origin_y = 0;
   std::optional<ShellScreen> shell_screen;
+  ShellState shell;
 
   // Services and assets.
   std::filesystem::path data_dir;

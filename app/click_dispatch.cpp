@@ -71,6 +71,11 @@ void dispatch_click(AppState& app, bool right) {
   // The editor, the program's shell screens and the game's start screens
   // come first; their subsystem takes the click when it is there.
   if (app.services->dispatch_click(right)) return;
+  // The program's own screens take both kinds of click alike.
+  if (app.shell_screen && !app.editor) {
+    app.services->shell_click(app);
+    return;
+  }
   if (app.editor || app.shell_screen || app.start_screens) return;
   battle_view_click(app, right);
 }

@@ -138,6 +138,12 @@ void scheduler_pass(AppState& app, EventLoopControl& loop, Clock::time_point now
     loop.exit();
     return;
   }
+  // While an import runs a pass only follows its progress.
+  if (app.shell.importing != GameKind::None) {
+    app.services->import_poll(app);
+    loop.wait_until(now + milliseconds(200));
+    return;
+  }
   if (app.frame_presented) build_deferred_zoom_levels(app);
 
   if (!app.click_script.empty()) {

@@ -68,4 +68,20 @@ void AppServices::sound_channel_fade_out(std::uint16_t, float) {}
 
 void AppServices::sound_remove_channels() {}
 
+void AppServices::show_shell_screen(AppState&) {}
+
+void AppServices::shell_click(AppState&) {}
+
+void AppServices::shell_wheel(AppState&, double, bool) {}
+
+void AppServices::import_poll(AppState&) {}
+
+bool AppServices::switch_game(AppState&, GameKind) { return false; }
+
+void AppServices::campaign_new(AppState&, GameKind) {}
+
+bool AppServices::load_scenario_from_folder(AppState&, const std::filesystem::path&, const std::string&) {
+  return false;
+}
+
 }  // namespace tolvaran

@@ -31,13 +31,15 @@
 #include "campaign/campaign_state.h"
 #include "ui/hud_assets.h"
 #include "app/presenter.h"
+#include "app/shell_state.h"
 
 namespace tolvaran {
+
+struct AppState;
 
 // Records owned by subsystems still to come. The program never holds one
 // until their subsystem provides it; AppState keeps them optional.
 struct StartScreens {};    // the imported game's own start screens
-struct ShellScreen {};     // the program's own screens (content manager, ...)
 struct ScenarioEditor {};  // the scenario editor
 class AppServices;
 
@@ -145,6 +147,25 @@ class AppServices {
   // shell screens and the start screens; true when one of them took it.
   // Absent: none takes it, and the battle view gets it.
   virtual bool dispatch_click(bool right);
+
+  // The program's own screens (content manager, settings, rules, battle
+  // list): drawn and shown at the window's size, a click at the cursor, and
+  // the battle list's wheel. Absent: nothing is drawn or done.
+  virtual void show_shell_screen(AppState& app);
+  virtual void shell_click(AppState& app);
+  virtual void shell_wheel(AppState& app, double dy, bool lines);
+  // A running import's progress turned into the status line, once per
+  // scheduler pass while it runs. Absent: nothing.
+  virtual void import_poll(AppState& app);
+  // Switches to an imported game and shows its start screens; false when
+  // nothing was switched. Absent: false.
+  virtual bool switch_game(AppState& app, GameKind game);
+  // A new campaign of the current game. Absent: nothing.
+  virtual void campaign_new(AppState& app, GameKind game);
+  // Loads a battle file of the data folder into the start screens; false
+  // when it cannot. Absent: false.
+  virtual bool load_scenario_from_folder(AppState& app, const std::filesystem::path& data_dir,
+                                         const std::string& file);
 };
 
 }  // namespace tolvaran

@@ -37,6 +37,7 @@ LoopControl handle(AppState& app, const window_event::Resized& e) {
   }
   // The editor, shell and start screens lay themselves out again through
   // their own displays once they exist.
+  if (app.shell_screen && !app.editor) app.services->show_shell_screen(app);
   compose_screen(app);
   app_request_redraw(app);
   return LoopControl::Continue;
@@ -60,6 +61,10 @@ LoopControl handle(AppState& app, const window_event::CursorMoved& e) {
 
 LoopControl handle(AppState& app, const window_event::Wheel& e) {
   const double dx = number_or_zero(e.dx), dy = number_or_zero(e.dy);
+  if (app.shell_screen && !app.editor) {
+    app.services->shell_wheel(app, dy, e.lines);
+    return LoopControl::Continue;
+  }
   if (e.lines) {
     scroll_view(app, static_cast<float>(dx * -kScrollStep), static_cast<float>(dy * -kScrollStep));
   } else {
@@ -171,6 +176,8 @@ LoopControl character_key(AppState& app, char c) {
 
 LoopControl handle(AppState& app, const window_event::Key& e) {
   if (!e.pressed) return LoopControl::Continue;
+  // The program's own screens take no keys.
+  if (app.shell_screen && !app.editor) return LoopControl::Continue;
   if (app.slides) {
     close_slides_to_start(app);
     return LoopControl::Continue;
@@ -210,6 +217,16 @@ bool is_modal_active(const AppState& app) {
 }
 
 void pointer_button_changed(AppState& app, bool pressed) {
+  if (app.shell_screen) {
+    // Where the button went down or up, in the shell image's pixels: a
+    // button looks pushed in while it is held.
+    const double scale = app.shell.scale > 0 ? app.shell.scale : 1;
+    app.shell.button_down = pressed;
+    app.shell.button_x = saturating_i32(std::trunc(app.cursor.x / scale));
+    app.shell.button_y = saturating_i32(std::trunc(app.cursor.y / scale));
+    app.services->show_shell_screen(app);
+    return;
+  }
   // The HUD keeps the button state for the pressed look of push buttons; a
   // press takes the tooltip away. The campaign map, the shell and the start
   // screens take the button state here once they exist.

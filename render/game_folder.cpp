@@ -178,8 +178,34 @@ auto read_game_file(const std::filesystem::path& folder, std::string_view name, 
 
 }  // namespace
 
-std::optional<std::filesystem::path> game_exe_path(const std::filesystem::path& data_dir) {
-  const std::string_view name = game_exe_name(detect_game_folder(data_dir));
+namespace {
+
+// The bytes of a regular file no larger than kMaxGameExeBytes.
+std::optional<std::vector<std::uint8_t>> read_exe_file(const std::filesystem::path& exe) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(exe, ec)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(exe, ec);
+  if (ec || size > kMaxGameExeBytes) return std::nullopt;
+  return read_regular_file_head(exe, kMaxGameExeBytes);
+}
+
+}  // namespace
+
+std::optional<std::string> exe_file_title(const std::filesystem::path& exe) {
+  auto bytes = read_exe_file(exe);
+  if (!bytes) return std::nullopt;
+  auto resources = pe_read_resources(Bytes(*bytes));
+  if (!resources) return std::nullopt;
+  return pe_string(*resources, 1);
+}
+
+bool exe_title_names_game(std::string_view title, GameKind game) {
+  const std::string_view key = game_kind_key(game);
+  return !key.empty() && ascii_lowered(title).find(key) != std::string::npos;
+}
+
+std::optional<std::filesystem::path> find_game_executable(const std::filesystem::path& data_dir) {
+  const GameKind game = detect_game_folder(data_dir);
   // A relative data folder ("DATA", ".") is taken from the working folder;
   // a root has no parent.
   if (data_dir.empty()) return std::nullopt;
@@ -188,13 +214,31 @@ std::optional<std::filesystem::path> game_exe_path(const std::filesystem::path& 
   if (ec) return std::nullopt;
   const std::optional<std::filesystem::path> parent = parent_folder(folder);
   if (!parent) return std::nullopt;
-  return find_file_ignore_case(*parent, name);
+  if (auto fixed = find_file_ignore_case(*parent, game_exe_name(game))) return fixed;
+  if (game_kind_key(game).empty()) return std::nullopt;
+  std::vector<std::filesystem::path> candidates;
+  std::filesystem::directory_iterator it(*parent, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& path = it->path();
+    if (ascii_lowered(path.extension().string()) == ".exe") candidates.push_back(path);
+  }
+  std::sort(candidates.begin(), candidates.end(),
+            [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
+  for (const std::filesystem::path& path : candidates) {
+    auto title = exe_file_title(path);
+    if (title && exe_title_names_game(*title, game)) return path;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> game_exe_path(const std::filesystem::path& data_dir) {
+  return find_game_executable(data_dir);
 }
 
 std::optional<ExeResources> load_game_exe_resources(const std::filesystem::path& data_dir) {
-  const auto path = game_exe_path(data_dir);
-  if (!path) return std::nullopt;
-  auto bytes = read_regular_file(*path);
+  const auto exe = find_game_executable(data_dir);
+  if (!exe) return std::nullopt;
+  auto bytes = read_exe_file(*exe);
   if (!bytes) return std::nullopt;
   auto resources = pe_read_resources(Bytes(*bytes));
   if (!resources) return std::nullopt;

@@ -87,6 +87,25 @@ ArtReader art_file_reader_map_borrowed(std::filesystem::path folder, const EifNa
 // takes "TALV.EXE".
 std::string_view game_exe_name(GameKind game);
 
+// An executable larger than this is not read: no game's is anywhere near.
+inline constexpr std::uint64_t kMaxGameExeBytes = 64ull << 20;
+
+// String 1 of an executable's string table: nothing when the file is not a
+// regular file (or a link to one), is larger than kMaxGameExeBytes, cannot be
+// read, is no executable with resources or has no string 1.
+std::optional<std::string> exe_file_title(const std::filesystem::path& exe);
+
+// Whether an executable's title names the game: its ASCII letters lower-cased,
+// the title holds the game's key.
+bool exe_title_names_game(std::string_view title, GameKind game);
+
+// The game executable beside a data folder (in its parent): the file with the
+// game's fixed name (letter case ignored), else the first ".exe" in byte order
+// of names whose title names the data folder's game (an import keeps a
+// renamed executable under its own name). Nothing when the folder has no
+// parent or neither is there.
+std::optional<std::filesystem::path> find_game_executable(const std::filesystem::path& data_dir);
+
 // The path of the executable of the data folder's game, found in the data
 // folder's parent without regard to letter case; nothing when the folder has
 // no parent or holds no such entry.

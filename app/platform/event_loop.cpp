@@ -16,7 +16,6 @@
 #include "app/platform/net_sockets.h"
 #include "app/scheduler.h"
 #include "app/window_events.h"
-#include "media/media_services.h"
 
 namespace tolvaran {
 
@@ -110,13 +109,13 @@ window_event::Wheel wheel_event(const SDL_MouseWheelEvent& wheel) {
   return window_event::Wheel{dx, dy, true};
 }
 
-int app_main(int argc, char** argv) {
+int app_main(int argc, char** argv, std::unique_ptr<AppServices> services) {
   pthread_setname_np(pthread_self(), "main");
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
 
-  auto started = app_start(StartInputs{std::move(args), process_environment(), Clock::now(),
-                                        std::make_unique<MediaServices>(process_environment())});
+  if (!services) services = std::make_unique<AppServices>();
+  auto started = app_start(StartInputs{std::move(args), process_environment(), Clock::now(), std::move(services)});
   if (!started) {
     std::fputs(start_error_text(started.error()).c_str(), stderr);
     return 1;
