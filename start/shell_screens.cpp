@@ -329,7 +329,7 @@ void show_shell_screen(AppState& app) {
     if (auto layers = rebuild_gpu_layers(app); !layers) fmt::print(stderr, "error: {}\n", layers.error());
     app.presenter->upload_palette(new_shell_palette());
     app.overlay_size.reset();
-    app.presenter->upload_overlay(nullptr);
+    app.presenter->upload_overlay_image(nullptr);
   }
   update_window_title(app);
   app_request_redraw(app);
@@ -376,7 +376,7 @@ void shell_click(AppState& app, const ShellClickServices& services) {
     if (!leave_for_continued_game(app)) return;
     const GameKind game = detect_game_folder(app.data_dir);
     OpenDialog dialog = open_preferences_dialog(app.preferences, game == GameKind::None ? GameKind::Talvorian : game);
-    dialog.purpose = DialogPurpose::Preferences;
+    dialog.purpose = dialog_purpose::Preferences{};
     app.open_dialog = std::move(dialog);
     compose_screen(app);
     app_request_redraw(app);

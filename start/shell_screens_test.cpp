@@ -283,7 +283,7 @@ TEST_F(ShellClicks, QuitImportAndPreferences) {
   EXPECT_FALSE(app_.shell_screen);
   EXPECT_EQ(services_->calls, std::vector<std::string>{"switch ilvret"});
   ASSERT_TRUE(app_.open_dialog);
-  EXPECT_EQ(app_.open_dialog->purpose, DialogPurpose::Preferences);
+  EXPECT_TRUE(dialog_is<dialog_purpose::Preferences>(app_.open_dialog->purpose));
 }
 
 TEST_F(ShellClicks, ChoosingAGameAndSwitchingRulesAreWrittenAtOnce) {
