@@ -160,7 +160,7 @@ TEST_F(ProgramsTest, IntroVideoBesideTheDataFolder) {
   app_window_event(app, window_event::Key{std::string("a"), true});
   EXPECT_FALSE(app.video);
   EXPECT_FALSE(app.intro_playing);
-  EXPECT_EQ(media_->calls, std::vector<std::string>{"stop voice"});
+  EXPECT_EQ(media_->calls, (std::vector<std::string>{"stop voice", "music 3"}));  // and the start tune
 
   AppState off = app_on();
   off.preferences.intro_video = 0;
