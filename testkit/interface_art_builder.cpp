@@ -216,21 +216,7 @@ ByteVec synthetic_elite_scenario() {
   scenario.visitor_nation = 4;
   scenario.home_rout = 10;
   scenario.visitor_rout = 10;
-  auto add = [&](std::uint8_t kind, const char* name, std::uint8_t nation, std::uint16_t col, std::uint16_t row,
-                 std::uint8_t facing) {
-    ScnUnitRecord unit;
-    unit.kind = kind;
-    unit.name = name;
-    unit.nation = nation;
-    unit.hex = static_cast<std::uint16_t>(1000 + col * 100 + row);
-    unit.facing = facing;
-    unit.leader_flag = kind == 0 ? 1 : 0;
-    scenario.unit(unit);
-  };
-  add(0, "Leader", 0, 1, 3, 2);
-  add(19, "Home Phalanx", 0, 2, 3, 2);
-  add(0, "Leader", 4, 6, 1, 6);
-  add(19, "Visitor Phalanx", 4, 6, 2, 6);
+  add_duel_units(scenario, 0, 4, true);
   return scenario.build();
 }
 
