@@ -72,6 +72,10 @@ bool battle_dialog_click(AppState& app, const DialogPurpose& purpose, bool insid
       return true;
     }
   }
+  if (dialog_is<dialog_purpose::Video>(purpose) && inside && control == 1) {
+    battle_end_music(app);
+    return true;
+  }
   if (dialog_is<dialog_purpose::GroupCommandConfirm>(purpose) && button) {
     take_check_box(app, 17, app.preferences.confirm_group, 1);
     app.open_dialog.reset();

@@ -7,6 +7,7 @@
 
 #include "testkit/data_folder_builder.h"
 #include "testkit/game_folder_builder.h"
+#include "ui/dialog.h"
 #include "app/app_resumed.h"
 #include "app/app_start.h"
 #include "app/menu_commands.h"
@@ -321,6 +322,52 @@ TEST_F(MenuCommandsTest, TheMenuBarOnScreen) {
   click(*app, 8, 8);
   EXPECT_EQ(app_window_event(*app, window_event::Key{NamedKey::Escape, true}), LoopControl::Continue);
   EXPECT_FALSE(app->open_menu);
+}
+
+// The group order's confirmation: its box switches the question off for
+// good, and Yes gives the order kept waiting.
+TEST_F(MenuCommandsTest, GroupOrderConfirmedThroughItsDialog) {
+  auto app = running();
+  ASSERT_TRUE(app);
+  app->play->game.battle.rule_options.group_orders = true;
+  run_menu_command(*app, 260);
+  ASSERT_TRUE(app->open_dialog);
+  EXPECT_EQ(app->pending_group_order, 2);
+  const auto origin = dialog_origin(*app->hud, *app->open_dialog, 1280, 800);
+  ASSERT_TRUE(origin);
+  const auto x0 = static_cast<double>(origin->x), y0 = static_cast<double>(origin->y);
+  click(*app, x0 + 10 * 7 / 4 + 3, y0 + 44 * 13 / 8 + 4);  // box 17
+  ASSERT_TRUE(app->open_dialog);
+  EXPECT_EQ(app->open_dialog->ticked, std::vector<std::uint16_t>{17});
+  click(*app, x0 + 30 * 7 / 4 + 5, y0 + 58 * 13 / 8 + 5);  // Yes
+  EXPECT_FALSE(app->open_dialog);
+  EXPECT_EQ(app->preferences.confirm_group, 0);
+  EXPECT_EQ(app->play->commands.back(), (Command{CommandKind::IssueGroupOrder, 2, 0, 0}));
+}
+
+// The help reader on screen: a link opens its topic, the topic's second
+// button the contents, the first button closes; the wheel never scrolls a
+// short text.
+TEST_F(MenuCommandsTest, HelpReaderClicksAndWheel) {
+  auto app = running();
+  ASSERT_TRUE(app);
+  run_menu_command(*app, 238);
+  ASSERT_TRUE(app->help_reader);
+  EXPECT_EQ(overlay_at(700, 400), 255);  // the white text area
+  EXPECT_EQ(overlay_at(372, 227), 2);    // the first link's underline
+  click(*app, 380, 216 + 13 * 2 + 5);    // "Tutorial", the second topic
+  ASSERT_TRUE(app->help_reader);
+  EXPECT_EQ(app->help_reader->title, "Tutorial");
+  EXPECT_EQ(app->help_reader->buttons.size(), 2u);
+  app_window_event(*app, window_event::Wheel{0, -2, true});
+  EXPECT_EQ(app->help_reader->scroll, 0u);
+  click(*app, 544 + 40, 579 + 10);  // button 1: the contents
+  EXPECT_EQ(app->help_reader->title, "Synthetic Help");
+  click(*app, 700, 400);  // plain text area: nothing
+  EXPECT_TRUE(app->help_reader);
+  click(*app, 596 + 40, 579 + 10);  // the one button: close
+  EXPECT_FALSE(app->help_reader);
+  EXPECT_EQ(overlay_at(700, 400), 0);
 }
 
 // Control keys reach the menu commands in a battle.

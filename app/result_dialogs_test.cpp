@@ -248,6 +248,24 @@ TEST_F(ResultDialogsTest, NextPhase) {
   }
 }
 
+// The warning that the leader has nearly finished: its box switches the
+// warning off, and Finish ends the activation through Next Phase.
+TEST_F(ResultDialogsTest, LeaderAlmostFinishedBoxAndFinish) {
+  AppState app = running_battle(named_play());
+  app.play->dialog_events = {LeaderAlmostFinished{}};
+  show_result_dialog(app);
+  ASSERT_TRUE(app.open_dialog);
+  const auto origin = dialog_origin(*app.hud, *app.open_dialog, 1280, 800);
+  ASSERT_TRUE(origin);
+  const auto x0 = static_cast<double>(origin->x), y0 = static_cast<double>(origin->y);
+  click(app, x0 + 10 * 7 / 4 + 3, y0 + 44 * 13 / 8 + 4);  // box 17
+  click(app, x0 + 20 * 7 / 4 + 5, y0 + 58 * 13 / 8 + 5);  // Finish (101)
+  EXPECT_FALSE(app.open_dialog);
+  EXPECT_EQ(app.preferences.finish_leader_dialog, 0);
+  ASSERT_FALSE(app.play->commands.empty());
+  EXPECT_EQ(app.play->commands.front(), (Command{CommandKind::FinishActivation, 0, 0, 0}));
+}
+
 TEST_F(ResultDialogsTest, EndMusicPlaysOnlyAChangedOutcome) {
   AppState app = running_battle(named_play());
   battle_end_music(app);  // no campaign result: nothing plays

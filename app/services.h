@@ -2,11 +2,11 @@
 
 // The application's calls into subsystems that are not part of the program
 // yet: the start screens and content manager, the campaign, the scenario
-// editor, the HUD and the game menus, sound and video; and battle set-up,
-// which tests replace with battles of their own. Each is one virtual
-// function of AppServices; the base class answers "absent" in the way each
-// caller already copes with (no start screens, an empty menu bar, no HUD,
-// silent sound, no intro). When a subsystem lands, it overrides its
+// editor, sound and video; and battle set-up, the HUD and the game menu,
+// which tests replace with their own. Each is one virtual function of
+// AppServices; the base class answers "absent" in the way each caller
+// already copes with (no start screens, no campaign result, silent sound,
+// no intro). When a subsystem lands, it overrides its
 // functions (and fills in its record below); tests override them to drive
 // the branches that depend on them.
 
