@@ -375,13 +375,19 @@ std::vector<UnitIndex> missile_replenish(Battle& battle, const std::vector<UnitI
 }
 
 OrderStepResult order_step(Battle& battle, const BattleMap& map, UnitIndex unit, Hex target, GameRng& rng) {
+  const Unit* up = unit_at(battle, unit);
+  if (!up || up->status != UnitStatus::InPlay) return order_step(battle, map, unit, target, rng, MovementSearch{});
+  return order_step(battle, map, unit, target, rng, movement_search_penalised(battle, map, unit, up->movement_left));
+}
+
+OrderStepResult order_step(Battle& battle, const BattleMap& map, UnitIndex unit, Hex target, GameRng& rng,
+                           const MovementSearch& search) {
   Unit* up = unit_at(battle, unit);
   if (!up) return tl::unexpected(MoveBlock::Unreachable);
   if (up->status == UnitStatus::Routed) return tl::unexpected(MoveBlock::Routed);
   if (up->status != UnitStatus::InPlay) return tl::unexpected(MoveBlock::Unreachable);
   // The moved marker's hit changes nothing the search looks at, so the path's
   // search gives the costs of its steps too.
-  const MovementSearch search = movement_search_penalised(battle, map, unit, up->movement_left);
   const auto path = movement_search_path(search, up->hex(), target);
   if (!path) return tl::unexpected(MoveBlock::Unreachable);
 
