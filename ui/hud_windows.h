@@ -14,99 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "play/battle_reports.h"
 #include "render/canvas.h"
 #include "ui/hud_assets.h"
 
 namespace tolvaran {
-
-// The unit details window's contents, taken when the window opened.
-struct UnitDetails {
-  std::string name;
-  bool has_missile = false;
-  std::uint16_t missile_kind_text = 0;  // string id 64..67
-  std::int32_t missile_range = 0;
-  std::uint16_t missile_allowance = 0;
-  std::uint16_t missiles_left = 0;
-  std::int32_t cohesion_hits = 0;
-  std::int32_t movement_allowance = 0;
-  std::int32_t movement_left = 0;
-  std::uint16_t troop_quality = 0;
-  std::uint16_t size = 0;
-  bool acted = false;
-  bool routed = false;
-
-  bool operator==(const UnitDetails&) const = default;
-};
-
-// One unit of one combat result.
-struct CombatResultRow {
-  std::string name;
-  std::int32_t hits = 0;           // taken in that combat
-  std::int32_t cohesion_hits = 0;  // now
-  std::int32_t remaining = 0;      // troop quality minus cohesion hits
-  bool routed = false;
-  bool eliminated = false;
-
-  bool operator==(const CombatResultRow&) const = default;
-};
-
-// The combat results windows: the list's selection, the rows of the entry
-// whose details are shown (attackers present: the details window is open)
-// and the number of entries.
-struct CombatResultsView {
-  bool has_selection = false;
-  std::uint64_t selected_row = 0;
-  std::optional<std::vector<CombatResultRow>> attackers;
-  std::vector<CombatResultRow> defenders;
-  std::uint64_t entry_count = 0;
-
-  bool operator==(const CombatResultsView&) const = default;
-};
-
-// Per side (0 and 1) at the end of the battle.
-struct BattleEndSide {
-  std::uint16_t rout_level = 0;
-  std::uint16_t rout_points_lost = 0;
-  std::uint8_t army_nation = 0;
-
-  bool operator==(const BattleEndSide&) const = default;
-};
-struct BattleEndSummary {
-  std::array<BattleEndSide, 2> sides{};
-
-  bool operator==(const BattleEndSummary&) const = default;
-};
-
-// One unit of an army's report; leaders have neither cohesion value nor
-// troop quality, and only eliminated units count their point value.
-struct SideReportRow {
-  std::string name;
-  std::optional<std::int32_t> cohesion_hits;
-  std::optional<std::uint16_t> troop_quality;
-  bool eliminated = false;
-  std::uint16_t point_value = 0;
-
-  bool operator==(const SideReportRow&) const = default;
-};
-struct SideReport {
-  std::vector<SideReportRow> rows;  // combat units, then leaders
-  std::uint64_t first_row = 0;      // the first row the list shows
-  std::uint16_t rout_level = 0;
-  std::uint16_t routed_strength = 0;  // troop quality of the routed units
-  std::uint16_t rout_points_lost = 0;
-  std::uint8_t army_nation = 0;
-
-  bool operator==(const SideReport&) const = default;
-};
-
-// The end-of-game window's army and victory (1 victory, 0 defeat, 2 no
-// window).
-struct EndOfBattleOutcome {
-  std::uint8_t army = 0;
-  std::uint8_t victory = 2;
-
-  bool operator==(const EndOfBattleOutcome&) const = default;
-};
 
 // The army name of a nation 0..5 (string 31 + 0, 2, 1, 4, 3, 5); empty above.
 std::optional<std::uint16_t> army_name_string_id(std::uint8_t nation);
