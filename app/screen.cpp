@@ -7,6 +7,7 @@
 #include "formats/exe_resources.h"
 #include "render/water_palette.h"
 #include "ui/dialog.h"
+#include "app/battle_hud.h"
 #include "app/camera.h"
 #include "app/game_files.h"
 #include "app/programs.h"
@@ -41,7 +42,8 @@ std::optional<Canvas> compose_overlay(const AppState& app) {
     if (!image) return std::nullopt;
     return with_dialog(std::move(*image));
   }
-  if (app.play || app.open_dialog) {
+  if (app.play) return compose_battle_hud(app, size.width, size.height);
+  if (app.open_dialog) {
     auto image = blank();
     if (!image) return std::nullopt;
     return with_dialog(std::move(*image));
