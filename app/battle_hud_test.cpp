@@ -432,3 +432,45 @@ TEST_F(BattleHudTest, EndOfGameWindowButtons) {
 
 }  // namespace
 }  // namespace tolvaran
+
+namespace tolvaran {
+namespace {
+
+// PARAIT is the first game's battle with a seven-turn limit: ending every
+// phase with the toolbar, and closing the game overview that each new turn
+// opens, plays it to its end and opens the end-of-game window.
+TEST_F(BattleHudTest, NextPhaseClicksPlayTheBattleToItsEnd) {
+  AppState& app = start();
+  const HudContext& hud = *app.hud;
+  const HudOrigin overview_origin =
+      hud_window_origin({static_cast<std::int64_t>(hud.end_of_game_art->width),
+                         static_cast<std::int64_t>(hud.end_of_game_art->height)}, 1280, 800);
+  const HudRect close = hud_control_rect(hud.game_overview_template, 1, overview_origin, {128, 133, 50, 14});
+  LoopFake loop;
+  Clock::time_point now = kStart;
+  int clicks = 0;
+  for (; clicks < 200 && !app.end_of_game_window; ++clicks) {
+    now += std::chrono::seconds(3);
+    app_about_to_wait(app, loop, now);
+    if (app.overview_window) {
+      click(static_cast<std::int32_t>(close.x + close.width / 2), static_cast<std::int32_t>(close.y + close.height / 2));
+      EXPECT_FALSE(app.overview_window);
+    } else {
+      click(button_x(toolbar_code::kNextPhase), 30);
+    }
+  }
+  ASSERT_TRUE(app.end_of_game_window) << clicks << " clicks: " << app.play->status << " announced "
+                                      << app.end_of_battle_announced << " animation " << app.animation.has_value()
+                                      << " queue " << app.animation_queue.size() << " results "
+                                      << app.play->combat_results.size() << " mounts " << app.launched_mounts.size();
+  EXPECT_TRUE(app.play->battle_over);
+  EXPECT_EQ(app.play->winner, std::optional<std::uint8_t>(1));
+  const EndOfBattleOutcome outcome = battle_outcome_shown(app);
+  EXPECT_EQ(outcome, (EndOfBattleOutcome{4, 1}));
+  compose_screen(app);
+  // The Danubian army's victory picture, 474 x 470 in the middle.
+  EXPECT_EQ(overlay_at(403 + 2, 165 + 2), colour::kDanubianVictory);
+}
+
+}  // namespace
+}  // namespace tolvaran
