@@ -22,6 +22,7 @@
 #include "render/battlefield.h"
 #include "render/canvas.h"
 #include "play/battle_animations.h"
+#include "play/battle_reports.h"
 #include "play/battle_setup.h"
 #include "ui/open_dialog.h"
 #include "app/click_script.h"
@@ -82,7 +83,10 @@ struct AppState {
   bool overview_window = false;
   bool end_of_game_window = false;
   bool end_of_battle_announced = true;
-  std::optional<std::string> unit_details;
+  std::optional<UnitDetails> unit_details;  // the unit details window while it is open
+  CombatResultsWindow combat_results_window;
+  std::uint8_t army_details_side = 0;
+  std::uint64_t army_details_first_row = 0;
   std::optional<std::size_t> open_menu;  // the open drop-down's title index
   std::optional<std::size_t> open_menu_item;  // its highlighted item, separators counted
   std::optional<HelpReader> help_reader;
@@ -132,6 +136,15 @@ struct AppState {
   bool slider_drag_active = false;
   std::size_t slider_index = 0;
   bool edge_scroll_active = false;
+  float edge_scroll_x = 0, edge_scroll_y = 0;  // -1, 0 or 1
+  // The toolbar button the pointer rests on: since when, its command code and
+  // whether its tooltip has been raised.
+  struct ToolbarHover {
+    Clock::time_point start{};
+    std::uint32_t code = 0;
+    bool tooltip_shown = false;
+  };
+  std::optional<ToolbarHover> toolbar_hover;
 
   // Scheduling.
   std::deque<ClickScriptItem> click_script;

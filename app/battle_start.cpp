@@ -95,6 +95,8 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
   app.army_details_open = false;
   app.combat_results_open = false;
   app.unit_details.reset();
+  app.combat_results_window = {};
+  app.toolbar_hover.reset();
   app.open_dialog.reset();
   app.last_autosaved_turn = 0;
   app.animation_queue.clear();

@@ -2,6 +2,7 @@
 
 #include "render/geometry.h"
 #include "app/after_command.h"
+#include "app/battle_hud.h"
 #include "app/net_game.h"
 #include "app/dialog_events.h"
 #include "app/help.h"
@@ -43,6 +44,8 @@ void battle_view_click(AppState& app, bool right) {
     help_reader_click(app, point.x, point.y);
     return;
   }
+  // The HUD's windows, its toolbar, status bar and overview map.
+  if (point.y >= 19 && !app.open_dialog && !app.help_reader && battle_hud_click(app, point)) return;
   // The menu bar, the game dialogs, the help reader and the HUD windows take
   // their clicks through the interface subsystem; while one of them is open
   // (or the click lies on the menu bar) the battlefield gets nothing.

@@ -6,6 +6,8 @@
 
 #include "game/command_range.h"
 #include "app/after_command.h"
+#include "app/battle_hud.h"
+#include "app/battle_toolbar.h"
 #include "app/click_dispatch.h"
 #include "app/net_game.h"
 #include "app/programs.h"
@@ -50,14 +52,6 @@ void replay_scripted_click(AppState& app, const ClickScriptItem& item) {
 
 bool nothing_animates(const AppState& app) { return !app.animation && app.animation_queue.empty(); }
 
-// The HUD windows (combat results, game overview) open once the interface
-// draws them and takes their clicks; until then nothing opens a window that
-// could never be closed.
-bool hud_windows_shown(const AppState& app) {
-  (void)app;
-  return false;
-}
-
 // Opens the windows that wait for the animations to end. Returns false when
 // the pass is to end here.
 bool result_windows(AppState& app) {
@@ -69,6 +63,7 @@ bool result_windows(AppState& app) {
     // opens.
     if (app.preferences.overall_combat_results && hud_windows_shown(app)) {
       app.combat_results_open = true;
+      app.combat_results_window = {};
       compose_screen(app);
       app_request_redraw(app);
     } else {
@@ -159,6 +154,7 @@ void scheduler_pass(AppState& app, EventLoopControl& loop, Clock::time_point now
   }
 
   app.services->sound_update();
+  if (const auto due = toolbar_tooltip_step(app, now)) deadline.propose(*due);
 
   // A presentation or a video owns the screen while it runs.
   if (app.slides) {
@@ -196,6 +192,10 @@ void scheduler_pass(AppState& app, EventLoopControl& loop, Clock::time_point now
     deadline.propose(now + milliseconds(100));
   }
 
+  if (edge_scroll_step(app) && !app.animation && app.launched_mounts.empty()) {
+    deadline.propose(now + milliseconds(30));
+    return finish();
+  }
   if (!result_windows(app)) return finish();
   computer_step(app, now);
 

@@ -8,6 +8,7 @@
 #include "render/water_palette.h"
 #include "ui/dialog.h"
 #include "ui/text_window.h"
+#include "app/battle_hud.h"
 #include "app/camera.h"
 #include "app/game_files.h"
 #include "app/menu_commands.h"
@@ -47,7 +48,18 @@ std::optional<Canvas> compose_overlay(const AppState& app) {
     if (!image) return std::nullopt;
     return with_dialog(std::move(*image));
   }
-  if (app.play || app.open_dialog || app.help_reader) {
+  if (app.play) {
+    // The HUD draws the open game dialog itself; the help reader lies above
+    // the HUD, a dialog above the reader, and the menu bar tops all.
+    Canvas image = compose_battle_hud(app, size.width, size.height);
+    if (app.help_reader && app.hud) {
+      modal_window_draw(*app.hud, image, *app.help_reader);
+      if (app.open_dialog) dialog_draw(*app.hud, image, *app.open_dialog);
+    }
+    if (!app.start_screens) draw_battle_menu_bar(app, image);
+    return image;
+  }
+  if (app.open_dialog || app.help_reader) {
     auto image = blank();
     if (!image) return std::nullopt;
     return with_dialog(std::move(*image));

@@ -4,6 +4,7 @@
 
 #include "formats/text.h"
 #include "app/after_command.h"
+#include "app/battle_toolbar.h"
 #include "app/camera.h"
 #include "app/click_dispatch.h"
 #include "app/net_game.h"
@@ -60,6 +61,7 @@ LoopControl handle(AppState& app, const window_event::CursorMoved& e) {
     app.last_drag = point;
   }
   app.cursor = point;
+  on_pointer_moved_battle(app);
   return LoopControl::Continue;
 }
 
@@ -275,6 +277,7 @@ LoopControl app_window_event(AppState& app, const WindowEvent& event) {
           return LoopControl::Continue;
         } else if constexpr (std::is_same_v<E, window_event::CursorLeft>) {
           app.edge_scroll_active = false;
+          on_pointer_moved_battle(app);
           return LoopControl::Continue;
         } else if constexpr (std::is_same_v<E, window_event::RedrawRequested>) {
           app_redraw(app);

@@ -154,6 +154,12 @@ DataFolderBuilder game_data_folder(const GameFolderSpec& spec) {
   DataFolderBuilder folder = synthetic_data_folder(data);
   add_synthetic_interface_art(folder);
   folder.file("ELITE.SCN", synthetic_elite_scenario());
+  // The play scenario once more on a map named after one of the first
+  // game's battles, which has an overview window.
+  SyntheticFolderSpec overview_battle = data;
+  overview_battle.map_file = "PARAIT.MAP";
+  folder.file("PARAIT.MAP", synthetic_map_bytes(overview_battle));
+  folder.file("PARAIT.SCN", synthetic_play_scenario(overview_battle));
   for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) folder.remove(name);
   if (spec.palette) {
     PaletteBuilder palette;

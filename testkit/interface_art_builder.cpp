@@ -132,11 +132,19 @@ void add_synthetic_interface_art(DataFolderBuilder& folder) {
   }
 
   EifBuilder status = titled("STATBAR");
-  status.group("sbArt").solid_cel("left", 40, 50, ui_colour::kStatusBar).solid_cel("right", 40, 50, ui_colour::kStatusBar);
+  status.group("sbArt")
+      .solid_cel("left", 40, 50, ui_colour::kStatusBar)
+      .solid_cel("middle", 16, 50, ui_colour::kStatusBarMiddle)
+      .solid_cel("right", 40, 50, ui_colour::kStatusBarRight)
+      .solid_cel("separator", 4, 50, ui_colour::kStatusBarSeparator);
   folder.file("STATBAR.EIF", status.build());
 
   EifBuilder overview = titled("OVERVIEW");
   overview.group("Map").solid_cel("map", 64, 48, ui_colour::kOverview);
+  overview.group("Custom")
+      .solid_cel("normal", 120, 90, ui_colour::kOverview)
+      .solid_cel("turned", 120, 90, ui_colour::kOverviewTurned)
+      .solid_cel("map", 64, 48, ui_colour::kOverviewMap);
   folder.file("OVERVIEW.EIF", overview.build());
 
   EifBuilder letters = titled("CHISTEXT");
@@ -147,6 +155,8 @@ void add_synthetic_interface_art(DataFolderBuilder& folder) {
   EifBuilder end = titled("EOGDLG");
   end.group("Victory").solid_cel("victory", 80, 60, ui_colour::kEndOfGame);
   end.group("Defeat").solid_cel("defeat", 80, 60, ui_colour::kEndOfGame);
+  end.group("Greek Victory").solid_cel("victory", 474, 470, ui_colour::kGreekVictory);
+  end.group("Danubian Victory").solid_cel("victory", 474, 470, ui_colour::kDanubianVictory);
   folder.file("EOGDLG.EIF", end.build());
 
   EifBuilder windows = titled("DIALOG");
@@ -213,7 +223,11 @@ void add_synthetic_interface_dialogs(PeBuilder& pe) {
   DialogBuilder large;
   large.cx = 700, large.cy = 440;
   large.title = u"Game Overview";
-  large.items = {control(10, 10, 300, 10, 101, 0x82, u"&Battle overview"),
+  // As the game overview window: its Close and the home army's button at
+  // their usual places (the first control of an id counts).
+  large.items = {control(12, 133, 89, 14, 102, 0x80, u"&Home army"),
+                 control(128, 133, 50, 14, 1, 0x80, u"&Close"),
+                 control(10, 10, 300, 10, 101, 0x82, u"&Battle overview"),
                  control(10, 30, 300, 300, 11, 0x83, u""),
                  control(330, 30, 200, 14, 12, 0x81, u"name"),
                  control(330, 50, 200, 14, 13, 0x81, u"description")};

@@ -34,7 +34,7 @@ if start "$data" ELITE.SCN; then
   # area starts at (482, 352); its first line at (499, 365), "Yes" at
   # (534, 423) and 70 x 22 pixels.
   shown=
-  for _ in $(seq 1 40); do
+  for _ in $(seq 1 100); do
     shot now
     if [ "$(pixel now 640 400)" = "$face" ]; then
       shown=1
