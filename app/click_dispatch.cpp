@@ -76,6 +76,17 @@ void dispatch_click(AppState& app, bool right) {
     app.services->shell_click(app);
     return;
   }
+  // The game's start screens: an open game dialog takes the click first
+  // (the help reader takes its own), then the screen under the pointer.
+  if (app.start_screens && !app.editor && !app.shell_screen) {
+    if (app.open_dialog) {
+      if (!right) game_dialog_click(app);
+      return;
+    }
+    if (app.help_reader) return;
+    app.services->start_screen_click(app);
+    return;
+  }
   if (app.editor || app.shell_screen || app.start_screens) return;
   battle_view_click(app, right);
 }

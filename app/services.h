@@ -32,6 +32,8 @@
 #include "ui/hud_assets.h"
 #include "app/presenter.h"
 #include "app/shell_state.h"
+#include "app/start_screens.h"
+#include "ui/open_dialog.h"
 
 namespace tolvaran {
 
@@ -39,7 +41,6 @@ struct AppState;
 
 // Records owned by subsystems still to come. The program never holds one
 // until their subsystem provides it; AppState keeps them optional.
-struct StartScreens {};    // the imported game's own start screens
 struct ScenarioEditor {};  // the scenario editor
 class AppServices;
 
@@ -166,6 +167,14 @@ class AppServices {
   // when it cannot. Absent: false.
   virtual bool load_scenario_from_folder(AppState& app, const std::filesystem::path& data_dir,
                                          const std::string& file);
+  // The start screens fitted to the window and made the picture shown, a
+  // left click on them (true when they took it) and a click in one of their
+  // variant dialogs. Absent: nothing is shown or taken.
+  virtual void show_start_screen(AppState& app);
+  virtual bool start_screen_click(AppState& app);
+  virtual void variant_dialog_click(AppState& app, const DialogPointer& pointer);
+  // Opens the scenario editor. Absent: nothing.
+  virtual void open_scenario_editor(AppState& app);
 };
 
 }  // namespace tolvaran
