@@ -115,6 +115,12 @@ LoopControl control_key(AppState& app, const std::string& key) {
   // The battle's other menu commands come with the game menus.
   if (key == "l" || key == "o") open_load_save_dialog(app, false);
   if (key == "s") menu_save_game(app);
+  if (key == "q" && app.play) {
+    // Leaving the battle: the campaign and the network link end with it.
+    app.campaign.reset();
+    net_drop_link(app);
+    leave_battle(app);
+  }
   return LoopControl::Continue;
 }
 

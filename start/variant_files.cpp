@@ -52,15 +52,21 @@ bool is_variant_file_name(std::string_view name) {
 }
 
 std::vector<VariantEntry> scan_variant_files(const std::filesystem::path& folder) {
-  std::vector<VariantEntry> entries;
+  // The ".var" files in byte order of their names, so that of two variants of
+  // one scenario file the same one comes later on every machine.
+  std::vector<std::filesystem::path> files;
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
-  if (ec) return entries;
+  if (ec) return {};
   for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) break;
-    const std::string name = it->path().filename().string();
-    if (!is_variant_file_name(name)) continue;
-    const auto bytes = read_regular_file(it->path());
+    if (is_variant_file_name(it->path().filename().string())) files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end(),
+            [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
+  std::vector<VariantEntry> entries;
+  for (const auto& path : files) {
+    const auto bytes = read_regular_file(path);
     if (!bytes) continue;
     auto entry = variant_file_read(*bytes);
     // The named file is matched against the folder's entries only: a name
