@@ -43,11 +43,11 @@ pixel title 640 50 | grep -q "$title_colour" || fail "no title picture: $(pixel 
 
 # The clicks fall due from 3 s after the start, 2 s apart.
 for _ in $(seq 1 300); do
-  case "$(xdotool getwindowname "$wid")" in "tolvaran: First Battle ("*) break ;; esac
+  case "$(xdotool getwindowname "$wid")" in "tolvaran: TEST.MAP ("*) break ;; esac
   sleep 0.1
 done
 title=$(xdotool getwindowname "$wid")
-case "$title" in "tolvaran: First Battle ("*) ;; *) fail "no battle: $title: $(cat "$tmp/err")" ;; esac
+case "$title" in "tolvaran: TEST.MAP ("*) ;; *) fail "no battle: $title: $(cat "$tmp/err")" ;; esac
 shot battle
 
 xdotool windowfocus "$wid" 2>/dev/null || true
