@@ -61,6 +61,14 @@ struct StartScreens {
   // The left button while held, in pixels of the state's picture.
   bool pressed = false;
   std::int32_t press_x = 0, press_y = 0;
+
+  // The background last drawn behind a state's picture, by its size and the
+  // picture's: every press and release draws the same one again.
+  struct Backdrop {
+    std::int64_t width = 0, height = 0, inner_width = 0, inner_height = 0;
+    Canvas canvas;
+  };
+  std::optional<Backdrop> backdrop;
 };
 
 // An entry of a per-scenario list, or none past its end.

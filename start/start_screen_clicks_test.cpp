@@ -387,6 +387,7 @@ TEST_F(StartFlow, FromTheTitleToABattleAndBack) {
   EXPECT_FALSE(app_.start_screens);
   EXPECT_EQ(app_.battle_source, "CHAERONE.SCN");
   EXPECT_EQ(app_.computer_sides, 0x0100);
+  EXPECT_TRUE(app_.play->game.extra_victory_rules);  // check box 14 ticked
 
   app_.settings.game = GameKind::Talvorian;
   leave_battle(app_);

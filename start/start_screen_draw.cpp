@@ -335,7 +335,7 @@ Canvas build_start_state(const StartScreens& s) {
   }
 }
 
-StartFit fit_start_screen(const StartScreens& s, std::optional<WindowSize> window) {
+StartFit fit_start_screen(StartScreens& s, std::optional<WindowSize> window) {
   StartFit fit;
   Canvas picture = build_start_state(s);
   const auto w = static_cast<std::int64_t>(picture.width), h = static_cast<std::int64_t>(picture.height);
@@ -349,12 +349,22 @@ StartFit fit_start_screen(const StartScreens& s, std::optional<WindowSize> windo
   fit.scale = scale;
   const std::int64_t cw = std::max<std::int64_t>(w, static_cast<std::int64_t>(std::ceil(ww / scale)));
   const std::int64_t ch = std::max<std::int64_t>(h, static_cast<std::int64_t>(std::ceil(wh / scale)));
-  if (w < kTitleWidth || h < kTitleHeight) {
-    fit.canvas = start_screen_picture(s, cw, ch, w, h);
-  } else {
-    fit.canvas = blank(cw, ch);
-    tile(fit.canvas, s.background_tile);
+  // A picture as large as the title picture has a plain tiled background
+  // (inner size 0 in the cache's key), a smaller one the framed backdrop.
+  const bool framed = w < kTitleWidth || h < kTitleHeight;
+  const std::int64_t iw = framed ? w : 0, ih = framed ? h : 0;
+  if (!s.backdrop || s.backdrop->width != cw || s.backdrop->height != ch || s.backdrop->inner_width != iw ||
+      s.backdrop->inner_height != ih) {
+    Canvas backdrop;
+    if (framed) {
+      backdrop = start_screen_picture(s, cw, ch, w, h);
+    } else {
+      backdrop = blank(cw, ch);
+      tile(backdrop, s.background_tile);
+    }
+    s.backdrop = StartScreens::Backdrop{cw, ch, iw, ih, std::move(backdrop)};
   }
+  fit.canvas = s.backdrop->canvas;
   fit.origin_x = clamp32((static_cast<std::int64_t>(fit.canvas.width) - w) / 2);
   fit.origin_y = clamp32((static_cast<std::int64_t>(fit.canvas.height) - h) / 2);
   canvas_blit(fit.canvas, picture, fit.origin_x, fit.origin_y);

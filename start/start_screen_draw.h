@@ -57,8 +57,9 @@ struct StartFit {
   float scale = 1;
   std::int32_t origin_x = 0, origin_y = 0;
 };
-// Without a window size the picture's own size is taken.
-StartFit fit_start_screen(const StartScreens& s, std::optional<WindowSize> window);
+// Without a window size the picture's own size is taken. The background is
+// kept in the screens for the next fitting of the same sizes.
+StartFit fit_start_screen(StartScreens& s, std::optional<WindowSize> window);
 
 // The fitted picture of the application's start screens (none without
 // them); stores the display scale and the picture's origin.
