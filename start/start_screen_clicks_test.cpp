@@ -4,6 +4,7 @@
 
 #include "testkit/data_folder_builder.h"
 #include "testkit/game_folder_builder.h"
+#include "testkit/interface_art_builder.h"
 #include "testkit/scenario_builder.h"
 #include "testkit/start_screen_builder.h"
 #include "app/click_dispatch.h"
@@ -395,6 +396,20 @@ TEST_F(StartFlow, FromTheTitleToABattleAndBack) {
   ASSERT_TRUE(app_.start_screens);
   EXPECT_EQ(app_.start_screens->state, 0);
   EXPECT_EQ(recording_.titles.back(), "tolvaran: First Game");
+}
+
+TEST_F(StartFlow, AHeldButtonLooksPressed) {
+  import(GameKind::Talvorian, "First Game");
+  open(GameKind::Talvorian);
+  auto shown = [&] { return app_.canvases.at(0).pixels.at(170 * app_.canvases[0].width + 440 + 64); };
+  EXPECT_EQ(shown(), testkit::ui_colour::kBigPushButton);
+  app_.cursor = {840, 284};
+  pointer_button_changed(app_, true);
+  EXPECT_TRUE(app_.start_screens->pressed);
+  EXPECT_EQ(app_.start_screens->press_x, 440);
+  EXPECT_EQ(shown(), testkit::ui_colour::kBigPushButton + 1);
+  pointer_button_changed(app_, false);
+  EXPECT_EQ(shown(), testkit::ui_colour::kBigPushButton);
 }
 
 TEST_F(StartFlow, SwitchingAndLeavingForTheChosenGame) {
