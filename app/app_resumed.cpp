@@ -62,6 +62,7 @@ tl::expected<void, std::string> app_resumed(AppState& app, const PresenterFactor
   }
 
   if (app.shell_screen) app.services->show_shell_screen(app);
+  if (app.start_screens && !app.shell_screen && !app.editor) app.services->show_start_screen(app);
   show_new_levels(app);
   // The intro, where the game's start would show (no battle given).
   if (!app.play) start_intro(app, Clock::now());

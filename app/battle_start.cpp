@@ -29,8 +29,8 @@ void install_battle(AppState& app, BattleSetup setup) {
 }
 
 BattleFlags battle_start_flags(const AppState& app) {
-  // The start screens' extra-victory switch is not kept by them yet.
-  return BattleFlags{app.preferences.triarii != 0, false};
+  // The extra-victory rules are the start screens' check box 14.
+  return BattleFlags{app.preferences.triarii != 0, app.start_screens && app.start_screens->check_14 != 0};
 }
 
 tl::expected<void, std::string> start_battle(AppState& app, const std::string& file, std::uint16_t computer_sides,

@@ -85,12 +85,21 @@ void dispatch_click(AppState& app, bool right) {
     app.services->shell_click(app);
     return;
   }
-  // The help reader over the start screens takes their clicks.
-  if (app.start_screens && !app.editor && !app.shell_screen && app.help_reader && !app.open_dialog) {
-    if (!right) {
-      const ImagePoint point = image_point(app, app.cursor);
-      help_reader_click(app, point.x, point.y);
+  // The game's start screens: an open game dialog takes the click first,
+  // then the help reader over them, then the screen under the pointer.
+  if (app.start_screens && !app.editor && !app.shell_screen) {
+    if (app.open_dialog) {
+      if (!right) game_dialog_click(app);
+      return;
     }
+    if (app.help_reader) {
+      if (!right) {
+        const ImagePoint point = image_point(app, app.cursor);
+        help_reader_click(app, point.x, point.y);
+      }
+      return;
+    }
+    app.services->start_screen_click(app);
     return;
   }
   if (app.editor || app.shell_screen || app.start_screens) return;

@@ -142,6 +142,12 @@ void game_dialog_click(AppState& app) {
     network_dialog_click(app, pointer.inside, pointer.control.value_or(0), pointer.list_row);
     return;
   }
+  if (dialog_is<dialog_purpose::VariantFolder>(purpose) || dialog_is<dialog_purpose::VariantList>(purpose)) {
+    app.services->variant_dialog_click(app, pointer);
+    compose_screen(app);
+    app_request_redraw(app);
+    return;
+  }
   const bool inside = pointer.inside;
   const std::uint16_t control = pointer.control.value_or(0);
   if (dialog_is<dialog_purpose::MessageBox>(purpose)) {

@@ -13,6 +13,7 @@
 #include "app/saved_games.h"
 #include "app/screen.h"
 #include "app/settings.h"
+#include "app/start_screen_flow.h"
 #include "app/window_events.h"
 #include "app/zoom_levels.h"
 #include "play/unit_orders.h"
@@ -46,41 +47,6 @@ void centre_on_unit(AppState& app, UnitIndex index) {
   if (const auto p = hex_to_screen(app.play->game.map, level->view, col, row, 0, 0)) {
     app.view_centre = {static_cast<float>(p->x), static_cast<float>(p->y)};
   }
-}
-
-// Drops the battle and its network game and goes back to the game's start
-// screens, or to the program's own screens when the game has none.
-void leave_battle(AppState& app) {
-  app.campaign.reset();
-  if (app.net) net_drop_link(app);
-  app.net.reset();
-  app.play.reset();
-  app.open_dialog.reset();
-  app.help_reader.reset();
-  app.open_menu.reset();
-  app.open_menu_item.reset();
-  app.current_save.reset();
-  app.animation_queue.clear();
-  app.animation.reset();
-  app.launched_mounts.clear();
-  app.launched_pairs.clear();
-  app.battlefields.clear();
-  app.level_tiles.clear();
-  app.deferred_levels.reset();
-  app.canvases.clear();
-  app.zoom_level = 0;
-  app.start_screens = app.services->build_start_screens(app.data_dir);
-  app.canvases.push_back(app.start_screens ? app.services->build_start_state(*app.start_screens)
-                                           : Canvas{{0}, 1, 1});
-  app.view_centre = {static_cast<float>(app.canvases[0].width) / 2, static_cast<float>(app.canvases[0].height) / 2};
-  app.title = game_exe_title(app.data_dir);
-  if (!app.start_screens) {
-    app.shell_screen = ShellScreen{};
-    app.services->show_shell_screen(app);
-  } else {
-    app.services->sound_set_music_state(3);  // the start tune
-  }
-  update_window_title(app);
 }
 
 void group_order(AppState& app, GroupOrder order) {
@@ -208,7 +174,11 @@ void run_menu_command(AppState& app, std::uint16_t id) {
     case 209:
       if (battle && app.play->active_leader) centre_on_unit(app, *app.play->active_leader);
       break;
-    case 211: leave_battle(app); break;
+    case 211:
+      // Leaving through the menu ends the campaign with the battle.
+      app.campaign.reset();
+      leave_battle(app);
+      break;
     case 212: play_command(app, play_group_move); break;
     case 213: play_command(app, play_rally); break;
     case 214: play_command(app, play_recover_cohesion); break;

@@ -89,4 +89,12 @@ bool AppServices::load_scenario_from_folder(AppState&, const std::filesystem::pa
 
 std::optional<bool> AppServices::campaign_battle_result(AppState&) { return std::nullopt; }
 
+void AppServices::show_start_screen(AppState&) {}
+
+bool AppServices::start_screen_click(AppState&) { return false; }
+
+void AppServices::variant_dialog_click(AppState&, const DialogPointer&) {}
+
+void AppServices::open_scenario_editor(AppState&) {}
+
 }  // namespace tolvaran

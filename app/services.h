@@ -34,6 +34,8 @@
 #include "ui/text_window.h"
 #include "app/presenter.h"
 #include "app/shell_state.h"
+#include "app/start_screens.h"
+#include "ui/open_dialog.h"
 
 namespace tolvaran {
 
@@ -41,7 +43,6 @@ struct AppState;
 
 // Records owned by subsystems still to come. The program never holds one
 // until their subsystem provides it; AppState keeps them optional.
-struct StartScreens {};    // the imported game's own start screens
 struct ScenarioEditor {};  // the scenario editor
 class AppServices;
 
@@ -167,6 +168,14 @@ class AppServices {
   // The victory flag of the campaign battle whose result the application
   // holds. Absent: none, and the end-of-battle music does not play.
   virtual std::optional<bool> campaign_battle_result(AppState& app);
+  // The start screens fitted to the window and made the picture shown, a
+  // left click on them (true when they took it) and a click in one of their
+  // variant dialogs. Absent: nothing is shown or taken.
+  virtual void show_start_screen(AppState& app);
+  virtual bool start_screen_click(AppState& app);
+  virtual void variant_dialog_click(AppState& app, const DialogPointer& pointer);
+  // Opens the scenario editor. Absent: nothing.
+  virtual void open_scenario_editor(AppState& app);
 };
 
 }  // namespace tolvaran

@@ -15,6 +15,7 @@
 #include "app/saved_games.h"
 #include "app/programs.h"
 #include "app/screen.h"
+#include "app/start_screen_flow.h"
 #include "play/unit_orders.h"
 
 namespace tolvaran {
@@ -42,6 +43,7 @@ LoopControl handle(AppState& app, const window_event::Resized& e) {
   // The editor, shell and start screens lay themselves out again through
   // their own displays once they exist.
   if (app.shell_screen && !app.editor) app.services->show_shell_screen(app);
+  if (app.start_screens && !app.shell_screen && !app.editor) app.services->show_start_screen(app);
   compose_screen(app);
   app_request_redraw(app);
   return LoopControl::Continue;
@@ -244,6 +246,17 @@ void pointer_button_changed(AppState& app, bool pressed) {
     app.shell.button_x = saturating_i32(std::trunc(app.cursor.x / scale));
     app.shell.button_y = saturating_i32(std::trunc(app.cursor.y / scale));
     app.services->show_shell_screen(app);
+    return;
+  }
+  // The start screens draw a held button pressed in.
+  if (app.start_screens && !app.editor && !app.open_dialog && !app.help_reader) {
+    const StartPoint point = start_screen_point(app, app.cursor);
+    app.start_screens->pressed = pressed;
+    app.start_screens->press_x = point.x;
+    app.start_screens->press_y = point.y;
+    app.services->show_start_screen(app);
+    compose_screen(app);
+    app_request_redraw(app);
     return;
   }
   // The HUD keeps the button state for the pressed look of push buttons; a

@@ -1,5 +1,7 @@
 #include "testkit/interface_art_builder.h"
 
+#include "testkit/start_screen_builder.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -109,6 +111,10 @@ void add_synthetic_interface_art(DataFolderBuilder& folder) {
   push.group("Big Pushbutton")
       .solid_cel("up", 140, 20, ui_colour::kBigPushButton)
       .solid_cel("down", 140, 20, ui_colour::kBigPushButton + 1);
+  push.group("Radio").solid_cel("off", 12, 12, start_colour::kRadio).solid_cel("on", 12, 12, start_colour::kRadio + 1);
+  push.group("CheckBox")
+      .solid_cel("off", 12, 12, start_colour::kCheckBox)
+      .solid_cel("on", 12, 12, start_colour::kCheckBox + 1);
   folder.file("DLGBTN.EIF", push.build());
 
   EifBuilder slider = titled("SLIDER");
@@ -163,6 +169,12 @@ void add_synthetic_interface_art(DataFolderBuilder& folder) {
   for (std::size_t i = 0; i < kSyntheticWindowArt.size(); ++i) {
     windows.group(kSyntheticWindowArt[i]).solid_cel("face", 300, 200, static_cast<std::uint8_t>(ui_colour::kWindowArt + i));
   }
+  // The start screens' pictures.
+  windows.group("Start Game").solid_cel("start", 640, 480, start_colour::kStartPicture);
+  windows.group("Scenario Map")
+      .solid_cel("map", kSyntheticScenarioMapWidth, kSyntheticScenarioMapHeight, start_colour::kScenarioMap);
+  windows.group("Campaign Map")
+      .solid_cel("map", kSyntheticScenarioMapWidth, kSyntheticScenarioMapHeight, start_colour::kCampaignMap);
   folder.file("DIALOG.EIF", windows.build());
 }
 
