@@ -76,6 +76,7 @@ struct AppState {
 
   // Screens and windows; the parts that exist decide what is shown.
   std::optional<OpenDialog> open_dialog;
+  std::uint8_t pending_group_order = 0;  // the order GROUPCOMMANDCONFIRM asks about
   bool combat_results_open = false;
   bool army_details_open = false;
   bool overview_window = false;
@@ -83,6 +84,7 @@ struct AppState {
   bool end_of_battle_announced = true;
   std::optional<std::string> unit_details;
   std::optional<std::size_t> open_menu;  // the open drop-down's title index
+  std::optional<std::size_t> open_menu_item;  // its highlighted item, separators counted
   std::optional<HelpReader> help_reader;
   std::optional<HelpFile> help_file;  // the game's help file once it has been read
   std::optional<CampaignState> campaign;
@@ -99,7 +101,7 @@ struct AppState {
   // Services and assets.
   std::filesystem::path data_dir;
   std::optional<HudContext> hud;
-  std::vector<MenuItem> menu_bar;
+  Menu menu_bar;
   Palette palette;
   std::vector<std::string> cursor_names;  // the cursors the window layer holds
   std::string cursor_shown;
@@ -169,6 +171,8 @@ struct AppState {
   // The troop-quality penalty of a loaded third-game campaign's battle.
   std::uint16_t pending_campaign_penalty = 0;
   std::optional<SaveSlot> current_save;
+  // The outcome whose end-of-battle music played last (none before any).
+  std::optional<bool> last_result_music;
   bool overview_switch = true;
   bool message_window_switch = false;
   GameKind current_game = GameKind::None;

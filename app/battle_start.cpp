@@ -78,11 +78,11 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
   app.menu_bar = app.services->menu_load(app.data_dir);
   if (folder_game == GameKind::Talvorian) {
     if (options.group_orders) {
-      app.services->menu_insert_item(app.menu_bar, 212, 260, "Group Restore &Cohesion");
-      app.services->menu_insert_item(app.menu_bar, 212, 259, "Group &Attack");
-      app.services->menu_insert_item(app.menu_bar, 212, 248, "Group &Retreat");
+      app.services->menu_insert_item(app.menu_bar.titles, 212, 260, "Group Restore &Cohesion");
+      app.services->menu_insert_item(app.menu_bar.titles, 212, 259, "Group &Attack");
+      app.services->menu_insert_item(app.menu_bar.titles, 212, 248, "Group &Retreat");
     }
-    if (options.backward) app.services->menu_insert_item(app.menu_bar, 235, 246, "&Backward Movement");
+    if (options.backward) app.services->menu_insert_item(app.menu_bar.titles, 235, 246, "&Backward Movement");
   }
 
   app.start_screens.reset();

@@ -4,6 +4,8 @@
 #include "app/after_command.h"
 #include "app/net_game.h"
 #include "app/dialog_events.h"
+#include "app/help.h"
+#include "app/menu_commands.h"
 #include "app/preferences_dialog.h"
 #include "app/saved_games.h"
 #include "app/screen.h"
@@ -26,15 +28,19 @@ std::optional<MapHex> hex_under_cursor(const AppState& app) {
 void battle_view_click(AppState& app, bool right) {
   const ImagePoint point = image_point(app, app.cursor);
   if (app.open_menu) {
-    // The menus' hit tests come with the game menus; until then a click
-    // only closes the open menu.
-    app.open_menu.reset();
-    compose_screen(app);
-    app_request_redraw(app);
+    menu_open_click(app, point);
+    return;
+  }
+  if (point.y < 19 && app.play) {
+    menu_bar_click(app, point);
     return;
   }
   if (app.open_dialog && !right) {
     game_dialog_click(app);
+    return;
+  }
+  if (app.help_reader && !app.open_dialog && !right) {
+    help_reader_click(app, point.x, point.y);
     return;
   }
   // The menu bar, the game dialogs, the help reader and the HUD windows take
@@ -74,6 +80,14 @@ void dispatch_click(AppState& app, bool right) {
   // The program's own screens take both kinds of click alike.
   if (app.shell_screen && !app.editor) {
     app.services->shell_click(app);
+    return;
+  }
+  // The help reader over the start screens takes their clicks.
+  if (app.start_screens && !app.editor && !app.shell_screen && app.help_reader && !app.open_dialog) {
+    if (!right) {
+      const ImagePoint point = image_point(app, app.cursor);
+      help_reader_click(app, point.x, point.y);
+    }
     return;
   }
   if (app.editor || app.shell_screen || app.start_screens) return;

@@ -7,8 +7,10 @@
 #include "formats/exe_resources.h"
 #include "render/water_palette.h"
 #include "ui/dialog.h"
+#include "ui/text_window.h"
 #include "app/camera.h"
 #include "app/game_files.h"
+#include "app/menu_commands.h"
 #include "app/programs.h"
 
 namespace tolvaran {
@@ -29,8 +31,12 @@ std::optional<Canvas> compose_overlay(const AppState& app) {
   if (app.intro_playing && app.video) return compose_video_screen(*app.video, size.width, size.height);
   if (app.slides && app.slides->show) return app.slides->show->compose(size.width, size.height);
   // The open game dialog lies on top of whatever else the overlay shows.
+  // The help reader's text window and then the open game dialog lie on top
+  // of whatever else the overlay shows; in a battle the menu bar tops all.
   auto with_dialog = [&](Canvas image) {
+    if (app.help_reader && app.hud) modal_window_draw(*app.hud, image, *app.help_reader);
     if (app.open_dialog && app.hud) dialog_draw(*app.hud, image, *app.open_dialog);
+    if (app.play && !app.start_screens) draw_battle_menu_bar(app, image);
     return image;
   };
   if (app.start_screens) {
@@ -41,7 +47,7 @@ std::optional<Canvas> compose_overlay(const AppState& app) {
     if (!image) return std::nullopt;
     return with_dialog(std::move(*image));
   }
-  if (app.play || app.open_dialog) {
+  if (app.play || app.open_dialog || app.help_reader) {
     auto image = blank();
     if (!image) return std::nullopt;
     return with_dialog(std::move(*image));

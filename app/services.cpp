@@ -27,13 +27,16 @@ std::optional<HudContext> AppServices::hud_load(const std::filesystem::path& dat
   return ::tolvaran::hud_load(data_dir);
 }
 
-std::vector<MenuItem> AppServices::menu_load(const std::filesystem::path&) { return {}; }
+Menu AppServices::menu_load(const std::filesystem::path& data_dir) { return ::tolvaran::menu_load(data_dir, "CHILDMENU"); }
 
 void AppServices::sound_set_volumes(float, float, float) {}
 
 void AppServices::sound_set_music_state(std::uint8_t) {}
 
-void AppServices::menu_insert_item(std::vector<MenuItem>&, std::uint16_t, std::uint16_t, const std::string&) {}
+void AppServices::menu_insert_item(std::vector<MenuItem>& menu_bar, std::uint16_t after, std::uint16_t id,
+                                   const std::string& text) {
+  ::tolvaran::menu_insert_item(menu_bar, after, id, text);
+}
 
 void AppServices::sound_play_event(std::uint16_t) {}
 
@@ -87,5 +90,7 @@ void AppServices::campaign_new(AppState&, GameKind) {}
 bool AppServices::load_scenario_from_folder(AppState&, const std::filesystem::path&, const std::string&) {
   return false;
 }
+
+std::optional<bool> AppServices::campaign_battle_result(AppState&) { return std::nullopt; }
 
 }  // namespace tolvaran

@@ -2,11 +2,11 @@
 
 // The application's calls into subsystems that are not part of the program
 // yet: the start screens and content manager, the campaign, the scenario
-// editor, the HUD and the game menus, sound and video; and battle set-up,
-// which tests replace with battles of their own. Each is one virtual
-// function of AppServices; the base class answers "absent" in the way each
-// caller already copes with (no start screens, an empty menu bar, no HUD,
-// silent sound, no intro). When a subsystem lands, it overrides its
+// editor, sound and video; and battle set-up, the HUD and the game menu,
+// which tests replace with their own. Each is one virtual function of
+// AppServices; the base class answers "absent" in the way each caller
+// already copes with (no start screens, no campaign result, silent sound,
+// no intro). When a subsystem lands, it overrides its
 // functions (and fills in its record below); tests override them to drive
 // the branches that depend on them.
 
@@ -30,6 +30,8 @@
 #include "play/battle_setup.h"
 #include "campaign/campaign_state.h"
 #include "ui/hud_assets.h"
+#include "ui/menu.h"
+#include "ui/text_window.h"
 #include "app/presenter.h"
 #include "app/shell_state.h"
 
@@ -77,15 +79,10 @@ class SlideStream {
 struct SlideShow {
   std::unique_ptr<SlideStream> show;
 };
-// A text on show in the help reader: a topic of the help file, the contents
-// or the credits. A line with a topic number opens that topic when clicked.
-struct HelpReader {
-  std::string title;
-  std::vector<std::string> lines;
-  std::vector<std::optional<std::size_t>> links;  // one per line
-  std::vector<std::string> buttons;
-  std::size_t scroll = 0;
-};
+// A text on show in the help reader: a topic of the help file, the contents,
+// the credits or an information text, in the modal text window. A paragraph
+// with a topic number opens that topic when clicked.
+using HelpReader = ModalWindow;
 
 struct AppState;
 
@@ -109,10 +106,11 @@ class AppServices {
   // The HUD of the data folder: the interface's hud_load (tests answer
   // none to run without a HUD).
   virtual std::optional<HudContext> hud_load(const std::filesystem::path& data_dir);
-  // The "CHILDMENU" menu bar. Absent: an empty menu bar.
-  virtual std::vector<MenuItem> menu_load(const std::filesystem::path& data_dir);
+  // The "CHILDMENU" menu bar of the game executable (tests answer an empty
+  // one).
+  virtual Menu menu_load(const std::filesystem::path& data_dir);
   // Inserts a menu item (id, text) directly after the item `after` of the
-  // menu bar's drop-downs. Absent: nothing is inserted.
+  // menu bar's drop-downs, unless the id is already there.
   virtual void menu_insert_item(std::vector<MenuItem>& menu_bar, std::uint16_t after, std::uint16_t id,
                                 const std::string& text);
   // Sound: volumes (0..1), the music state and a battle's sound events (tag
@@ -173,6 +171,9 @@ class AppServices {
   // when it cannot. Absent: false.
   virtual bool load_scenario_from_folder(AppState& app, const std::filesystem::path& data_dir,
                                          const std::string& file);
+  // The victory flag of the campaign battle whose result the application
+  // holds. Absent: none, and the end-of-battle music does not play.
+  virtual std::optional<bool> campaign_battle_result(AppState& app);
 };
 
 }  // namespace tolvaran

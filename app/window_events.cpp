@@ -8,6 +8,9 @@
 #include "app/click_dispatch.h"
 #include "app/net_game.h"
 #include "app/dialog_keys.h"
+#include "app/help.h"
+#include "app/menu_commands.h"
+#include "app/result_dialogs.h"
 #include "app/saved_games.h"
 #include "app/programs.h"
 #include "app/screen.h"
@@ -47,6 +50,7 @@ LoopControl handle(AppState& app, const window_event::CursorMoved& e) {
   const WindowPoint point{number_or_zero(e.point.x), number_or_zero(e.point.y)};
   if (app.open_menu || app.slider_drag_active) {
     app.cursor = point;
+    if (app.open_menu) menu_pointer_moved(app, image_point(app, point));
     compose_screen(app);
     app_request_redraw(app);
     return LoopControl::Continue;
@@ -63,6 +67,10 @@ LoopControl handle(AppState& app, const window_event::Wheel& e) {
   const double dx = number_or_zero(e.dx), dy = number_or_zero(e.dy);
   if (app.shell_screen && !app.editor) {
     app.services->shell_wheel(app, dy, e.lines);
+    return LoopControl::Continue;
+  }
+  if (app.help_reader && !app.editor) {
+    help_reader_wheel(app, dy, e.lines);
     return LoopControl::Continue;
   }
   if (e.lines) {
@@ -110,14 +118,22 @@ LoopControl handle(AppState& app, const window_event::Button& e) {
 }
 
 LoopControl control_key(AppState& app, const std::string& key) {
-  // The battle's other menu commands come with the game menus.
   if (key == "l" || key == "o") open_load_save_dialog(app, false);
-  if (key == "s") menu_save_game(app);
+  if (key == "s") run_menu_command(app, 226);
+  if (app.play) {
+    if (key == "c") run_menu_command(app, 239);
+    if (key == "m") run_menu_command(app, 219);
+    if (key == "q") run_menu_command(app, 211);
+    if (key == "z") run_menu_command(app, 255);
+  }
   return LoopControl::Continue;
 }
 
 LoopControl named_key(AppState& app, NamedKey key) {
   switch (key) {
+    case NamedKey::Enter:
+      if (!app.open_dialog) next_phase_or_momentum(app);
+      break;
     case NamedKey::Space: app.animation_on = !app.animation_on; break;
     case NamedKey::ArrowLeft: scroll_view(app, -kScrollStep, 0); break;
     case NamedKey::ArrowRight: scroll_view(app, kScrollStep, 0); break;
@@ -126,6 +142,7 @@ LoopControl named_key(AppState& app, NamedKey key) {
     case NamedKey::Escape:
       if (app.open_menu || app.help_reader) {
         app.open_menu.reset();
+        app.open_menu_item.reset();
         app.help_reader.reset();
         compose_screen(app);
         app_request_redraw(app);

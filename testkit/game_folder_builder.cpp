@@ -78,8 +78,25 @@ ByteVec game_folder_executable(const GameFolderSpec& spec) {
   block(14, {{8, u"Joining failed"}, {11, u"The other player left"}});
 
   MenuBuilder menu;
-  menu.items = {MenuEntry{u"&Game", 0, {MenuEntry{u"E&xit", 210, {}, 0}}, 0},
-                MenuEntry{u"&Options", 0, {MenuEntry{u"&Preferences", 230, {}, 0}}, 0}};
+  const MenuEntry separator{u"", 0, {}, 0x800};
+  menu.items = {MenuEntry{u"&Game", 0,
+                          {MenuEntry{u"E&xit", 210, {}, 0}, separator, MenuEntry{u"&Save\tCtrl+S", 226, {}, 0},
+                           MenuEntry{u"Save &As...", 227, {}, 0}, separator, MenuEntry{u"&Leave Battle", 211, {}, 0},
+                           MenuEntry{u"&Quit", 101, {}, 0}},
+                          0},
+                MenuEntry{u"&Options", 0,
+                          {MenuEntry{u"&Preferences", 230, {}, 0}, MenuEntry{u"&Message Log", 239, {}, 0},
+                           MenuEntry{u"&Next Phase", 224, {}, 0}},
+                          0},
+                MenuEntry{u"&View", 0,
+                          {MenuEntry{u"Zoom &In", 218, {}, 0}, MenuEntry{u"&Normal", 217, {}, 0},
+                           MenuEntry{u"Zoom &Out", 216, {}, 0}, separator, MenuEntry{u"&Turn View", 223, {}, 0}},
+                          0},
+                MenuEntry{u"&Help", 0,
+                          {MenuEntry{u"&Contents", 238, {}, 0}, MenuEntry{u"&History", 236, {}, 0},
+                           MenuEntry{u"&Victory Conditions", 237, {}, 0}, separator,
+                           MenuEntry{u"&About...", 102, {}, 0}},
+                          0}};
   pe.add(std::uint16_t{4}, u"CHILDMENU", menu.build());
 
   DialogBuilder message;

@@ -183,6 +183,29 @@ void add_synthetic_interface_dialogs(PeBuilder& pe) {
                    control(30, 44, 40, 14, 1, 0x80, u"&Yes"), control(110, 44, 40, 14, 2, 0x80, u"&No")};
     pe.add(std::uint16_t{5}, std::u16string(name), elite.build());
   }
+  // The result dialogs and questions of the battle: 180 x 80 units, texts
+  // 101..103 and OK (1) at (70, 58); each has its extras.
+  auto result = [&](const char16_t* name, const char16_t* title, std::vector<DialogItemFields> extra) {
+    DialogBuilder d;
+    d.cx = 180, d.cy = 80;
+    d.title = title;
+    d.items = {control(10, 6, 160, 10, 101, 0x82, u"text 1"), control(10, 18, 160, 10, 102, 0x82, u"text 2"),
+               control(10, 30, 160, 10, 103, 0x82, u"text 3")};
+    for (auto& item : extra) d.items.push_back(std::move(item));
+    pe.add(std::uint16_t{5}, std::u16string(name), d.build());
+  };
+  const auto ok = control(70, 58, 40, 14, 1, 0x80, u"OK");
+  result(u"INITIATIVERESULTS", u"Momentum", {ok});
+  result(u"RALLYDLG", u"Rally", {ok});
+  result(u"MISSILERESULTS", u"Missile Fire", {ok, control(10, 44, 100, 10, 201, 0x80, u"&Quiet", 0x50010003)});
+  result(u"LEADERALMOSTFINISHED", u"Leader", {control(20, 58, 40, 14, 101, 0x80, u"&Finish"),
+                                               control(120, 58, 40, 14, 1, 0x80, u"OK"),
+                                               control(10, 44, 100, 10, 17, 0x80, u"&Stop", 0x50010003)});
+  result(u"MOMENTUMDLG", u"Momentum", {control(30, 58, 40, 14, 1, 0x80, u"&Yes"),
+                                       control(110, 58, 40, 14, 2, 0x80, u"&No")});
+  result(u"GROUPCOMMANDCONFIRM", u"Group Order", {control(30, 58, 40, 14, 1, 0x80, u"&Yes"),
+                                                  control(110, 58, 40, 14, 2, 0x80, u"&No"),
+                                                  control(10, 44, 100, 10, 17, 0x80, u"&Stop", 0x50010003)});
   for (const char16_t* name : {u"VIEWUNIT", u"SHOWCOMBATRESULTS", u"OVERALLCOMBATRESULTS", u"ARMYDETAILSDLG",
                                u"ENDOFGAMEDLG"}) {
     pe.add(std::uint16_t{5}, std::u16string(name), small_window(name));

@@ -60,7 +60,11 @@ void add_first_game_toolbar_texts(PeBuilder& pe);
 // (VORELITEINITDLG, QWELITEINITDLG: a static text and buttons 1 "Yes" and 2
 // "No"), the HUD windows' six templates, and GAMEOVERVIEWDLG, the largest
 // (700 x 440 units, with a list box 11, edits 12 and 13, check boxes 20..23,
-// static texts and push buttons 1 and 2).
+// static texts and push buttons 1 and 2); and the result dialogs
+// INITIATIVERESULTS, RALLYDLG, MISSILERESULTS (check box 201),
+// LEADERALMOSTFINISHED (button 101, check box 17), MOMENTUMDLG and
+// GROUPCOMMANDCONFIRM (buttons 1 and 2; the latter check box 17): 180 x 80
+// units, texts 101..103, OK (1) 40 x 14 at (70, 58).
 void add_synthetic_interface_dialogs(PeBuilder& pe);
 
 // "ELITE.SCN": the play scenario of the synthetic folder (two leaders, each
