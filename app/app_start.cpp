@@ -65,6 +65,9 @@ tl::expected<AppState, StartError> app_start(StartInputs inputs) {
     }
   }
 
+  // The sound and music of that game's folder.
+  services.sound_new(app.data_dir);
+
   // The palette: the first of the three names found and read.
   std::optional<Palette> palette;
   if (!app.data_dir.empty()) {

@@ -71,6 +71,10 @@ void AppServices::sound_channel_fade_out(std::uint16_t, float) {}
 
 void AppServices::sound_remove_channels() {}
 
+void AppServices::sound_new(const std::filesystem::path&) {}
+
+void AppServices::sound_result_music(bool) {}
+
 void AppServices::show_shell_screen(AppState&) {}
 
 void AppServices::shell_click(AppState&) {}

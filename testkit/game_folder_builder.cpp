@@ -4,6 +4,8 @@
 #include <map>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "formats/text.h"
 #include "testkit/director_builder.h"
 #include "testkit/exe_resource_builders.h"
@@ -12,6 +14,7 @@
 #include "testkit/palette_builder.h"
 #include "testkit/pe_builder.h"
 #include "testkit/start_screen_builder.h"
+#include "testkit/sound_builder.h"
 
 namespace tolvaran::testkit {
 
@@ -192,6 +195,10 @@ DataFolderBuilder game_data_folder(const GameFolderSpec& spec) {
   return folder;
 }
 
+ByteVec game_folder_music_track(int number) {
+  return vorbis_file(22050, 1, tone(22050, 1, 220.0 * number, 3.0));
+}
+
 ByteVec game_folder_help_file() {
   HlpBuilder help;
   help.title = "Synthetic Help";
@@ -232,6 +239,12 @@ std::filesystem::path write_game_folder(const std::filesystem::path& root, const
   std::filesystem::create_directories(data);
   for (const auto& [name, bytes] : game_data_folder(spec).files) write(data / name_of(name, spec), bytes);
   if (spec.executable) write(root / name_of(exe_name(spec.game), spec), game_folder_executable(spec));
+  if (spec.music) {
+    const std::filesystem::path music = root / name_of("MUSIC", spec);
+    std::filesystem::create_directories(music);
+    for (int n = 2; n <= 7; ++n)
+      write(music / name_of(fmt::format("Track{:02}.ogg", n), spec), game_folder_music_track(n));
+  }
   return data;
 }
 

@@ -23,6 +23,9 @@ struct GameFolderSpec {
   bool executable = true;
   std::string title = "Synthetic Battles";  // string 1 of the executable
   bool intro = false;  // INTRO.EXE: a presentation of two frames, red then green
+  // MUSIC beside the data folder with the later games' tracks, Track02.ogg
+  // (the start tune) to Track07.ogg (game_folder_music_track).
+  bool music = false;
 };
 
 // The synthetic help file (three topics: "Playing", "Tutorial", "Campaign
@@ -32,6 +35,10 @@ ByteVec game_folder_credits();
 // The intro presentation: a 64 x 48 stage, palette index 1 red and 2 green;
 // the red frame holds 2 s, the green one 30 s.
 ByteVec game_folder_intro();
+
+// Track `number` of the MUSIC folder: an Ogg Vorbis file of 3 s of a sine of
+// 220 x number Hz (the start tune, Track02, 440 Hz), mono at 22050 Hz.
+ByteVec game_folder_music_track(int number);
 
 // Colour i of the folder's palette: each index its own colour, index 0 black.
 std::array<std::uint8_t, 3> game_folder_colour(std::uint8_t index);
@@ -60,7 +67,7 @@ ByteVec game_folder_executable(const GameFolderSpec& spec);
 DataFolderBuilder game_data_folder(const GameFolderSpec& spec);
 
 // Writes the installation under `root` (created when missing): `root`/DATA
-// and the executable in `root`. Gives the data folder.
+// and the executable (and MUSIC) in `root`. Gives the data folder.
 std::filesystem::path write_game_folder(const std::filesystem::path& root, const GameFolderSpec& spec = {});
 
 }  // namespace tolvaran::testkit

@@ -1,5 +1,6 @@
 #include "app/platform/event_loop.h"
 #include "media/media_services.h"
+#include "media/platform/sound_device.h"
 #include "start/start_services.h"
 
 namespace tolvaran {
@@ -7,10 +8,10 @@ namespace {
 
 // Every subsystem above the application that is part of the program: the
 // program's own screens and game library, with the media subsystem's
-// videos, presentations and programs.
+// videos, presentations, programs and sound.
 class ProgramServices : public StartServices {
  public:
-  explicit ProgramServices(const EnvLookup& env) : StartServices(env), media_(env) {}
+  explicit ProgramServices(const EnvLookup& env) : StartServices(env), media_(env, machine_sound_platform()) {}
 
   std::optional<VideoPlayer> start_video(const std::filesystem::path& video, const Palette& palette, bool own_palette,
                                          std::chrono::steady_clock::time_point now) override {
@@ -24,6 +25,30 @@ class ProgramServices : public StartServices {
   bool start_program(const std::filesystem::path& program, const std::filesystem::path& working_dir) override {
     return media_.start_program(program, working_dir);
   }
+
+  // Sound and music.
+  void sound_new(const std::filesystem::path& data_dir) override { media_.sound_new(data_dir); }
+  void sound_set_volumes(float effects, float ambient, float music) override {
+    media_.sound_set_volumes(effects, ambient, music);
+  }
+  void sound_set_music_state(std::uint8_t state) override { media_.sound_set_music_state(state); }
+  void sound_play_event(std::uint16_t event) override { media_.sound_play_event(event); }
+  void sound_set_ambient(bool on) override { media_.sound_set_ambient(on); }
+  void sound_update() override { media_.sound_update(); }
+  void sound_play_voice(std::vector<std::uint8_t> sound) override { media_.sound_play_voice(std::move(sound)); }
+  void sound_stop_voice() override { media_.sound_stop_voice(); }
+  void sound_channel_play_pcm(std::uint16_t channel, std::uint32_t rate,
+                              std::span<const std::int16_t> samples) override {
+    media_.sound_channel_play_pcm(channel, rate, samples);
+  }
+  void sound_channel_play_file(std::uint16_t channel, const std::filesystem::path& file) override {
+    media_.sound_channel_play_file(channel, file);
+  }
+  void sound_channel_fade_out(std::uint16_t channel, float seconds) override {
+    media_.sound_channel_fade_out(channel, seconds);
+  }
+  void sound_remove_channels() override { media_.sound_remove_channels(); }
+  void sound_result_music(bool victory) override { media_.sound_result_music(victory); }
 
  private:
   MediaServices media_;
