@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "formats/text.h"
+#include "testkit/campaign_art_builder.h"
 #include "testkit/director_builder.h"
 #include "testkit/exe_resource_builders.h"
 #include "testkit/interface_art_builder.h"
@@ -60,6 +61,7 @@ ByteVec game_folder_executable(const GameFolderSpec& spec) {
   pe.image_base = kToolbarImageBase;
   add_first_game_toolbar_texts(pe);
   add_synthetic_interface_dialogs(pe);
+  add_campaign_executable_parts(pe, spec.game);
   std::vector<std::u16string> strings(16);
   strings[1] = to_u16(spec.title);
   strings[2] = u"Synthetic message";
@@ -137,6 +139,7 @@ DataFolderBuilder game_data_folder(const GameFolderSpec& spec) {
   DataFolderBuilder folder = synthetic_data_folder(data);
   add_synthetic_interface_art(folder);
   folder.file("ELITE.SCN", synthetic_elite_scenario());
+  add_campaign_art(folder, CampaignArtSpec{spec.game});
   for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) folder.remove(name);
   if (spec.palette) {
     PaletteBuilder palette;

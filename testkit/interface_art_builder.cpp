@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "testkit/campaign_art_builder.h"
 #include "testkit/exe_resource_builders.h"
 #include "testkit/scenario_builder.h"
 
@@ -153,6 +154,7 @@ void add_synthetic_interface_art(DataFolderBuilder& folder) {
   for (std::size_t i = 0; i < kSyntheticWindowArt.size(); ++i) {
     windows.group(kSyntheticWindowArt[i]).solid_cel("face", 300, 200, static_cast<std::uint8_t>(ui_colour::kWindowArt + i));
   }
+  add_campaign_dialog_art(windows);
   folder.file("DIALOG.EIF", windows.build());
 }
 
