@@ -24,6 +24,8 @@
 #include "play/battle_animations.h"
 #include "play/battle_reports.h"
 #include "play/battle_setup.h"
+#include "campaign/campaign_rounds.h"
+#include "campaign/campaign_view.h"
 #include "ui/open_dialog.h"
 #include "app/click_script.h"
 #include "app/environment.h"
@@ -71,6 +73,9 @@ struct BattleFlags {
   bool operator==(const BattleFlags&) const = default;
 };
 
+// The campaign-map screen's art, owned by the campaign's screens.
+struct CampaignScreen;
+
 struct AppState {
   std::unique_ptr<AppServices> services;
   EnvLookup env;
@@ -92,6 +97,14 @@ struct AppState {
   std::optional<HelpReader> help_reader;
   std::optional<HelpFile> help_file;  // the game's help file once it has been read
   std::optional<CampaignState> campaign;
+  // The campaign on screen: the map's view while it is shown, its art once
+  // loaded (dropped when the game is switched), the result on show, the last
+  // press on the map; and whether the running battle is the campaign's own.
+  std::optional<CampaignView> campaign_view;
+  std::shared_ptr<const CampaignScreen> campaign_screen;
+  std::optional<CampaignResult> campaign_result;
+  std::optional<CampaignPress> campaign_last_press;
+  bool campaign_battle = false;
   std::optional<ScenarioEditor> editor;
   std::optional<PlayState> play;
   std::optional<VideoPlayer> video;

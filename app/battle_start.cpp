@@ -86,6 +86,8 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
   }
 
   app.start_screens.reset();
+  // A campaign battle is marked so by the campaign once it runs.
+  app.campaign_battle = false;
   app.battle_source = file;
   app.current_save.reset();
   app.computer_sides = computer_sides;

@@ -77,6 +77,12 @@ ImagePoint battlefield_point(const AppState& app, WindowPoint point) {
 }
 
 void dispatch_click(AppState& app, bool right) {
+  // Over the start screens the campaign's result or map takes a click no
+  // game dialog or help reader has.
+  if (app.start_screens && !app.shell_screen && !app.editor && !app.open_dialog && !app.help_reader &&
+      app.services->campaign_click(app)) {
+    return;
+  }
   // The editor, the program's shell screens and the game's start screens
   // come first; their subsystem takes the click when it is there.
   if (app.services->dispatch_click(right)) return;

@@ -41,11 +41,18 @@ void replay_scripted_click(AppState& app, const ClickScriptItem& item) {
   if (app.intro_playing && app.video) {
     stop_intro_video(app);
   } else {
+    // The campaign map takes the press, the move of a drag and the release
+    // as it would take the pointer's.
     app.cursor = WindowPoint{item.from.x, item.from.y};
     pointer_button_changed(app, true);
-    if (item.to) app.cursor = WindowPoint{item.to->x, item.to->y};
+    const bool pressed_on_map = app.services->campaign_map_mouse_button(app, true);
+    if (item.to) {
+      app.cursor = WindowPoint{item.to->x, item.to->y};
+      if (pressed_on_map) app.services->campaign_map_mouse_move(app);
+    }
     pointer_button_changed(app, false);
-    dispatch_click(app, false);
+    const bool released_on_map = app.services->campaign_map_mouse_button(app, false);
+    if (!pressed_on_map && !released_on_map) dispatch_click(app, false);
   }
   app_request_redraw(app);
 }
@@ -191,6 +198,9 @@ void scheduler_pass(AppState& app, EventLoopControl& loop, Clock::time_point now
     net_poll(app);
     deadline.propose(now + milliseconds(100));
   }
+
+  // The campaign map brings the provinces a new round changed into view.
+  if (auto due = app.services->campaign_tick(app, now)) deadline.propose(*due);
 
   if (edge_scroll_step(app) && !app.animation && app.launched_mounts.empty()) {
     deadline.propose(now + milliseconds(30));

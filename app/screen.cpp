@@ -41,6 +41,10 @@ std::optional<Canvas> compose_overlay(const AppState& app) {
     return image;
   };
   if (app.start_screens) {
+    // The campaign's map or result lies over the start screen.
+    if (auto campaign = app.services->compose_campaign_screen(app, size.width, size.height)) {
+      return with_dialog(std::move(*campaign));
+    }
     // Without a campaign picture, help reader or dialog the start screen
     // itself is the base layer.
     if (!app.open_dialog && !app.help_reader) return std::nullopt;

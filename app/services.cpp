@@ -87,6 +87,23 @@ bool AppServices::switch_game(AppState&, GameKind) { return false; }
 
 void AppServices::campaign_new(AppState&, GameKind) {}
 
+std::optional<Canvas> AppServices::compose_campaign_screen(const AppState&, std::uint64_t, std::uint64_t) {
+  return std::nullopt;
+}
+
+bool AppServices::campaign_map_mouse_button(AppState&, bool) { return false; }
+
+void AppServices::campaign_map_mouse_move(AppState&) {}
+
+bool AppServices::campaign_click(AppState&) { return false; }
+
+void AppServices::campaign_battle_end(AppState&, std::uint8_t) {}
+
+std::optional<std::chrono::steady_clock::time_point> AppServices::campaign_tick(AppState&,
+                                                                                std::chrono::steady_clock::time_point) {
+  return std::nullopt;
+}
+
 bool AppServices::load_scenario_from_folder(AppState&, const std::filesystem::path&, const std::string&) {
   return false;
 }

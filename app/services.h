@@ -168,6 +168,22 @@ class AppServices {
   virtual bool switch_game(AppState& app, GameKind game);
   // A new campaign of the current game. Absent: nothing.
   virtual void campaign_new(AppState& app, GameKind game);
+  // The campaign on screen. Its picture over the start screens for a frame
+  // of this size: the result on show, else the map. A left press or release
+  // on the map (true when the map took it); a pointer move while a map drag
+  // runs; a click on the start screens (true when the result or the map's
+  // buttons took it). A battle's end confirmed, once the start screens show
+  // again: outcome 1 the hero's side won, 0 it lost, 2 no side won. The
+  // map's timed centring in a scheduler pass, giving when it is next due.
+  // Absent: nothing is drawn or taken.
+  virtual std::optional<Canvas> compose_campaign_screen(const AppState& app, std::uint64_t width,
+                                                        std::uint64_t height);
+  virtual bool campaign_map_mouse_button(AppState& app, bool pressed);
+  virtual void campaign_map_mouse_move(AppState& app);
+  virtual bool campaign_click(AppState& app);
+  virtual void campaign_battle_end(AppState& app, std::uint8_t outcome);
+  virtual std::optional<std::chrono::steady_clock::time_point> campaign_tick(
+      AppState& app, std::chrono::steady_clock::time_point now);
   // Loads a battle file of the data folder into the start screens; false
   // when it cannot. Absent: false.
   virtual bool load_scenario_from_folder(AppState& app, const std::filesystem::path& data_dir,

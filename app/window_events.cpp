@@ -63,6 +63,7 @@ LoopControl handle(AppState& app, const window_event::CursorMoved& e) {
     app.last_drag = point;
   }
   app.cursor = point;
+  if (app.campaign_view && app.campaign_view->drag_kind != kCampaignDragNone) app.services->campaign_map_mouse_move(app);
   on_pointer_moved_battle(app);
   return LoopControl::Continue;
 }
@@ -95,7 +96,14 @@ LoopControl handle(AppState& app, const window_event::Button& e) {
     close_slides_to_start(app);
     return LoopControl::Continue;
   }
-  if (e.button == MouseButton::Left) pointer_button_changed(app, e.pressed);
+  if (e.button == MouseButton::Left) {
+    pointer_button_changed(app, e.pressed);
+    // The campaign map takes its drags and double clicks first.
+    if (app.services->campaign_map_mouse_button(app, e.pressed)) {
+      app.press_recorded = false;
+      return LoopControl::Continue;
+    }
+  }
   switch (e.button) {
     case MouseButton::Right:
       if (e.pressed) dispatch_click(app, true);
@@ -248,8 +256,15 @@ void pointer_button_changed(AppState& app, bool pressed) {
     app.services->show_shell_screen(app);
     return;
   }
+  // The campaign map's push buttons look pushed in while the button is held.
+  if (app.campaign_view) {
+    const ImagePoint point = image_point(app, app.cursor);
+    app.campaign_view->button_held = pressed;
+    app.campaign_view->pointer_x = point.x;
+    app.campaign_view->pointer_y = point.y;
+  }
   // The start screens draw a held button pressed in.
-  if (app.start_screens && !app.editor && !app.open_dialog && !app.help_reader) {
+  if (app.start_screens && !app.campaign_view && !app.editor && !app.open_dialog && !app.help_reader) {
     const StartPoint point = start_screen_point(app, app.cursor);
     app.start_screens->pressed = pressed;
     app.start_screens->press_x = point.x;
@@ -260,8 +275,8 @@ void pointer_button_changed(AppState& app, bool pressed) {
     return;
   }
   // The HUD keeps the button state for the pressed look of push buttons; a
-  // press takes the tooltip away. The campaign map, the shell and the start
-  // screens take the button state here once they exist.
+  // press takes the tooltip away. The shell and the start screens take the
+  // button state here once they exist.
   if (app.hud) {
     const ImagePoint point = image_point(app, app.cursor);
     app.hud->pointer_held = pressed;

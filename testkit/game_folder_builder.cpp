@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "formats/text.h"
+#include "testkit/campaign_art_builder.h"
 #include "testkit/director_builder.h"
 #include "testkit/exe_resource_builders.h"
 #include "testkit/interface_art_builder.h"
@@ -69,6 +70,7 @@ ByteVec game_folder_executable(const GameFolderSpec& spec) {
   pe.image_base = kToolbarImageBase;
   add_first_game_toolbar_texts(pe);
   add_synthetic_interface_dialogs(pe);
+  add_campaign_executable_parts(pe, spec.game, false);
   // The string table, gathered by id and written in blocks of 16.
   std::map<std::uint16_t, std::u16string> strings;
   strings[1] = to_u16(spec.title);
@@ -81,6 +83,7 @@ ByteVec game_folder_executable(const GameFolderSpec& spec) {
   strings[216] = u"Joining failed";
   strings[219] = u"The other player left";
   strings[83] = u"Not available in this version.";
+  add_campaign_strings(strings);
   add_synthetic_start_strings(strings, start_game_index(spec.game));
   add_synthetic_start_dialogs(pe);
 
@@ -176,6 +179,7 @@ DataFolderBuilder game_data_folder(const GameFolderSpec& spec) {
   folder.file("PARAIT.MAP", synthetic_map_bytes(overview_battle));
   folder.file("PARAIT.SCN", synthetic_play_scenario(overview_battle));
   add_synthetic_start_files(folder, start_game_index(spec.game));
+  add_campaign_art(folder, CampaignArtSpec{spec.game});
   for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) folder.remove(name);
   if (spec.palette) {
     PaletteBuilder palette;

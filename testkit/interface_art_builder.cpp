@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "testkit/campaign_art_builder.h"
 #include "testkit/exe_resource_builders.h"
 #include "testkit/scenario_builder.h"
 
@@ -175,6 +176,7 @@ void add_synthetic_interface_art(DataFolderBuilder& folder) {
       .solid_cel("map", kSyntheticScenarioMapWidth, kSyntheticScenarioMapHeight, start_colour::kScenarioMap);
   windows.group("Campaign Map")
       .solid_cel("map", kSyntheticScenarioMapWidth, kSyntheticScenarioMapHeight, start_colour::kCampaignMap);
+  add_campaign_dialog_art(windows);
   folder.file("DIALOG.EIF", windows.build());
 }
 

@@ -1,4 +1,5 @@
 #include "app/platform/event_loop.h"
+#include "campaign/screen/campaign_services.h"
 #include "media/media_services.h"
 #include "media/platform/sound_device.h"
 #include "start/start_services.h"
@@ -8,7 +9,7 @@ namespace {
 
 // Every subsystem above the application that is part of the program: the
 // program's own screens and game library, with the media subsystem's
-// videos, presentations, programs and sound.
+// videos, presentations, programs and sound, and the campaign's screens.
 class ProgramServices : public StartServices {
  public:
   explicit ProgramServices(const EnvLookup& env) : StartServices(env), media_(env, machine_sound_platform()) {}
@@ -49,9 +50,23 @@ class ProgramServices : public StartServices {
   }
   void sound_remove_channels() override { media_.sound_remove_channels(); }
   void sound_result_music(bool victory) override { media_.sound_result_music(victory); }
+  void campaign_new(AppState& app, GameKind) override { campaign_.campaign_new(app); }
+  std::optional<Canvas> compose_campaign_screen(const AppState& app, std::uint64_t width,
+                                                std::uint64_t height) override {
+    return campaign_.compose(app, width, height);
+  }
+  bool campaign_map_mouse_button(AppState& app, bool pressed) override { return campaign_.mouse_button(app, pressed); }
+  void campaign_map_mouse_move(AppState& app) override { campaign_.mouse_move(app); }
+  bool campaign_click(AppState& app) override { return campaign_.click(app); }
+  void campaign_battle_end(AppState& app, std::uint8_t outcome) override { campaign_.battle_end(app, outcome); }
+  std::optional<std::chrono::steady_clock::time_point> campaign_tick(
+      AppState& app, std::chrono::steady_clock::time_point now) override {
+    return campaign_.tick(app, now);
+  }
 
  private:
   MediaServices media_;
+  CampaignScreens campaign_;
 };
 
 }  // namespace
