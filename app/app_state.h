@@ -86,7 +86,7 @@ struct AppState {
   std::optional<HelpReader> help_reader;
   std::optional<HelpFile> help_file;  // the game's help file once it has been read
   std::optional<CampaignState> campaign;
-  std::optional<ScenarioEditor> editor;
+  std::shared_ptr<ScenarioEditor> editor;  // while the editor is open
   std::optional<PlayState> play;
   std::optional<VideoPlayer> video;
   bool intro_playing = false;

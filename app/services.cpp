@@ -84,4 +84,20 @@ bool AppServices::load_scenario_from_folder(AppState&, const std::filesystem::pa
   return false;
 }
 
+void AppServices::open_scenario_editor(AppState&) {}
+
+void AppServices::show_editor_screen(AppState&) {}
+
+void AppServices::editor_press(AppState&) {}
+
+void AppServices::editor_release(AppState&) {}
+
+void AppServices::editor_drag(AppState&, double, double, double, double) {}
+
+void AppServices::editor_wheel(AppState&, double, double, bool) {}
+
+void AppServices::editor_key(AppState&, const EditorKeyEvent&) {}
+
+void AppServices::editor_step(AppState&) {}
+
 }  // namespace tolvaran

@@ -40,7 +40,7 @@ struct AppState;
 // Records owned by subsystems still to come. The program never holds one
 // until their subsystem provides it; AppState keeps them optional.
 struct StartScreens {};    // the imported game's own start screens
-struct ScenarioEditor {};  // the scenario editor
+struct ScenarioEditor;     // the scenario editor (editor/scenario_editor.h)
 class AppServices;
 
 // A playing video (decoded by the media services): shown while it plays;
@@ -88,6 +88,14 @@ struct HelpReader {
 };
 
 struct AppState;
+
+// A key press for the scenario editor: a named key it knows, or a typed
+// text.
+enum class EditorKeyName : std::uint8_t { None, Backspace, Enter, Left, Right, Up, Down };
+struct EditorKeyEvent {
+  EditorKeyName name = EditorKeyName::None;
+  std::string text;
+};
 
 class AppServices {
  public:
@@ -166,6 +174,20 @@ class AppServices {
   // when it cannot. Absent: false.
   virtual bool load_scenario_from_folder(AppState& app, const std::filesystem::path& data_dir,
                                          const std::string& file);
+
+  // The scenario editor: the start screen's entry, then while it is open
+  // (app.editor) its screen at the window's size, the left press, the
+  // release that ends a drag, pointer moves with the button held (window
+  // points), the wheel, keys and the scheduler's deferred render and redraw.
+  // Absent: the editor never opens.
+  virtual void open_scenario_editor(AppState& app);
+  virtual void show_editor_screen(AppState& app);
+  virtual void editor_press(AppState& app);
+  virtual void editor_release(AppState& app);
+  virtual void editor_drag(AppState& app, double from_x, double from_y, double to_x, double to_y);
+  virtual void editor_wheel(AppState& app, double dx, double dy, bool lines);
+  virtual void editor_key(AppState& app, const EditorKeyEvent& key);
+  virtual void editor_step(AppState& app);
 };
 
 }  // namespace tolvaran

@@ -137,6 +137,8 @@ DataFolderBuilder game_data_folder(const GameFolderSpec& spec) {
   DataFolderBuilder folder = synthetic_data_folder(data);
   add_synthetic_interface_art(folder);
   folder.file("ELITE.SCN", synthetic_elite_scenario());
+  // The third game carries the scenario editor's catalogue and plan library.
+  if (spec.game == GameKind::Ilvret) add_synthetic_editor_files(folder);
   for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) folder.remove(name);
   if (spec.palette) {
     PaletteBuilder palette;

@@ -50,7 +50,8 @@ std::array<std::uint8_t, 3> game_folder_colour(std::uint8_t index);
 ByteVec game_folder_executable(const GameFolderSpec& spec);
 
 // The synthetic data folder of that game with the palette of
-// game_folder_colour (or none) and the interface art.
+// game_folder_colour (or none) and the interface art; the third game's also
+// holds the scenario editor's files (add_synthetic_editor_files).
 DataFolderBuilder game_data_folder(const GameFolderSpec& spec);
 
 // Writes the installation under `root` (created when missing): `root`/DATA

@@ -1,4 +1,5 @@
 #include "app/platform/event_loop.h"
+#include "editor/editor_app.h"
 #include "media/media_services.h"
 #include "start/start_services.h"
 
@@ -6,11 +7,11 @@ namespace tolvaran {
 namespace {
 
 // Every subsystem above the application that is part of the program: the
-// program's own screens and game library, with the media subsystem's
-// videos, presentations and programs.
-class ProgramServices : public StartServices {
+// program's own screens and game library, the scenario editor, with the
+// media subsystem's videos, presentations and programs.
+class ProgramServices : public EditorServices<StartServices> {
  public:
-  explicit ProgramServices(const EnvLookup& env) : StartServices(env), media_(env) {}
+  explicit ProgramServices(const EnvLookup& env) : EditorServices<StartServices>(env), media_(env) {}
 
   std::optional<VideoPlayer> start_video(const std::filesystem::path& video, const Palette& palette, bool own_palette,
                                          std::chrono::steady_clock::time_point now) override {
