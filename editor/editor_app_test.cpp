@@ -141,9 +141,9 @@ TEST_F(EditorApp, DragsPaintUntilTheReleaseMakesOneStep) {
   app_window_event(app, window_event::CursorMoved{{1000, 400}});
   app_window_event(app, window_event::Button{MouseButton::Left, true});
   app_window_event(app, window_event::CursorMoved{{900, 400}});
-  app_window_event(app, window_event::CursorMoved{{static_cast<double>(centre(3, 22).x), static_cast<double>(centre(3, 22).y)}});
+  app_window_event(app, window_event::CursorMoved{{static_cast<double>(centre(3, 28).x), static_cast<double>(centre(3, 28).y)}});
   app_window_event(app, window_event::Button{MouseButton::Left, false});
-  EXPECT_EQ(level(3, 22), 1);
+  EXPECT_EQ(level(3, 28), 1);
   EXPECT_EQ(editor.undo.size(), 1u);
 
   // Ctrl+Z undoes the whole drag.

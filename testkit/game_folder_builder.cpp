@@ -26,6 +26,8 @@ std::string name_of(const std::string& name, const GameFolderSpec& spec) {
 }
 
 void write(const std::filesystem::path& path, const ByteVec& bytes) {
+  // A name with a folder part ("Scenario Editor/MainUnits.unt") gets its folder.
+  std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());

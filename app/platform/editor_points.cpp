@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "editor_points: %s\n", editor.status.c_str());
     return 1;
   }
-  for (const auto& [col, row] : {std::pair{6, 8}, std::pair{6, 9}, std::pair{7, 9}, std::pair{14, 8}, std::pair{14, 9}}) {
+  for (const auto& [col, row] : {std::pair{6, 24}, std::pair{6, 25}, std::pair{7, 25}, std::pair{14, 24}, std::pair{14, 25}}) {
     const auto centre = hex_to_pixel(editor.battlefield->map, editor.battlefield->view, static_cast<std::uint64_t>(col),
                                      static_cast<std::uint64_t>(row));
     if (!centre) return 1;

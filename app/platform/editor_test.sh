@@ -59,28 +59,28 @@ open_editor() {
 
 # Run 1: a new scenario, saved, then leaving.
 open_editor editor-opened || exit 1
-at 1235 67  # New
-at 998 19   # Map tab
-at 1018 90  # Level 3
-read -r x y < <(hex 6 8)
-at "$x" "$y"
-shot painted
-at 1058 19  # Units tab
-at 1100 265 # the Legate
-read -r x y < <(hex 6 9)
-at "$x" "$y"
-at 1100 283 # a Phalanx joins its group
-read -r x y < <(hex 7 9)
-at "$x" "$y"
-at 1193 50  # the visitor side
-at 1100 265
-read -r x y < <(hex 14 8)
-at "$x" "$y"
-at 1178 19  # Scenario tab
+at 1235 67  # New: the Scenario tab follows
 at 1023 199 # home nation: Greek
 at 1023 243 # visitor nation: Greek, then Persian
 at 1023 243
 shot scenario
+at 998 19   # Map tab
+at 1018 90  # Level 3
+read -r x y < <(hex 6 24)
+at "$x" "$y"
+shot painted
+at 1058 19  # Units tab
+at 1100 265 # the Legate
+read -r x y < <(hex 6 25)
+at "$x" "$y"
+at 1100 283 # a Phalanx joins its group
+read -r x y < <(hex 7 25)
+at "$x" "$y"
+at 1193 50  # the visitor side
+at 1100 265
+read -r x y < <(hex 14 24)
+at "$x" "$y"
+shot placed
 at 1238 19  # File tab
 read -r x y < <(control Save)
 at "$x" "$y"
@@ -107,7 +107,7 @@ at 1238 19  # back to the File tab
 shot reopened
 read -r x y < <(control SaveAndPlay)
 at "$x" "$y"
-wait_title "New battle" || true
+wait_title "Turn 1" || true
 sleep 2
 shot battle
 xdotool getwindowname "$wid" | grep -q "Scenario editor" && fail "the battle did not start"
