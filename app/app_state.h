@@ -105,7 +105,7 @@ struct AppState {
   std::optional<CampaignResult> campaign_result;
   std::optional<CampaignPress> campaign_last_press;
   bool campaign_battle = false;
-  std::optional<ScenarioEditor> editor;
+  std::shared_ptr<ScenarioEditor> editor;  // while the editor is open
   std::optional<PlayState> play;
   std::optional<VideoPlayer> video;
   bool intro_playing = false;

@@ -163,6 +163,13 @@ void scheduler_pass(AppState& app, EventLoopControl& loop, Clock::time_point now
   app.services->sound_update();
   if (const auto due = toolbar_tooltip_step(app, now)) deadline.propose(*due);
 
+  // The scenario editor owns the window while it is open: its deferred
+  // render and redraw run once per pass.
+  if (app.editor) {
+    app.services->editor_step(app);
+    return finish();
+  }
+
   // A presentation or a video owns the screen while it runs.
   if (app.slides) {
     if (app.slides->show && app.slides->show->tick(*app.services, now)) {

@@ -98,6 +98,7 @@ std::string scale_text(float scale) {
 
 std::string window_title(const AppState& app) {
   if (app.shell_screen) return "tolvaran";
+  if (app.editor) return "tolvaran: Scenario editor";
   if (app.start_screens) return fmt::format("tolvaran: {}", app.title);
   std::string status;
   if (app.play) status = fmt::format(" | {}", app.play->status);

@@ -118,4 +118,18 @@ void AppServices::variant_dialog_click(AppState&, const DialogPointer&) {}
 
 void AppServices::open_scenario_editor(AppState&) {}
 
+void AppServices::show_editor_screen(AppState&) {}
+
+void AppServices::editor_press(AppState&) {}
+
+void AppServices::editor_release(AppState&) {}
+
+void AppServices::editor_drag(AppState&, double, double, double, double) {}
+
+void AppServices::editor_wheel(AppState&, double, double, bool) {}
+
+void AppServices::editor_key(AppState&, const EditorKeyEvent&) {}
+
+void AppServices::editor_step(AppState&) {}
+
 }  // namespace tolvaran

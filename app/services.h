@@ -43,7 +43,7 @@ struct AppState;
 
 // Records owned by subsystems still to come. The program never holds one
 // until their subsystem provides it; AppState keeps them optional.
-struct ScenarioEditor {};  // the scenario editor
+struct ScenarioEditor;     // the scenario editor (editor/scenario_editor.h)
 class AppServices;
 
 // A playing video (decoded by the media services): shown while it plays;
@@ -86,6 +86,14 @@ struct SlideShow {
 using HelpReader = ModalWindow;
 
 struct AppState;
+
+// A key press for the scenario editor: a named key it knows, or a typed
+// text.
+enum class EditorKeyName : std::uint8_t { None, Backspace, Enter, Left, Right, Up, Down };
+struct EditorKeyEvent {
+  EditorKeyName name = EditorKeyName::None;
+  std::string text;
+};
 
 class AppServices {
  public:
@@ -197,8 +205,20 @@ class AppServices {
   virtual void show_start_screen(AppState& app);
   virtual bool start_screen_click(AppState& app);
   virtual void variant_dialog_click(AppState& app, const DialogPointer& pointer);
-  // Opens the scenario editor. Absent: nothing.
+
+  // The scenario editor: the start screen's entry, then while it is open
+  // (app.editor) its screen at the window's size, the left press, the
+  // release that ends a drag, pointer moves with the button held (window
+  // points), the wheel, keys and the scheduler's deferred render and redraw.
+  // Absent: the editor never opens.
   virtual void open_scenario_editor(AppState& app);
+  virtual void show_editor_screen(AppState& app);
+  virtual void editor_press(AppState& app);
+  virtual void editor_release(AppState& app);
+  virtual void editor_drag(AppState& app, double from_x, double from_y, double to_x, double to_y);
+  virtual void editor_wheel(AppState& app, double dx, double dy, bool lines);
+  virtual void editor_key(AppState& app, const EditorKeyEvent& key);
+  virtual void editor_step(AppState& app);
 };
 
 }  // namespace tolvaran

@@ -44,6 +44,7 @@ LoopControl handle(AppState& app, const window_event::Resized& e) {
   // their own displays once they exist.
   if (app.shell_screen && !app.editor) app.services->show_shell_screen(app);
   if (app.start_screens && !app.shell_screen && !app.editor) app.services->show_start_screen(app);
+  if (app.editor) app.services->show_editor_screen(app);
   compose_screen(app);
   app_request_redraw(app);
   return LoopControl::Continue;
@@ -51,6 +52,16 @@ LoopControl handle(AppState& app, const window_event::Resized& e) {
 
 LoopControl handle(AppState& app, const window_event::CursorMoved& e) {
   const WindowPoint point{number_or_zero(e.point.x), number_or_zero(e.point.y)};
+  if (app.editor) {
+    // The editor paints or pans along the path of a held left button.
+    const WindowPoint from = app.last_drag;
+    app.cursor = point;
+    if (app.drag_active) {
+      app.last_drag = point;
+      app.services->editor_drag(app, from.x, from.y, point.x, point.y);
+    }
+    return LoopControl::Continue;
+  }
   if (app.open_menu || app.slider_drag_active) {
     app.cursor = point;
     if (app.open_menu) menu_pointer_moved(app, image_point(app, point));
@@ -70,6 +81,10 @@ LoopControl handle(AppState& app, const window_event::CursorMoved& e) {
 
 LoopControl handle(AppState& app, const window_event::Wheel& e) {
   const double dx = number_or_zero(e.dx), dy = number_or_zero(e.dy);
+  if (app.editor) {
+    app.services->editor_wheel(app, dx, dy, e.lines);
+    return LoopControl::Continue;
+  }
   if (app.shell_screen && !app.editor) {
     app.services->shell_wheel(app, dy, e.lines);
     return LoopControl::Continue;
@@ -94,6 +109,20 @@ LoopControl handle(AppState& app, const window_event::Button& e) {
   }
   if (e.pressed && app.slides) {
     close_slides_to_start(app);
+    return LoopControl::Continue;
+  }
+  if (app.editor) {
+    // The editor acts on the left press; the release ends a drag and
+    // records its changes as one undo step.
+    if (e.button != MouseButton::Left) return LoopControl::Continue;
+    if (e.pressed) {
+      app.press_position = app.last_drag = app.cursor;
+      app.services->editor_press(app);
+      app.drag_active = app.editor != nullptr;
+    } else {
+      app.drag_active = false;
+      app.services->editor_release(app);
+    }
     return LoopControl::Continue;
   }
   if (e.button == MouseButton::Left) {
@@ -203,8 +232,33 @@ LoopControl character_key(AppState& app, char c) {
   return LoopControl::Continue;
 }
 
+// A key as the editor knows it: the keys it acts on by name, any other
+// named key without a name or text.
+EditorKeyEvent editor_key_of(const window_event::Key& e) {
+  EditorKeyEvent key;
+  if (const auto* text = std::get_if<std::string>(&e.key)) {
+    key.text = *text;
+    return key;
+  }
+  switch (std::get<NamedKey>(e.key)) {
+    case NamedKey::Backspace: key.name = EditorKeyName::Backspace; break;
+    case NamedKey::Enter: key.name = EditorKeyName::Enter; break;
+    case NamedKey::ArrowLeft: key.name = EditorKeyName::Left; break;
+    case NamedKey::ArrowRight: key.name = EditorKeyName::Right; break;
+    case NamedKey::ArrowUp: key.name = EditorKeyName::Up; break;
+    case NamedKey::ArrowDown: key.name = EditorKeyName::Down; break;
+    case NamedKey::Space: key.text = " "; break;
+    default: break;
+  }
+  return key;
+}
+
 LoopControl handle(AppState& app, const window_event::Key& e) {
   if (!e.pressed) return LoopControl::Continue;
+  if (app.editor && !app.open_dialog) {
+    app.services->editor_key(app, editor_key_of(e));
+    return LoopControl::Continue;
+  }
   // The program's own screens take no keys.
   if (app.shell_screen && !app.editor) return LoopControl::Continue;
   if (app.slides) {

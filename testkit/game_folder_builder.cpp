@@ -32,6 +32,8 @@ std::string name_of(const std::string& name, const GameFolderSpec& spec) {
 }
 
 void write(const std::filesystem::path& path, const ByteVec& bytes) {
+  // A name with a folder part ("Scenario Editor/MainUnits.unt") gets its folder.
+  std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
@@ -180,6 +182,8 @@ DataFolderBuilder game_data_folder(const GameFolderSpec& spec) {
   folder.file("PARAIT.SCN", synthetic_play_scenario(overview_battle));
   add_synthetic_start_files(folder, start_game_index(spec.game));
   add_campaign_art(folder, CampaignArtSpec{spec.game});
+  // The third game carries the scenario editor's catalogue and plan library.
+  if (spec.game == GameKind::Ilvret) add_synthetic_editor_files(folder);
   for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) folder.remove(name);
   if (spec.palette) {
     PaletteBuilder palette;

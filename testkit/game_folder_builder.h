@@ -63,7 +63,9 @@ ByteVec game_folder_executable(const GameFolderSpec& spec);
 
 // The synthetic data folder of that game with the palette of
 // game_folder_colour (or none) and the interface art, and PARAIT.SCN: the
-// play scenario on PARAIT.MAP, a first-game battle with an overview window.
+// play scenario on PARAIT.MAP, a first-game battle with an overview window;
+// the third game's also holds the scenario editor's files
+// (add_synthetic_editor_files).
 DataFolderBuilder game_data_folder(const GameFolderSpec& spec);
 
 // Writes the installation under `root` (created when missing): `root`/DATA

@@ -1,5 +1,6 @@
 #include "app/platform/event_loop.h"
 #include "campaign/screen/campaign_services.h"
+#include "editor/editor_app.h"
 #include "media/media_services.h"
 #include "media/platform/sound_device.h"
 #include "start/start_services.h"
@@ -8,11 +9,13 @@ namespace tolvaran {
 namespace {
 
 // Every subsystem above the application that is part of the program: the
-// program's own screens and game library, with the media subsystem's
-// videos, presentations, programs and sound, and the campaign's screens.
-class ProgramServices : public StartServices {
+// program's own screens and game library, the scenario editor, with the
+// media subsystem's videos, presentations, programs and sound, and the
+// campaign's screens.
+class ProgramServices : public EditorServices<StartServices> {
  public:
-  explicit ProgramServices(const EnvLookup& env) : StartServices(env), media_(env, machine_sound_platform()) {}
+  explicit ProgramServices(const EnvLookup& env)
+      : EditorServices<StartServices>(env), media_(env, machine_sound_platform()) {}
 
   std::optional<VideoPlayer> start_video(const std::filesystem::path& video, const Palette& palette, bool own_palette,
                                          std::chrono::steady_clock::time_point now) override {
