@@ -18,6 +18,7 @@
 #include "app/app_resumed.h"
 #include "app/app_start.h"
 #include "app/battle_toolbar.h"
+#include "app/menu_commands.h"
 #include "app/click_dispatch.h"
 #include "app/recording_presenter_test.h"
 #include "app/scheduler.h"

@@ -13,6 +13,8 @@
 #include "app/net_game.h"
 #include "app/screen.h"
 #include "app/zoom_levels.h"
+#include "app/menu_commands.h"
+#include "app/result_dialogs.h"
 
 namespace tolvaran {
 
@@ -24,22 +26,6 @@ constexpr float kEdgeScrollStep = 16;
 void compose_and_redraw(AppState& app) {
   compose_screen(app);
   app_request_redraw(app);
-}
-
-// The Next Phase step: during deployment deployment ends; otherwise the
-// active leader's activation is finished and the computer leaders that
-// follow play. The offer of a momentum attempt comes with the result
-// dialogs; until then the phase ends without one.
-void next_phase(AppState& app) {
-  PlayState& play = *app.play;
-  if (play.battle_over) return;
-  if (play.deploying) {
-    play_finish_deployment(play);
-    after_game_change(app);
-    compose_and_redraw(app);
-    return;
-  }
-  if (play_end_activation(play, false)) after_game_change(app);
 }
 
 // A unit order of the toolbar; the after-command pass runs when it changed
@@ -98,15 +84,13 @@ std::optional<std::uint16_t> toolbar_menu_command(std::uint32_t code) {
 void run_battle_command(AppState& app, std::uint32_t code) {
   if (!app.play) return;
   if (const auto menu = toolbar_menu_command(code)) {
-    // The menu commands come with the game menus; until they are there the
-    // four menu buttons do nothing.
-    (void)menu;
+    run_menu_command(app, *menu);
     return;
   }
   if (turn_checked(code) && !network_turn_allows(app)) return;
   namespace c = toolbar_code;
   switch (code) {
-    case c::kNextPhase: next_phase(app); break;
+    case c::kNextPhase: next_phase_or_momentum(app); break;
     case c::kCentreOnLeader: centre_on_leader(app); break;
     case c::kTurnLeft: unit_order(app, [](PlayState& p) { return play_turn(p, 1); }); break;
     case c::kTurnRight: unit_order(app, [](PlayState& p) { return play_turn(p, 0); }); break;
@@ -129,46 +113,6 @@ void run_battle_command(AppState& app, std::uint32_t code) {
   }
   update_window_title(app);
   compose_and_redraw(app);
-}
-
-bool battle_menu_item_state(const AppState& app, std::uint16_t id) {
-  if (!app.play) return id == 101 || id == 102 || id == 238;
-  const PlayState& play = *app.play;
-  const Game& game = play.game;
-  const bool selected = play.selection.has_value();
-  const bool over = play.battle_over;
-  const auto group_orders = [&] {
-    const GameKind kind = detect_game_folder(app.data_dir);
-    const bool later_game = kind == GameKind::Vorsanth || kind == GameKind::Ilvret;
-    return (later_game || game.battle.rule_options.group_orders) && play.active_leader && game.order_state.used == 0;
-  };
-  if (id < 209 || id > 260) return id < 104 || id > 107;
-  switch (id) {
-    case 209:
-    case 224: return !over && play.active_leader.has_value();
-    case 212: return !game_group_move_refusal(game).has_value();
-    case 213:
-    case 214:
-    case 220:
-    case 221:
-    case 222:
-    case 225: return selected;
-    case 219: return play_can_pick_target(play);
-    case 226:
-    case 227: return !over;
-    case 235: return play_can_about_face(play);
-    case 241: return app.net && app.net->connected();
-    case 246: return selected && !game_backward_hexes(game, *play.selection).empty();
-    case 247: return game_line_extension_available(game);
-    case 248:
-    case 259:
-    case 260: return group_orders();
-    case 250: return app.overview_switch;
-    case 251: return !app.overview_switch;
-    case 254: return false;
-    case 255: return !play.undo.empty() && !over;
-    default: return true;
-  }
 }
 
 std::optional<std::uint32_t> toolbar_code_at(const AppState& app, ImagePoint point) {

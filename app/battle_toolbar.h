@@ -43,9 +43,6 @@ void run_battle_command(AppState& app, std::uint32_t code);
 // The menu command a toolbar code hands over to, if any.
 std::optional<std::uint16_t> toolbar_menu_command(std::uint32_t code);
 
-// Whether a battle menu item is available (250 and 251: checked).
-bool battle_menu_item_state(const AppState& app, std::uint16_t id);
-
 // The code of the toolbar button under an overlay point: the first whose
 // centre lies less than 12 pixels away, on the buttons' rows.
 std::optional<std::uint32_t> toolbar_code_at(const AppState& app, ImagePoint point);
