@@ -133,7 +133,6 @@ TEST_F(BattleHudTest, ToolbarCodes) {
       {17, false, false, nothing},
       {18, false, false, nothing},
       {19, false, false, logged},
-      {20, false, false, nothing},
       {23, false, false, logged, "no backward movement"},
       // The other side's turn: the orders are not even logged; the view's
       // own switches still work.
@@ -167,6 +166,10 @@ TEST_F(BattleHudTest, ToolbarCodes) {
     after.status = expected.status;
     EXPECT_EQ(after, expected);
   }
+  // Code 20 hands over to the menu's Leave Battle: the battle ends.
+  AppState& app = start();
+  run_battle_command(app, 20);
+  EXPECT_FALSE(app.play);
 }
 
 TEST_F(BattleHudTest, TurnThenUndoAndZoomButtonsChangeStatusTexts) {

@@ -66,6 +66,15 @@ void leave_battle(AppState& app) {
   app.title = game_exe_title(app.data_dir);
   app.services->sound_set_music_state(3);
   app.start_screens = app.services->build_start_screens(app.data_dir);
+  if (!app.start_screens) {
+    // Without the game's start screens the program's own screens show.
+    app.shell_screen = ShellScreen{};
+    app.services->show_shell_screen(app);
+    update_window_title(app);
+    compose_screen(app);
+    app_request_redraw(app);
+    return;
+  }
   app.services->show_start_screen(app);
   apply_palette(app);
   update_window_title(app);

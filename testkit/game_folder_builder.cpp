@@ -181,7 +181,7 @@ DataFolderBuilder game_data_folder(const GameFolderSpec& spec) {
   folder.file("PARAIT.MAP", synthetic_map_bytes(overview_battle));
   folder.file("PARAIT.SCN", synthetic_play_scenario(overview_battle));
   add_synthetic_start_files(folder, start_game_index(spec.game));
-  add_campaign_art(folder, CampaignArtSpec{spec.game});
+  if (spec.campaign) add_campaign_art(folder, CampaignArtSpec{spec.game});
   // The third game carries the scenario editor's catalogue and plan library.
   if (spec.game == GameKind::Ilvret) add_synthetic_editor_files(folder);
   for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) folder.remove(name);

@@ -26,7 +26,16 @@ struct GameFolderSpec {
   // MUSIC beside the data folder with the later games' tracks, Track02.ogg
   // (the start tune) to Track07.ogg (game_folder_music_track).
   bool music = false;
+  // The campaign screen's own CAMPAIGN.EIF and campaign battle files in
+  // place of the start screens' (both use some of the same names).
+  bool campaign = false;
 };
+
+inline GameFolderSpec campaign_folder_spec(GameKind game = GameKind::Talvorian) {
+  GameFolderSpec spec{game};
+  spec.campaign = true;
+  return spec;
+}
 
 // The synthetic help file (three topics: "Playing", "Tutorial", "Campaign
 // rules") and credits (lines "Synthetic Battles", "Credits one", "Credits two").

@@ -78,7 +78,7 @@ struct CampaignTestServices : AppServices {
 class CampaignApp {
  public:
   explicit CampaignApp(GameKind game = GameKind::Talvorian) {
-    data = testkit::write_game_folder(root.path() / "game", testkit::GameFolderSpec{game});
+    data = testkit::write_game_folder(root.path() / "game", testkit::campaign_folder_spec(game));
     clock = std::make_shared<FakeClock>();
     auto owned = std::make_unique<CampaignTestServices>(clock);
     services = owned.get();

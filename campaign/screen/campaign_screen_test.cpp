@@ -30,7 +30,7 @@ TEST(CampaignScreenLoad, EachGameLoadsItsOwnLayout) {
   };
   for (const Case& c : cases) {
     testkit::TempFolder root;
-    const auto data = testkit::write_game_folder(root.path(), testkit::GameFolderSpec{c.game});
+    const auto data = testkit::write_game_folder(root.path(), testkit::campaign_folder_spec(c.game));
     const CampaignScreen screen = campaign_screen_load(data);
     SCOPED_TRACE(static_cast<int>(c.game));
     EXPECT_EQ(screen.game, static_cast<std::uint8_t>(c.game));
@@ -74,7 +74,7 @@ TEST(CampaignScreenLoad, MissingPiecesLeaveTheirPartsEmpty) {
     // A folder of no known game (no palette) loads the first game's layout
     // and files; its shading leaves everything as it is.
     testkit::TempFolder root;
-    testkit::GameFolderSpec spec;
+    testkit::GameFolderSpec spec = testkit::campaign_folder_spec();
     spec.palette = false;
     const CampaignScreen screen = campaign_screen_load(testkit::write_game_folder(root.path(), spec));
     EXPECT_EQ(screen.game, 0);
@@ -85,7 +85,7 @@ TEST(CampaignScreenLoad, MissingPiecesLeaveTheirPartsEmpty) {
   {
     // Third game: a "Flags" group of one cel shows the player's flag only.
     testkit::TempFolder root;
-    const auto data = testkit::write_game_folder(root.path(), testkit::GameFolderSpec{GameKind::Ilvret});
+    const auto data = testkit::write_game_folder(root.path(), testkit::campaign_folder_spec(GameKind::Ilvret));
     testkit::DataFolderBuilder art;
     art.file("CAMPAIGN.EIF", testkit::campaign_eif({GameKind::Ilvret, 1}));
     art.write_to(data);
@@ -98,7 +98,7 @@ TEST(CampaignScreenLoad, MissingPiecesLeaveTheirPartsEmpty) {
     // Third game without CAMPAIGN.EIF: no map, flags or shading; the names
     // still come from the executable.
     testkit::TempFolder root;
-    const auto data = testkit::write_game_folder(root.path(), testkit::GameFolderSpec{GameKind::Ilvret});
+    const auto data = testkit::write_game_folder(root.path(), testkit::campaign_folder_spec(GameKind::Ilvret));
     std::filesystem::remove(data / "CAMPAIGN.EIF");
     const CampaignScreen screen = campaign_screen_load(data);
     EXPECT_FALSE(screen.map || screen.army_flag || screen.enemy_flag || screen.dialog_background);
@@ -108,7 +108,7 @@ TEST(CampaignScreenLoad, MissingPiecesLeaveTheirPartsEmpty) {
   for (const GameKind game : {GameKind::Vorsanth, GameKind::Ilvret}) {
     // A later game without its executable: empty names, no dialog, no texts.
     testkit::TempFolder root;
-    testkit::GameFolderSpec spec{game};
+    testkit::GameFolderSpec spec = testkit::campaign_folder_spec(game);
     spec.executable = false;
     const CampaignScreen screen = campaign_screen_load(testkit::write_game_folder(root.path(), spec));
     EXPECT_EQ(screen.province_names, std::vector<std::string>(game == GameKind::Vorsanth ? 10 : 13, ""));
@@ -118,7 +118,7 @@ TEST(CampaignScreenLoad, MissingPiecesLeaveTheirPartsEmpty) {
   {
     // A palette without remap tables shades nothing.
     testkit::TempFolder root;
-    const auto data = testkit::write_game_folder(root.path(), testkit::GameFolderSpec{GameKind::Vorsanth});
+    const auto data = testkit::write_game_folder(root.path(), testkit::campaign_folder_spec(GameKind::Vorsanth));
     testkit::DataFolderBuilder art;
     art.file("VORSANTH.PAL", testkit::PaletteBuilder{}.build());
     art.write_to(data);
@@ -128,7 +128,7 @@ TEST(CampaignScreenLoad, MissingPiecesLeaveTheirPartsEmpty) {
   {
     // First game without "Area Names": no province names.
     testkit::TempFolder root;
-    const auto data = testkit::write_game_folder(root.path());
+    const auto data = testkit::write_game_folder(root.path(), testkit::campaign_folder_spec());
     testkit::DataFolderBuilder art;
     testkit::CampaignArtSpec spec;
     spec.area_names = false;
