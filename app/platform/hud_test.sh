@@ -3,7 +3,11 @@
 # folder's PARAIT.SCN (a battle with an overview window) the toolbar, the
 # overview window and the status bar show their art; the pointer resting on
 # a toolbar button raises its tooltip; the zoom button changes the picture
-# and the zoom in the title, the next-phase button the status line.
+# and the zoom in the title, the next-phase button the status line. Then the
+# battle is played to its end with clicks alone: PARAIT has a seven-turn
+# limit, so ending every phase with the toolbar (and closing the game
+# overview each new turn opens) ends it, and the end-of-game window shows
+# the winner's picture.
 # usage: hud_test.sh TOLVARAN MAKE_GAME_FOLDER
 set -euo pipefail
 prog=$1
@@ -91,6 +95,26 @@ if start "$data" PARAIT.SCN; then
   click_at "$next_phase" 30
   wait_title_change "$before" || fail "next-phase button: title stayed $before"
   grep -q routed "$tmp/out" || fail "next-phase button: no end of phase in $(cat "$tmp/out")"
+
+  # The game overview window (DIALOG.EIF "End of Game", 300 x 200, centred)
+  # and its Close button; the Danubian army's victory picture, 474 x 470.
+  overview_face=$(colour 223)
+  victory=$(colour 233)
+  ended=
+  for _ in $(seq 1 120); do
+    shot turn
+    if [ "$(pixel turn 405 167)" = "$victory" ]; then
+      ended=1
+      break
+    fi
+    if [ "$(pixel turn 492 302)" = "$overview_face" ]; then
+      click_at 757 527
+    else
+      click_at "$next_phase" 30
+    fi
+  done
+  [ -n "$ended" ] || fail "no end-of-game window: $(tail -n 3 "$tmp/out")"
+  grep -q "wins" "$tmp/out" || fail "no winner in $(tail -n 3 "$tmp/out")"
 
   xdotool key Escape
   finish
