@@ -20,6 +20,19 @@ shot() {
   xwd -silent -id "$wid" | convert xwd:- -depth 8 "$tmp/$1.png"
 }
 
+# A shot taken once the picture has stopped changing: a busy machine may
+# still be walking the unit or drawing the next frame.
+settled_shot() {
+  shot "$1"
+  for _ in $(seq 1 20); do
+    cp "$tmp/$1.png" "$tmp/$1.before.png"
+    sleep 0.5
+    shot "$1"
+    [ "$(compare -metric AE "$tmp/$1.before.png" "$tmp/$1.png" null: 2>&1 || true)" = 0 ] && return 0
+  done
+  return 0
+}
+
 wait_for_line() {
   for _ in $(seq 1 300); do
     grep -q "$1" "$tmp/out" && return 0
@@ -42,7 +55,7 @@ script=$(tail -n 2 "$tmp/points" | head -n 1)
 if YELT_CLICKS=$script start "$data" PLAY.SCN; then
   wait_for_line '^moved$' || fail "no move: $(cat "$tmp/out")"
   sleep 1.5 # the walk takes a moment
-  shot played
+  settled_shot played
   # The name field holds "Save1": five Backspaces clear it.
   keys ctrl+s Tab BackSpace BackSpace BackSpace BackSpace BackSpace shift+m i n e Return
   wait_for_line "^saved .*Mine.sav$" || fail "no save: $(cat "$tmp/out") $(cat "$tmp/err")"
@@ -56,7 +69,7 @@ fi
 if start "$data" PLAY.SCN; then
   keys ctrl+l shift+m i n e Return
   sleep 2
-  shot loaded
+  settled_shot loaded
   [ -s "$tmp/err" ] && fail "standard error after loading: $(cat "$tmp/err")"
   differ=$(compare -metric AE "$tmp/played.png" "$tmp/loaded.png" null: 2>&1 || true)
   [ "$differ" = 0 ] || fail "the loaded picture differs from the saved one in $differ pixels"
