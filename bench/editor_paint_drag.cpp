@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 
 #include "editor/editor_map_view.h"
 #include "editor/editor_panel.h"
@@ -25,14 +26,27 @@ void BM_EditorPaintDrag(benchmark::State& state) {
   folder.write_to(data.path());
   ScenarioEditor editor = scenario_editor_new(data.path(), user.path());
   editor_install_document(editor, editor_new_document(map_new("BENCH", 89, 89), "BENCH.MAP"));
+  editor.document.scenario.home.nation = 6;
+  editor.document.scenario.visitor.nation = 7;
+  if (editor.catalogue.size() < 2 || !editor.battlefield) {
+    state.SkipWithError("no catalogue or battlefield");
+    return;
+  }
   // 200 units: leaders with a phalanx each, every other column.
   for (std::int32_t i = 0; i < 100; ++i) {
     const std::int32_t col = 2 + (i % 10) * 8, row = 2 + (i / 10) * 8;
-    auto leader = editor_place_unit(editor.document, editor.catalogue[0], col, row, i % 2 == 0, false, 0);
-    if (!leader) state.SkipWithError(leader.error().c_str());
+    ScenarioUnit legate = editor.catalogue[0], phalanx = editor.catalogue[1];
+    legate.name += " " + std::to_string(i);
+    phalanx.name += " " + std::to_string(i);
+    auto leader = editor_place_unit(editor.document, legate, col, row, i % 2 == 0, false, 0);
+    if (!leader) {
+      state.SkipWithError(leader.error().c_str());
+      return;
+    }
     const std::uint16_t group = editor.document.scenario.units[*leader].group;
-    if (!editor_place_unit(editor.document, editor.catalogue[1], col, row + 1, i % 2 == 0, true, group)) {
+    if (!editor_place_unit(editor.document, phalanx, col, row + 1, i % 2 == 0, true, group)) {
       state.SkipWithError("no room for a phalanx");
+      return;
     }
   }
   editor_render_map(editor, true);
@@ -47,18 +61,20 @@ void BM_EditorPaintDrag(benchmark::State& state) {
   Canvas copy = editor.map_image;
   Clock::duration copy_time{}, step_time{};
   std::int32_t col = 3;
+  std::int64_t painted = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     std::memcpy(copy.pixels.data(), editor.map_image.pixels.data(), editor.map_image.pixels.size());
     benchmark::DoNotOptimize(copy.pixels.data());
     benchmark::ClobberMemory();
     const auto t1 = Clock::now();
-    // Across one hex of a row, back and forth over the first ten columns.
+    // One hex down a row near the window's left edge, over ten columns.
     const std::int32_t next = col == 12 ? 3 : col + 1;
-    const auto from = point(col, 5), to = point(next, 5);
+    const auto from = point(col, 85), to = point(next, 85);
     editor.brush = editor.brush == 2 ? 3 : 2;
     editor.last_painted.reset();
     editor_pointer_moved(editor, from.first, from.second, to.first, to.second, kWidth, kHeight);
+    if (editor.rerender_request) ++painted;
     editor_deferred_step(editor);
     benchmark::DoNotOptimize(editor.map_image.pixels.data());
     benchmark::ClobberMemory();
@@ -67,6 +83,7 @@ void BM_EditorPaintDrag(benchmark::State& state) {
     copy_time += t1 - t0;
     step_time += t2 - t1;
   }
+  if (painted == 0) state.SkipWithError("the drag painted nothing");
   state.counters["ratio_to_copy"] =
       std::chrono::duration<double>(step_time).count() / std::chrono::duration<double>(copy_time).count();
   state.counters["image_pixels"] = static_cast<double>(editor.map_image.pixels.size());

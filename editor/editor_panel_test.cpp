@@ -207,6 +207,51 @@ TEST_F(EditorPanel, InkEdgeStatusStripAndUndoRedoControls) {
   EXPECT_EQ(tiny.image.pixels[static_cast<std::size_t>(0 * 400 + 82)], 3);
 }
 
+// Every character from "!" up a one-pixel mark of colour 9: the ink in a
+// text's line counts its characters (spaces leave none).
+BitmapFont mark_font() {
+  BitmapFont font;
+  font.first_code = 33;
+  for (int code = 33; code < 256; ++code) font.glyphs.push_back(Glyph{Canvas{{9}, 1, 1}, 0});
+  return font;
+}
+
+int marks(const Canvas& c, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+  int n = 0;
+  for (std::int64_t y = y0; y < y1; ++y) {
+    for (std::int64_t x = x0; x < x1; ++x) n += c.pixels[static_cast<std::size_t>(y * static_cast<std::int64_t>(c.width) + x)] == 9;
+  }
+  return n;
+}
+
+TEST_F(EditorPanel, TextsOfUnsetNationsAndLongTitles) {
+  editor_.font = mark_font();
+  editor_.document.scenario.home.nation = 255;
+  editor_.document.scenario.visitor.nation = 255;
+  editor_.catalogue[0].nation = 255;  // the Legate: of the home side's (unset) nation, so first
+  editor_.tab = kTabUnits;
+  Canvas c = editor_build_panel(editor_, kWidth, kHeight).image;
+  EXPECT_EQ(marks(c, kPx + 10, 40, kPx + 156, 60), 11);   // "Home: (none)"
+  EXPECT_EQ(marks(c, kPx + 160, 40, kPx + 306, 60), 14);  // "Visitor: (none)"
+  EXPECT_EQ(marks(c, kPx + 10, 238, kPx + 288, 256), 9);  // "Legate (?)"
+
+  editor_.tab = kTabScenario;
+  c = editor_build_panel(editor_, kWidth, kHeight).image;
+  EXPECT_EQ(marks(c, kPx + 10, 172, kPx + 310, 190), 26);  // "Home: (choose), rout level 100"
+
+  // The title box shows the last 48 characters, whole ones.
+  const auto title_marks = [&](std::string title) {
+    editor_.document.scenario.title = std::move(title);
+    const Canvas image = editor_build_panel(editor_, kWidth, kHeight).image;
+    return marks(image, kPx + 10, 58, kPx + 310, 78);
+  };
+  EXPECT_EQ(title_marks(std::string(30, 'a')), 30);
+  EXPECT_EQ(title_marks(std::string(60, 'a')), 48);
+  std::string accents;
+  for (int i = 0; i < 50; ++i) accents += "\xC3\xA9";
+  EXPECT_EQ(title_marks(accents), 48);
+}
+
 TEST(EditorPanelColours, NearestColourTakesTheLowestIndexOfATie) {
   Palette palette;
   EXPECT_EQ(editor_nearest_colour(palette, 226, 210, 170), 1);  // all black: every index ties

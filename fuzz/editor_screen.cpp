@@ -38,6 +38,18 @@ const std::filesystem::path& game_folder() {
   return folder.path();
 }
 
+// An editor on a small new map, made once and copied for each input. Its
+// scenarios folder lies under a file: saving is refused with a message and
+// the game's folder stays as it was.
+const ScenarioEditor& fresh_editor() {
+  static const ScenarioEditor editor = [] {
+    ScenarioEditor e = scenario_editor_new(game_folder(), game_folder() / "ILVRET.PAL" / "scenarios");
+    editor_install_document(e, editor_new_document(map_new("FUZZ", 11, 10), "FUZZ.MAP"));
+    return e;
+  }();
+  return editor;
+}
+
 void check(bool ok) {
   if (!ok) __builtin_trap();
 }
@@ -78,11 +90,7 @@ void check_round_trip(const ScenarioEditor& editor) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  // The scenarios folder lies under a file: saving is refused with a message
-  // and the game's folder stays as it was.
-  ScenarioEditor editor = scenario_editor_new(game_folder(), game_folder() / "ILVRET.PAL" / "scenarios");
-  // A small map keeps each step quick.
-  editor_install_document(editor, editor_new_document(map_new("FUZZ", 11, 10), "FUZZ.MAP"));
+  ScenarioEditor editor = fresh_editor();
   std::int32_t last_x = 0, last_y = 0;
   for (std::size_t at = 0; at + 4 <= size && at < 4 * 64; at += 4) {
     const std::uint8_t op = data[at] % 8;
