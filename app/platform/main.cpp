@@ -48,7 +48,6 @@ class ProgramServices : public StartServices {
     media_.sound_channel_fade_out(channel, seconds);
   }
   void sound_remove_channels() override { media_.sound_remove_channels(); }
-  void sound_result_music(bool victory) override { media_.sound_result_music(victory); }
 
  private:
   MediaServices media_;
