@@ -6,6 +6,7 @@
 #include "formats/text.h"
 #include "app/net_game.h"
 #include "app/dialog_events.h"
+#include "app/result_dialogs.h"
 #include "app/saved_games.h"
 #include "app/screen.h"
 #include "app/zoom_levels.h"
@@ -88,9 +89,8 @@ void after_game_change(AppState& app, AnimationClock::time_point now) {
     }
   }
   net_send_new_orders(app);
-  // The elite-initiative question of a human side opens its dialog; the
-  // other result dialogs' requests wait in the battle until they come.
-  show_elite_initiative_dialog(app);
+  // The oldest waiting result of the rules shows in its game dialog.
+  show_result_dialog(app);
   show_new_levels(app);
 }
 

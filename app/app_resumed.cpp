@@ -62,9 +62,13 @@ tl::expected<void, std::string> app_resumed(AppState& app, const PresenterFactor
   }
 
   if (app.shell_screen) app.services->show_shell_screen(app);
+  if (app.start_screens && !app.shell_screen && !app.editor) app.services->show_start_screen(app);
   show_new_levels(app);
   // The intro, where the game's start would show (no battle given).
   if (!app.play) start_intro(app, Clock::now());
+  // YELT_EDITOR=1: the scenario editor opens at once, as the third game's
+  // start screen opens it.
+  if (!app.play && app.env && app.env("YELT_EDITOR") == "1") app.services->open_scenario_editor(app);
   return {};
 }
 

@@ -109,6 +109,8 @@ tl::expected<AppState, StartError> app_start(StartInputs inputs) {
     auto setup = services.load_battle(battle_folders(app), request);
     if (!setup) return fail(setup.error());
     install_battle(app, std::move(*setup));
+    // A battle started here is announced at its end like every other.
+    app.end_of_battle_announced = false;
     app.battle_source = args[1];
     app.computer_sides = sides;
     battle = true;

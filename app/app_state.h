@@ -22,7 +22,10 @@
 #include "render/battlefield.h"
 #include "render/canvas.h"
 #include "play/battle_animations.h"
+#include "play/battle_reports.h"
 #include "play/battle_setup.h"
+#include "campaign/campaign_rounds.h"
+#include "campaign/campaign_view.h"
 #include "ui/open_dialog.h"
 #include "app/click_script.h"
 #include "app/environment.h"
@@ -70,23 +73,39 @@ struct BattleFlags {
   bool operator==(const BattleFlags&) const = default;
 };
 
+// The campaign-map screen's art, owned by the campaign's screens.
+struct CampaignScreen;
+
 struct AppState {
   std::unique_ptr<AppServices> services;
   EnvLookup env;
 
   // Screens and windows; the parts that exist decide what is shown.
   std::optional<OpenDialog> open_dialog;
+  std::uint8_t pending_group_order = 0;  // the order GROUPCOMMANDCONFIRM asks about
   bool combat_results_open = false;
   bool army_details_open = false;
   bool overview_window = false;
   bool end_of_game_window = false;
   bool end_of_battle_announced = true;
-  std::optional<std::string> unit_details;
+  std::optional<UnitDetails> unit_details;  // the unit details window while it is open
+  CombatResultsWindow combat_results_window;
+  std::uint8_t army_details_side = 0;
+  std::uint64_t army_details_first_row = 0;
   std::optional<std::size_t> open_menu;  // the open drop-down's title index
+  std::optional<std::size_t> open_menu_item;  // its highlighted item, separators counted
   std::optional<HelpReader> help_reader;
   std::optional<HelpFile> help_file;  // the game's help file once it has been read
   std::optional<CampaignState> campaign;
-  std::optional<ScenarioEditor> editor;
+  // The campaign on screen: the map's view while it is shown, its art once
+  // loaded (dropped when the game is switched), the result on show, the last
+  // press on the map; and whether the running battle is the campaign's own.
+  std::optional<CampaignView> campaign_view;
+  std::shared_ptr<const CampaignScreen> campaign_screen;
+  std::optional<CampaignResult> campaign_result;
+  std::optional<CampaignPress> campaign_last_press;
+  bool campaign_battle = false;
+  std::shared_ptr<ScenarioEditor> editor;  // while the editor is open
   std::optional<PlayState> play;
   std::optional<VideoPlayer> video;
   bool intro_playing = false;
@@ -99,7 +118,7 @@ struct AppState {
   // Services and assets.
   std::filesystem::path data_dir;
   std::optional<HudContext> hud;
-  std::vector<MenuItem> menu_bar;
+  Menu menu_bar;
   Palette palette;
   std::vector<std::string> cursor_names;  // the cursors the window layer holds
   std::string cursor_shown;
@@ -130,6 +149,15 @@ struct AppState {
   bool slider_drag_active = false;
   std::size_t slider_index = 0;
   bool edge_scroll_active = false;
+  float edge_scroll_x = 0, edge_scroll_y = 0;  // -1, 0 or 1
+  // The toolbar button the pointer rests on: since when, its command code and
+  // whether its tooltip has been raised.
+  struct ToolbarHover {
+    Clock::time_point start{};
+    std::uint32_t code = 0;
+    bool tooltip_shown = false;
+  };
+  std::optional<ToolbarHover> toolbar_hover;
 
   // Scheduling.
   std::deque<ClickScriptItem> click_script;
@@ -169,6 +197,8 @@ struct AppState {
   // The troop-quality penalty of a loaded third-game campaign's battle.
   std::uint16_t pending_campaign_penalty = 0;
   std::optional<SaveSlot> current_save;
+  // The outcome whose end-of-battle music played last (none before any).
+  std::optional<bool> last_result_music;
   bool overview_switch = true;
   bool message_window_switch = false;
   GameKind current_game = GameKind::None;

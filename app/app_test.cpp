@@ -230,7 +230,7 @@ TEST_F(AppTest, StartStateWithoutBattle) {
   EXPECT_EQ(app->next_scripted_click, Clock::time_point{} + std::chrono::seconds(3));
   EXPECT_EQ(app->preferences.volume, 9000);
   EXPECT_EQ(app->preferences.music, 0);
-  EXPECT_TRUE(app->menu_bar.empty());
+  EXPECT_EQ(app->menu_bar.titles.front().text, "&Game");
   EXPECT_FALSE(app->start_screens);
   EXPECT_FALSE(app->shell_screen);
 }

@@ -29,8 +29,8 @@ void install_battle(AppState& app, BattleSetup setup) {
 }
 
 BattleFlags battle_start_flags(const AppState& app) {
-  // The start screens' extra-victory switch is not kept by them yet.
-  return BattleFlags{app.preferences.triarii != 0, false};
+  // The extra-victory rules are the start screens' check box 14.
+  return BattleFlags{app.preferences.triarii != 0, app.start_screens && app.start_screens->check_14 != 0};
 }
 
 tl::expected<void, std::string> start_battle(AppState& app, const std::string& file, std::uint16_t computer_sides,
@@ -78,14 +78,16 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
   app.menu_bar = app.services->menu_load(app.data_dir);
   if (folder_game == GameKind::Talvorian) {
     if (options.group_orders) {
-      app.services->menu_insert_item(app.menu_bar, 212, 260, "Group Restore &Cohesion");
-      app.services->menu_insert_item(app.menu_bar, 212, 259, "Group &Attack");
-      app.services->menu_insert_item(app.menu_bar, 212, 248, "Group &Retreat");
+      app.services->menu_insert_item(app.menu_bar.titles, 212, 260, "Group Restore &Cohesion");
+      app.services->menu_insert_item(app.menu_bar.titles, 212, 259, "Group &Attack");
+      app.services->menu_insert_item(app.menu_bar.titles, 212, 248, "Group &Retreat");
     }
-    if (options.backward) app.services->menu_insert_item(app.menu_bar, 235, 246, "&Backward Movement");
+    if (options.backward) app.services->menu_insert_item(app.menu_bar.titles, 235, 246, "&Backward Movement");
   }
 
   app.start_screens.reset();
+  // A campaign battle is marked so by the campaign once it runs.
+  app.campaign_battle = false;
   app.battle_source = file;
   app.current_save.reset();
   app.computer_sides = computer_sides;
@@ -95,6 +97,8 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
   app.army_details_open = false;
   app.combat_results_open = false;
   app.unit_details.reset();
+  app.combat_results_window = {};
+  app.toolbar_hover.reset();
   app.open_dialog.reset();
   app.last_autosaved_turn = 0;
   app.animation_queue.clear();

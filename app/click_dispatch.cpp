@@ -2,8 +2,11 @@
 
 #include "render/geometry.h"
 #include "app/after_command.h"
+#include "app/battle_hud.h"
 #include "app/net_game.h"
 #include "app/dialog_events.h"
+#include "app/help.h"
+#include "app/menu_commands.h"
 #include "app/preferences_dialog.h"
 #include "app/saved_games.h"
 #include "app/screen.h"
@@ -26,17 +29,23 @@ std::optional<MapHex> hex_under_cursor(const AppState& app) {
 void battle_view_click(AppState& app, bool right) {
   const ImagePoint point = image_point(app, app.cursor);
   if (app.open_menu) {
-    // The menus' hit tests come with the game menus; until then a click
-    // only closes the open menu.
-    app.open_menu.reset();
-    compose_screen(app);
-    app_request_redraw(app);
+    menu_open_click(app, point);
+    return;
+  }
+  if (point.y < 19 && app.play) {
+    menu_bar_click(app, point);
     return;
   }
   if (app.open_dialog && !right) {
     game_dialog_click(app);
     return;
   }
+  if (app.help_reader && !app.open_dialog && !right) {
+    help_reader_click(app, point.x, point.y);
+    return;
+  }
+  // The HUD's windows, its toolbar, status bar and overview map.
+  if (point.y >= 19 && !app.open_dialog && !app.help_reader && battle_hud_click(app, point)) return;
   // The menu bar, the game dialogs, the help reader and the HUD windows take
   // their clicks through the interface subsystem; while one of them is open
   // (or the click lies on the menu bar) the battlefield gets nothing.
@@ -68,12 +77,35 @@ ImagePoint battlefield_point(const AppState& app, WindowPoint point) {
 }
 
 void dispatch_click(AppState& app, bool right) {
+  // Over the start screens the campaign's result or map takes a click no
+  // game dialog or help reader has.
+  if (app.start_screens && !app.shell_screen && !app.editor && !app.open_dialog && !app.help_reader &&
+      app.services->campaign_click(app)) {
+    return;
+  }
   // The editor, the program's shell screens and the game's start screens
   // come first; their subsystem takes the click when it is there.
   if (app.services->dispatch_click(right)) return;
   // The program's own screens take both kinds of click alike.
   if (app.shell_screen && !app.editor) {
     app.services->shell_click(app);
+    return;
+  }
+  // The game's start screens: an open game dialog takes the click first,
+  // then the help reader over them, then the screen under the pointer.
+  if (app.start_screens && !app.editor && !app.shell_screen) {
+    if (app.open_dialog) {
+      if (!right) game_dialog_click(app);
+      return;
+    }
+    if (app.help_reader) {
+      if (!right) {
+        const ImagePoint point = image_point(app, app.cursor);
+        help_reader_click(app, point.x, point.y);
+      }
+      return;
+    }
+    app.services->start_screen_click(app);
     return;
   }
   if (app.editor || app.shell_screen || app.start_screens) return;

@@ -8,8 +8,10 @@
 #include "app/camera.h"
 #include "app/net_game.h"
 #include "app/preferences_dialog.h"
+#include "app/result_dialogs.h"
 #include "app/saved_games.h"
 #include "app/screen.h"
+#include "play/unit_orders.h"
 
 namespace tolvaran {
 
@@ -21,39 +23,82 @@ void close_dialog(AppState& app) {
   app_request_redraw(app);
 }
 
+bool ticked(const OpenDialog& dialog, std::uint16_t id) {
+  return std::find(dialog.ticked.begin(), dialog.ticked.end(), id) != dialog.ticked.end();
+}
+
+// Check box `box` ticked switches a "show this again" preference off (or,
+// for quiet missiles, on) and saves the preferences.
+void take_check_box(AppState& app, std::uint16_t box, std::uint8_t& preference, std::uint8_t from) {
+  if (!app.open_dialog || !ticked(*app.open_dialog, box) || preference != from) return;
+  preference = from == 0 ? 1 : 0;
+  apply_and_save_preferences(app);
+}
+
+// The battle's own dialogs: momentum, the result dialogs and the group
+// order's confirmation; true when the click acted.
+bool battle_dialog_click(AppState& app, const DialogPurpose& purpose, bool inside, std::uint16_t control) {
+  const bool button = inside && (control == 1 || control == 2);
+  if (dialog_is<dialog_purpose::Momentum>(purpose) && button) {
+    app.open_dialog.reset();
+    if (app.play && play_end_activation(*app.play, control == 1)) after_game_change(app);
+    return true;
+  }
+  if (const auto* result = std::get_if<dialog_purpose::BattleResult>(&purpose)) {
+    const bool almost_finished = std::holds_alternative<LeaderAlmostFinished>(result->event);
+    if (almost_finished && inside && control == 101) {
+      take_check_box(app, 17, app.preferences.finish_leader_dialog, 1);
+      app.open_dialog.reset();
+      next_phase_or_momentum(app);
+      return true;
+    }
+    if (almost_finished && !inside) {
+      take_check_box(app, 17, app.preferences.finish_leader_dialog, 1);
+      app.open_dialog.reset();
+      return true;
+    }
+    if (std::holds_alternative<EliteInitiativeChoice>(result->event)) {
+      if (button) {
+        app.open_dialog.reset();
+        if (app.play) {
+          play_elite_initiative(*app.play, control == 1 ? 1 : 0);
+          after_game_change(app);
+        }
+        return true;
+      }
+    } else if (inside && control == 1) {
+      take_check_box(app, 201, app.preferences.quiet_missiles, 0);
+      app.open_dialog.reset();
+      return true;
+    }
+  }
+  if (dialog_is<dialog_purpose::Video>(purpose) && inside && control == 1) {
+    battle_end_music(app);
+    return true;
+  }
+  if (dialog_is<dialog_purpose::GroupCommandConfirm>(purpose) && button) {
+    take_check_box(app, 17, app.preferences.confirm_group, 1);
+    app.open_dialog.reset();
+    if (control == 1 && app.play && play_group_order(*app.play, app.pending_group_order)) after_game_change(app);
+    return true;
+  }
+  if (inside && (control == 17 || control == 201) && app.open_dialog) {
+    auto& boxes = app.open_dialog->ticked;
+    const auto at = std::find(boxes.begin(), boxes.end(), control);
+    if (at == boxes.end()) {
+      boxes.push_back(control);
+    } else {
+      boxes.erase(at);
+    }
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string_view elite_initiative_dialog_name(GameKind game) {
   return game == GameKind::Ilvret ? "QWELITEINITDLG" : "VORELITEINITDLG";
-}
-
-void show_elite_initiative_dialog(AppState& app) {
-  if (app.open_dialog || !app.play || !app.hud) return;
-  PlayState& play = *app.play;
-  const auto request = std::find_if(play.dialog_events.begin(), play.dialog_events.end(), [](const DialogEvent& e) {
-    return std::holds_alternative<EliteInitiativeChoice>(e);
-  });
-  if (request == play.dialog_events.end()) return;
-  // In a network battle only the machine that commands the leader's side
-  // asks; the other machine's answer arrives as its order.
-  if (app.net && app.net->battle_started) {
-    const Unit* leader = unit_at(play.game.battle, std::get<EliteInitiativeChoice>(*request).leader);
-    const std::size_t side = leader && leader->army == play.game.sides[0].army_nation ? 0 : 1;
-    if (!leader || !app.net->local_sides[side]) {
-      play.dialog_events.erase(request);
-      return;
-    }
-  }
-  OpenDialog dialog;
-  dialog.resource = std::string(elite_initiative_dialog_name(detect_game_folder(app.data_dir)));
-  dialog.purpose = dialog_purpose::BattleResult{*request};
-  // A question that cannot be drawn could never be answered: it keeps
-  // waiting instead of hiding the battle behind an invisible dialog.
-  if (!dialog_template_of(*app.hud, dialog)) return;
-  play.dialog_events.erase(request);
-  app.open_dialog = std::move(dialog);
-  compose_screen(app);
-  app_request_redraw(app);
 }
 
 DialogPointer dialog_pointer_at(const AppState& app) {
@@ -77,7 +122,10 @@ DialogPointer dialog_pointer_at(const AppState& app) {
 void game_dialog_click(AppState& app) {
   if (!app.open_dialog) return;
   if (!app.hud || !dialog_template_of(*app.hud, *app.open_dialog)) {
-    close_dialog(app);
+    app.open_dialog.reset();
+    show_result_dialog(app);
+    compose_screen(app);
+    app_request_redraw(app);
     return;
   }
   const DialogPointer pointer = dialog_pointer_at(app);
@@ -94,23 +142,22 @@ void game_dialog_click(AppState& app) {
     network_dialog_click(app, pointer.inside, pointer.control.value_or(0), pointer.list_row);
     return;
   }
-  const DialogHit hit{pointer.inside, pointer.control.value_or(0)};
-  if (!hit.inside || (hit.control != 1 && hit.control != 2)) return;
-  if (dialog_is<dialog_purpose::MessageBox>(purpose)) {
-    close_dialog(app);
-    return;
-  }
-  if (const auto* result = std::get_if<dialog_purpose::BattleResult>(&purpose)) {
-    if (!std::holds_alternative<EliteInitiativeChoice>(result->event)) return;
-    app.open_dialog.reset();
-    if (app.play) {
-      play_elite_initiative(*app.play, hit.control == 1 ? 1 : 0);
-      after_game_change(app);
-    }
-    show_elite_initiative_dialog(app);
+  if (dialog_is<dialog_purpose::VariantFolder>(purpose) || dialog_is<dialog_purpose::VariantList>(purpose)) {
+    app.services->variant_dialog_click(app, pointer);
     compose_screen(app);
     app_request_redraw(app);
+    return;
   }
+  const bool inside = pointer.inside;
+  const std::uint16_t control = pointer.control.value_or(0);
+  if (dialog_is<dialog_purpose::MessageBox>(purpose)) {
+    if (inside && (control == 1 || control == 2)) close_dialog(app);
+    return;
+  }
+  if (!battle_dialog_click(app, purpose, inside, control)) return;
+  show_result_dialog(app);
+  compose_screen(app);
+  app_request_redraw(app);
 }
 
 }  // namespace tolvaran

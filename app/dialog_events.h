@@ -1,8 +1,8 @@
 #pragma once
 
-// The game dialogs the battle view answers itself: clicks on the message box
-// and on the elite-initiative question, and opening that question when the
-// rules ask a human side for it.
+// The game dialogs the battle view answers itself: the message box, the
+// momentum question, the battle's result dialogs and questions and the group
+// order's confirmation.
 
 #include "app/app_state.h"
 
@@ -12,15 +12,12 @@ namespace tolvaran {
 // third game, "VORELITEINITDLG" in the others.
 std::string_view elite_initiative_dialog_name(GameKind game);
 
-// With no game dialog open, opens the elite-initiative question of the
-// oldest waiting request of the battle (taking it out of the battle's
-// waiting dialog requests), when the game's template for it can be drawn;
-// otherwise the request keeps waiting. Other requests are left waiting.
-void show_elite_initiative_dialog(AppState& app);
-
 // A left click while a game dialog is open. The message box closes on its
 // buttons 1 and 2; the elite-initiative question answers "take it" on
-// button 1 and "leave it" on button 2. A dialog whose template cannot be
+// button 1 and "leave it" on button 2; momentum tries on 1; the result
+// dialogs close on 1 (their "do not show again" boxes taken); the group
+// order's confirmation gives the order on 1. The next waiting result then
+// shows. A dialog whose template cannot be
 // found is not shown, and any click closes it. The load and save, the
 // preferences and the network dialogs take their clicks through their own
 // handlers, with what the hit test found.

@@ -125,12 +125,13 @@ TEST_F(DialogEventsTest, EliteInitiativeAnsweredThroughItsDialog) {
       testkit::GameFolderSpec spec;
       spec.game = game;
       AppState app = running_battle(std::move(play), spec);
+      // Quiet missiles: the volley's result before the question is dropped.
+      app.preferences.quiet_missiles = 1;
       after_game_change(app);
       ASSERT_TRUE(app.open_dialog);
       EXPECT_EQ(app.open_dialog->resource, elite_initiative_dialog_name(game));
       EXPECT_EQ(app.open_dialog->resource, game == GameKind::Ilvret ? "QWELITEINITDLG" : "VORELITEINITDLG");
-      // The other request keeps waiting for its own dialog.
-      EXPECT_EQ(app.play->dialog_events, (std::vector<DialogEvent>{VolleyResult{}}));
+      EXPECT_TRUE(app.play->dialog_events.empty());
       ASSERT_TRUE(rec_.overlay);
       EXPECT_EQ(overlay_at(640, 400), testkit::ui_colour::kDialogFace);
       // 180 x 70 units: client origin (482, 352); "Yes" at (30, 44), "No"

@@ -1,6 +1,8 @@
 #include "app/help.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "formats/dialog_template.h"
 #include "formats/folder.h"
@@ -11,6 +13,8 @@
 #include "app/game_files.h"
 #include "app/programs.h"
 #include "app/screen.h"
+#include "app/camera.h"
+#include "ui/text_window.h"
 
 namespace tolvaran {
 
@@ -61,13 +65,13 @@ HelpReader about_reader(const std::filesystem::path& data_dir) {
       std::stable_sort(statics.begin(), statics.end(), [](const DialogItem* a, const DialogItem* b) {
         return a->y != b->y ? a->y < b->y : a->title < b->title;
       });
-      for (const DialogItem* item : statics) reader.lines.push_back(item->title);
+      for (const DialogItem* item : statics) reader.paragraphs.push_back(item->title);
     }
   }
   if (auto credits = find_file_ignore_case(data_dir, "CREDITS.RTF"))
     if (auto bytes = read_regular_file(*credits))
-      for (auto& line : rtf_to_text(*bytes).lines) reader.lines.push_back(std::move(line));
-  reader.links.assign(reader.lines.size(), std::nullopt);
+      for (auto& line : rtf_to_text(*bytes).lines) reader.paragraphs.push_back(std::move(line));
+  reader.links.assign(reader.paragraphs.size(), std::nullopt);
   reader.buttons = {about_dialog_close_label(data_dir)};
   return reader;
 }
@@ -82,8 +86,8 @@ void open_help_topic(AppState& app, std::size_t n) {
     reader.title = topic.title;
   else if (!topic.paragraphs.empty())
     reader.title = topic.paragraphs.front();
-  reader.lines = topic.paragraphs;
-  reader.links.assign(reader.lines.size(), std::nullopt);
+  reader.paragraphs = topic.paragraphs;
+  reader.links.assign(reader.paragraphs.size(), std::nullopt);
   reader.buttons = {close, "Contents"};
   app.help_reader = std::move(reader);
 }
@@ -95,7 +99,7 @@ void open_help_contents(AppState& app) {
   reader.title = help->title;
   for (std::size_t i = 0; i < help->topics.size(); ++i) {
     if (trim_ascii_space(help->topics[i].title).empty()) continue;
-    reader.lines.push_back(help->topics[i].title);
+    reader.paragraphs.push_back(help->topics[i].title);
     reader.links.emplace_back(i);
   }
   reader.buttons = {about_dialog_close_label(app.data_dir)};
@@ -163,13 +167,52 @@ void show_info_screen(AppState& app, int kind) {
       });
       if (marked != found->paragraphs.end()) from = marked;
     }
-    reader.lines.assign(from, found->paragraphs.end());
+    reader.paragraphs.assign(from, found->paragraphs.end());
   } else {
     reader.title = app.title;
-    reader.lines = {fallback_text(app.data_dir)};
+    reader.paragraphs = {fallback_text(app.data_dir)};
   }
-  reader.links.assign(reader.lines.size(), std::nullopt);
+  reader.links.assign(reader.paragraphs.size(), std::nullopt);
   app.help_reader = std::move(reader);
+}
+
+void help_reader_click(AppState& app, std::int32_t x, std::int32_t y) {
+  if (!app.help_reader) return;
+  const ViewSize size = view_size_in_pixels(app);
+  const HudContext no_art;
+  const ModalWindow window = *app.help_reader;
+  const ModalHit hit = modal_window_hit(app.hud ? *app.hud : no_art, window, size.width, size.height, x, y);
+  if (const auto* link = std::get_if<modal_hit::Link>(&hit)) {
+    open_help_topic(app, static_cast<std::size_t>(link->target));
+  } else if (const auto* button = std::get_if<modal_hit::Button>(&hit)) {
+    if (button->index == 0) {
+      app.help_reader.reset();
+    } else {
+      open_help_contents(app);
+    }
+  } else {
+    return;
+  }
+  compose_screen(app);
+  app_request_redraw(app);
+}
+
+void help_reader_wheel(AppState& app, double dy, bool lines) {
+  if (!app.help_reader) return;
+  const ViewSize size = view_size_in_pixels(app);
+  const double steps = lines ? dy * -3 : dy / -13;
+  const auto d = static_cast<std::int64_t>(std::clamp(std::trunc(steps), -1e9, 1e9));
+  const std::int64_t height = size.height;
+  const std::int64_t text_height = height >= 527 ? 358 : height - 169;
+  const std::int64_t visible = std::max<std::int64_t>(1, text_height / 13);
+  const HudContext no_art;
+  const auto count = static_cast<std::int64_t>(
+      text_wrap_line_count(app.hud ? *app.hud : no_art, *app.help_reader, size.width));
+  const std::int64_t last = std::max<std::int64_t>(count - visible, 0);
+  const auto old = static_cast<std::int64_t>(std::min<std::uint64_t>(app.help_reader->scroll, INT64_MAX / 2));
+  app.help_reader->scroll = static_cast<std::uint64_t>(std::clamp<std::int64_t>(old + d, 0, last));
+  compose_screen(app);
+  app_request_redraw(app);
 }
 
 }  // namespace tolvaran

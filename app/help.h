@@ -44,4 +44,13 @@ void open_campaign_help(AppState& app);
 // 0 About, 1 the current battle's history, 2 its victory conditions.
 void show_info_screen(AppState& app, int kind);
 
+// A click while the help reader is open, at an image point: a link opens its
+// topic, button 0 closes the reader and any other button shows the contents.
+// Composes and redraws after a change.
+void help_reader_click(AppState& app, std::int32_t x, std::int32_t y);
+
+// The wheel over the help reader: by whole lines (three a notch; a line
+// for 13 pixels), never beyond the last screenful.
+void help_reader_wheel(AppState& app, double dy, bool lines);
+
 }  // namespace tolvaran

@@ -29,13 +29,13 @@ TEST_F(HelpTest, ContentsTopicsAndTheCloseLabel) {
   open_help_contents(app);
   ASSERT_TRUE(app.help_reader);
   EXPECT_EQ(app.help_reader->title, "Synthetic Help");
-  EXPECT_EQ(app.help_reader->lines, (std::vector<std::string>{"Playing", "Tutorial", "Campaign rules"}));
+  EXPECT_EQ(app.help_reader->paragraphs, (std::vector<std::string>{"Playing", "Tutorial", "Campaign rules"}));
   EXPECT_EQ(app.help_reader->links, (std::vector<std::optional<std::size_t>>{0, 1, 2}));
   EXPECT_EQ(app.help_reader->buttons, std::vector<std::string>{"&Done"});
 
   open_tutorial(app);
   EXPECT_EQ(app.help_reader->title, "Tutorial");
-  EXPECT_EQ(app.help_reader->lines, std::vector<std::string>{"Welcome to the tutorial."});
+  EXPECT_EQ(app.help_reader->paragraphs, std::vector<std::string>{"Welcome to the tutorial."});
   EXPECT_EQ(app.help_reader->buttons, (std::vector<std::string>{"&Done", "Contents"}));
   open_campaign_help(app);
   EXPECT_EQ(app.help_reader->title, "Campaign rules");
@@ -67,7 +67,7 @@ TEST_F(HelpTest, BadHelpFileIsReadAgainAndUntitledTopicsTakeTheirFirstParagraph)
   open_help_topic(app, 0);
   ASSERT_TRUE(app.help_reader);
   EXPECT_EQ(app.help_reader->title, "First paragraph");
-  EXPECT_EQ(app.help_reader->lines, (std::vector<std::string>{"First paragraph", "Second"}));
+  EXPECT_EQ(app.help_reader->paragraphs, (std::vector<std::string>{"First paragraph", "Second"}));
 }
 
 TEST_F(HelpTest, TutorialWithoutATopicGivesTheMessage) {
@@ -86,11 +86,11 @@ TEST_F(HelpTest, AboutShowsTheDialogTextsThenTheCredits) {
   show_info_screen(app, 0);
   ASSERT_TRUE(app.help_reader);
   EXPECT_EQ(app.help_reader->title, "About Synthetic Battles");
-  EXPECT_EQ(app.help_reader->lines, (std::vector<std::string>{"Synthetic Battles", "Version 1.0", "Synthetic Battles",
+  EXPECT_EQ(app.help_reader->paragraphs, (std::vector<std::string>{"Synthetic Battles", "Version 1.0", "Synthetic Battles",
                                                               "Credits one", "Credits two"}));
   EXPECT_EQ(app.help_reader->buttons, std::vector<std::string>{"&Done"});
   fs::remove(app.data_dir / "CREDITS.RTF");
-  EXPECT_EQ(about_reader(app.data_dir).lines.size(), 2u);
+  EXPECT_EQ(about_reader(app.data_dir).paragraphs.size(), 2u);
 }
 
 TEST_F(HelpTest, HistoryAndVictoryConditionsByTheBattleTitle) {
@@ -105,13 +105,13 @@ TEST_F(HelpTest, HistoryAndVictoryConditionsByTheBattleTitle) {
   app.title = "The battle of CANNAE";
   show_info_screen(app, 1);
   EXPECT_EQ(app.help_reader->title, "Cannae - the battle");
-  EXPECT_EQ(app.help_reader->lines, (std::vector<std::string>{"History text", "More"}));
+  EXPECT_EQ(app.help_reader->paragraphs, (std::vector<std::string>{"History text", "More"}));
   show_info_screen(app, 2);
-  EXPECT_EQ(app.help_reader->lines, (std::vector<std::string>{"Victory Conditions", "Hold the field"}));
+  EXPECT_EQ(app.help_reader->paragraphs, (std::vector<std::string>{"Victory Conditions", "Hold the field"}));
   app.title = "Zama";
   show_info_screen(app, 1);
   EXPECT_EQ(app.help_reader->title, "Zama");
-  EXPECT_EQ(app.help_reader->lines, std::vector<std::string>{"Not available in this version."});
+  EXPECT_EQ(app.help_reader->paragraphs, std::vector<std::string>{"Not available in this version."});
 }
 
 }  // namespace

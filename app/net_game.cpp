@@ -296,8 +296,18 @@ void net_host_or_join(AppState& app, std::uint8_t stage, const OpenDialog& dialo
     link.connecting = app.net_transport->connect(trimmed_control(dialog, 102), port, kNetConnectTimeout);
     link.local_sides = {false, true};
   }
+  const bool hosting = link.hosting;
   app.net = std::move(link);
   app.open_dialog.reset();
+  // The host chooses the battle: the start screens go to their scenario
+  // list, its first battle selected when there is one.
+  if (hosting && app.start_screens) {
+    StartScreens& s = *app.start_screens;
+    s.state = 1;
+    s.row = 0;
+    s.selected = s.files.empty() ? 0 : 1;
+    app.services->show_start_screen(app);
+  }
   redraw(app);
 }
 

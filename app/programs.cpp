@@ -38,7 +38,10 @@ void close_slides_to_start(AppState& app) {
   apply_palette(app);
   // Without the game's start screens the screen shown before the show comes
   // back as it was.
-  if (app.start_screens) app.services->sound_set_music_state(3);
+  if (app.start_screens) {
+    app.services->sound_set_music_state(3);
+    app.services->show_start_screen(app);
+  }
   compose_screen(app);
   app_request_redraw(app);
 }

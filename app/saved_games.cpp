@@ -110,7 +110,10 @@ void load_game(AppState& app, const std::string& name) {
     return;
   }
   // Only now that the new battle runs: its campaign replaces the old one.
+  // The loaded battle is that campaign's own; the map is not shown during it.
+  app.campaign_battle = campaign.has_value();
   app.campaign = std::move(campaign);
+  app.campaign_view.reset();
   if (app.play) {
     play_replay_commands(*app.play, save->commands);
     app.last_autosaved_turn = app.play->game.activation.turn;
@@ -130,7 +133,8 @@ std::optional<SaveGame> build_save_record(const AppState& app, std::string descr
   save.description = std::move(description);
   save.scenario = app.battle_source;
   save.commands = play.commands;
-  if (app.campaign) save.campaign = campaign_save_write(*app.campaign);
+  // Only the campaign's own battle carries its text.
+  if (app.campaign && app.campaign_battle) save.campaign = campaign_save_write(*app.campaign);
   save.rout_levels[0] = play.game.sides[0].rout_level;
   save.rout_levels[1] = play.game.sides[1].rout_level;
   save.computer = app.computer_sides;

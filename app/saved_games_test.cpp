@@ -421,6 +421,7 @@ TEST_F(SavedGamesTest, TheCampaignTravelsWithTheSave) {
   CampaignState campaign = campaign_state_new_ilvret(11);
   campaign.penalty = 3;
   app.campaign = campaign;
+  app.campaign_battle = true;  // the battle is the campaign's own
   save_or_load_game(app, true, "Campaign", "");
   app.campaign.reset();
   save_or_load_game(app, true, "Plain", "");
@@ -431,6 +432,7 @@ TEST_F(SavedGamesTest, TheCampaignTravelsWithTheSave) {
   app.campaign = campaign_state_new(5);
   save_or_load_game(app, false, "Campaign", "");
   ASSERT_TRUE(app.campaign);
+  EXPECT_TRUE(app.campaign_battle);  // the loaded battle feeds its campaign
   EXPECT_EQ(campaign_save_write(*app.campaign), campaign_save_write(campaign));
   EXPECT_EQ(services_->penalties.back(), 3);  // the battle was built with it
   EXPECT_EQ(app.pending_campaign_penalty, 0);

@@ -6,6 +6,8 @@
 
 #include "game/command_range.h"
 #include "app/after_command.h"
+#include "app/battle_hud.h"
+#include "app/battle_toolbar.h"
 #include "app/click_dispatch.h"
 #include "app/net_game.h"
 #include "app/programs.h"
@@ -39,24 +41,23 @@ void replay_scripted_click(AppState& app, const ClickScriptItem& item) {
   if (app.intro_playing && app.video) {
     stop_intro_video(app);
   } else {
+    // The campaign map takes the press, the move of a drag and the release
+    // as it would take the pointer's.
     app.cursor = WindowPoint{item.from.x, item.from.y};
     pointer_button_changed(app, true);
-    if (item.to) app.cursor = WindowPoint{item.to->x, item.to->y};
+    const bool pressed_on_map = app.services->campaign_map_mouse_button(app, true);
+    if (item.to) {
+      app.cursor = WindowPoint{item.to->x, item.to->y};
+      if (pressed_on_map) app.services->campaign_map_mouse_move(app);
+    }
     pointer_button_changed(app, false);
-    dispatch_click(app, false);
+    const bool released_on_map = app.services->campaign_map_mouse_button(app, false);
+    if (!pressed_on_map && !released_on_map) dispatch_click(app, false);
   }
   app_request_redraw(app);
 }
 
 bool nothing_animates(const AppState& app) { return !app.animation && app.animation_queue.empty(); }
-
-// The HUD windows (combat results, game overview) open once the interface
-// draws them and takes their clicks; until then nothing opens a window that
-// could never be closed.
-bool hud_windows_shown(const AppState& app) {
-  (void)app;
-  return false;
-}
 
 // Opens the windows that wait for the animations to end. Returns false when
 // the pass is to end here.
@@ -69,6 +70,7 @@ bool result_windows(AppState& app) {
     // opens.
     if (app.preferences.overall_combat_results && hud_windows_shown(app)) {
       app.combat_results_open = true;
+      app.combat_results_window = {};
       compose_screen(app);
       app_request_redraw(app);
     } else {
@@ -159,6 +161,14 @@ void scheduler_pass(AppState& app, EventLoopControl& loop, Clock::time_point now
   }
 
   app.services->sound_update();
+  if (const auto due = toolbar_tooltip_step(app, now)) deadline.propose(*due);
+
+  // The scenario editor owns the window while it is open: its deferred
+  // render and redraw run once per pass.
+  if (app.editor) {
+    app.services->editor_step(app);
+    return finish();
+  }
 
   // A presentation or a video owns the screen while it runs.
   if (app.slides) {
@@ -196,6 +206,13 @@ void scheduler_pass(AppState& app, EventLoopControl& loop, Clock::time_point now
     deadline.propose(now + milliseconds(100));
   }
 
+  // The campaign map brings the provinces a new round changed into view.
+  if (auto due = app.services->campaign_tick(app, now)) deadline.propose(*due);
+
+  if (edge_scroll_step(app) && !app.animation && app.launched_mounts.empty()) {
+    deadline.propose(now + milliseconds(30));
+    return finish();
+  }
   if (!result_windows(app)) return finish();
   computer_step(app, now);
 

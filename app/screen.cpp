@@ -7,8 +7,11 @@
 #include "formats/exe_resources.h"
 #include "render/water_palette.h"
 #include "ui/dialog.h"
+#include "ui/text_window.h"
+#include "app/battle_hud.h"
 #include "app/camera.h"
 #include "app/game_files.h"
+#include "app/menu_commands.h"
 #include "app/programs.h"
 
 namespace tolvaran {
@@ -29,11 +32,19 @@ std::optional<Canvas> compose_overlay(const AppState& app) {
   if (app.intro_playing && app.video) return compose_video_screen(*app.video, size.width, size.height);
   if (app.slides && app.slides->show) return app.slides->show->compose(size.width, size.height);
   // The open game dialog lies on top of whatever else the overlay shows.
+  // The help reader's text window and then the open game dialog lie on top
+  // of whatever else the overlay shows; in a battle the menu bar tops all.
   auto with_dialog = [&](Canvas image) {
+    if (app.help_reader && app.hud) modal_window_draw(*app.hud, image, *app.help_reader);
     if (app.open_dialog && app.hud) dialog_draw(*app.hud, image, *app.open_dialog);
+    if (app.play && !app.start_screens) draw_battle_menu_bar(app, image);
     return image;
   };
   if (app.start_screens) {
+    // The campaign's map or result lies over the start screen.
+    if (auto campaign = app.services->compose_campaign_screen(app, size.width, size.height)) {
+      return with_dialog(std::move(*campaign));
+    }
     // Without a campaign picture, help reader or dialog the start screen
     // itself is the base layer.
     if (!app.open_dialog && !app.help_reader) return std::nullopt;
@@ -41,7 +52,18 @@ std::optional<Canvas> compose_overlay(const AppState& app) {
     if (!image) return std::nullopt;
     return with_dialog(std::move(*image));
   }
-  if (app.play || app.open_dialog) {
+  if (app.play) {
+    // The HUD draws the open game dialog itself; the help reader lies above
+    // the HUD, a dialog above the reader, and the menu bar tops all.
+    Canvas image = compose_battle_hud(app, size.width, size.height);
+    if (app.help_reader && app.hud) {
+      modal_window_draw(*app.hud, image, *app.help_reader);
+      if (app.open_dialog) dialog_draw(*app.hud, image, *app.open_dialog);
+    }
+    if (!app.start_screens) draw_battle_menu_bar(app, image);
+    return image;
+  }
+  if (app.open_dialog || app.help_reader) {
     auto image = blank();
     if (!image) return std::nullopt;
     return with_dialog(std::move(*image));
@@ -76,6 +98,7 @@ std::string scale_text(float scale) {
 
 std::string window_title(const AppState& app) {
   if (app.shell_screen) return "tolvaran";
+  if (app.editor) return "tolvaran: Scenario editor";
   if (app.start_screens) return fmt::format("tolvaran: {}", app.title);
   std::string status;
   if (app.play) status = fmt::format(" | {}", app.play->status);

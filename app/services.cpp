@@ -27,13 +27,16 @@ std::optional<HudContext> AppServices::hud_load(const std::filesystem::path& dat
   return ::tolvaran::hud_load(data_dir);
 }
 
-std::vector<MenuItem> AppServices::menu_load(const std::filesystem::path&) { return {}; }
+Menu AppServices::menu_load(const std::filesystem::path& data_dir) { return ::tolvaran::menu_load(data_dir, "CHILDMENU"); }
 
 void AppServices::sound_set_volumes(float, float, float) {}
 
 void AppServices::sound_set_music_state(std::uint8_t) {}
 
-void AppServices::menu_insert_item(std::vector<MenuItem>&, std::uint16_t, std::uint16_t, const std::string&) {}
+void AppServices::menu_insert_item(std::vector<MenuItem>& menu_bar, std::uint16_t after, std::uint16_t id,
+                                   const std::string& text) {
+  ::tolvaran::menu_insert_item(menu_bar, after, id, text);
+}
 
 void AppServices::sound_play_event(std::uint16_t) {}
 
@@ -82,8 +85,49 @@ bool AppServices::switch_game(AppState&, GameKind) { return false; }
 
 void AppServices::campaign_new(AppState&, GameKind) {}
 
+std::optional<Canvas> AppServices::compose_campaign_screen(const AppState&, std::uint64_t, std::uint64_t) {
+  return std::nullopt;
+}
+
+bool AppServices::campaign_map_mouse_button(AppState&, bool) { return false; }
+
+void AppServices::campaign_map_mouse_move(AppState&) {}
+
+bool AppServices::campaign_click(AppState&) { return false; }
+
+void AppServices::campaign_battle_end(AppState&, std::uint8_t) {}
+
+std::optional<std::chrono::steady_clock::time_point> AppServices::campaign_tick(AppState&,
+                                                                                std::chrono::steady_clock::time_point) {
+  return std::nullopt;
+}
+
 bool AppServices::load_scenario_from_folder(AppState&, const std::filesystem::path&, const std::string&) {
   return false;
 }
+
+std::optional<bool> AppServices::campaign_battle_result(AppState&) { return std::nullopt; }
+
+void AppServices::show_start_screen(AppState&) {}
+
+bool AppServices::start_screen_click(AppState&) { return false; }
+
+void AppServices::variant_dialog_click(AppState&, const DialogPointer&) {}
+
+void AppServices::open_scenario_editor(AppState&) {}
+
+void AppServices::show_editor_screen(AppState&) {}
+
+void AppServices::editor_press(AppState&) {}
+
+void AppServices::editor_release(AppState&) {}
+
+void AppServices::editor_drag(AppState&, double, double, double, double) {}
+
+void AppServices::editor_wheel(AppState&, double, double, bool) {}
+
+void AppServices::editor_key(AppState&, const EditorKeyEvent&) {}
+
+void AppServices::editor_step(AppState&) {}
 
 }  // namespace tolvaran

@@ -2,11 +2,11 @@
 
 // The application's calls into subsystems that are not part of the program
 // yet: the start screens and content manager, the campaign, the scenario
-// editor, the HUD and the game menus, sound and video; and battle set-up,
-// which tests replace with battles of their own. Each is one virtual
-// function of AppServices; the base class answers "absent" in the way each
-// caller already copes with (no start screens, an empty menu bar, no HUD,
-// silent sound, no intro). When a subsystem lands, it overrides its
+// editor, sound and video; and battle set-up, the HUD and the game menu,
+// which tests replace with their own. Each is one virtual function of
+// AppServices; the base class answers "absent" in the way each caller
+// already copes with (no start screens, no campaign result, silent sound,
+// no intro). When a subsystem lands, it overrides its
 // functions (and fills in its record below); tests override them to drive
 // the branches that depend on them.
 
@@ -30,8 +30,12 @@
 #include "play/battle_setup.h"
 #include "campaign/campaign_state.h"
 #include "ui/hud_assets.h"
+#include "ui/menu.h"
+#include "ui/text_window.h"
 #include "app/presenter.h"
 #include "app/shell_state.h"
+#include "app/start_screens.h"
+#include "ui/open_dialog.h"
 
 namespace tolvaran {
 
@@ -39,8 +43,7 @@ struct AppState;
 
 // Records owned by subsystems still to come. The program never holds one
 // until their subsystem provides it; AppState keeps them optional.
-struct StartScreens {};    // the imported game's own start screens
-struct ScenarioEditor {};  // the scenario editor
+struct ScenarioEditor;     // the scenario editor (editor/scenario_editor.h)
 class AppServices;
 
 // A playing video (decoded by the media services): shown while it plays;
@@ -77,17 +80,20 @@ class SlideStream {
 struct SlideShow {
   std::unique_ptr<SlideStream> show;
 };
-// A text on show in the help reader: a topic of the help file, the contents
-// or the credits. A line with a topic number opens that topic when clicked.
-struct HelpReader {
-  std::string title;
-  std::vector<std::string> lines;
-  std::vector<std::optional<std::size_t>> links;  // one per line
-  std::vector<std::string> buttons;
-  std::size_t scroll = 0;
-};
+// A text on show in the help reader: a topic of the help file, the contents,
+// the credits or an information text, in the modal text window. A paragraph
+// with a topic number opens that topic when clicked.
+using HelpReader = ModalWindow;
 
 struct AppState;
+
+// A key press for the scenario editor: a named key it knows, or a typed
+// text.
+enum class EditorKeyName : std::uint8_t { None, Backspace, Enter, Left, Right, Up, Down };
+struct EditorKeyEvent {
+  EditorKeyName name = EditorKeyName::None;
+  std::string text;
+};
 
 class AppServices {
  public:
@@ -109,10 +115,11 @@ class AppServices {
   // The HUD of the data folder: the interface's hud_load (tests answer
   // none to run without a HUD).
   virtual std::optional<HudContext> hud_load(const std::filesystem::path& data_dir);
-  // The "CHILDMENU" menu bar. Absent: an empty menu bar.
-  virtual std::vector<MenuItem> menu_load(const std::filesystem::path& data_dir);
+  // The "CHILDMENU" menu bar of the game executable (tests answer an empty
+  // one).
+  virtual Menu menu_load(const std::filesystem::path& data_dir);
   // Inserts a menu item (id, text) directly after the item `after` of the
-  // menu bar's drop-downs. Absent: nothing is inserted.
+  // menu bar's drop-downs, unless the id is already there.
   virtual void menu_insert_item(std::vector<MenuItem>& menu_bar, std::uint16_t after, std::uint16_t id,
                                 const std::string& text);
   // Sound: volumes (0..1), the music state and a battle's sound events (tag
@@ -165,10 +172,49 @@ class AppServices {
   virtual bool switch_game(AppState& app, GameKind game);
   // A new campaign of the current game. Absent: nothing.
   virtual void campaign_new(AppState& app, GameKind game);
+  // The campaign on screen. Its picture over the start screens for a frame
+  // of this size: the result on show, else the map. A left press or release
+  // on the map (true when the map took it); a pointer move while a map drag
+  // runs; a click on the start screens (true when the result or the map's
+  // buttons took it). A battle's end confirmed, once the start screens show
+  // again: outcome 1 the hero's side won, 0 it lost, 2 no side won. The
+  // map's timed centring in a scheduler pass, giving when it is next due.
+  // Absent: nothing is drawn or taken.
+  virtual std::optional<Canvas> compose_campaign_screen(const AppState& app, std::uint64_t width,
+                                                        std::uint64_t height);
+  virtual bool campaign_map_mouse_button(AppState& app, bool pressed);
+  virtual void campaign_map_mouse_move(AppState& app);
+  virtual bool campaign_click(AppState& app);
+  virtual void campaign_battle_end(AppState& app, std::uint8_t outcome);
+  virtual std::optional<std::chrono::steady_clock::time_point> campaign_tick(
+      AppState& app, std::chrono::steady_clock::time_point now);
   // Loads a battle file of the data folder into the start screens; false
   // when it cannot. Absent: false.
   virtual bool load_scenario_from_folder(AppState& app, const std::filesystem::path& data_dir,
                                          const std::string& file);
+  // The victory flag of the campaign battle whose result the application
+  // holds. Absent: none, and the end-of-battle music does not play.
+  virtual std::optional<bool> campaign_battle_result(AppState& app);
+  // The start screens fitted to the window and made the picture shown, a
+  // left click on them (true when they took it) and a click in one of their
+  // variant dialogs. Absent: nothing is shown or taken.
+  virtual void show_start_screen(AppState& app);
+  virtual bool start_screen_click(AppState& app);
+  virtual void variant_dialog_click(AppState& app, const DialogPointer& pointer);
+
+  // The scenario editor: the start screen's entry, then while it is open
+  // (app.editor) its screen at the window's size, the left press, the
+  // release that ends a drag, pointer moves with the button held (window
+  // points), the wheel, keys and the scheduler's deferred render and redraw.
+  // Absent: the editor never opens.
+  virtual void open_scenario_editor(AppState& app);
+  virtual void show_editor_screen(AppState& app);
+  virtual void editor_press(AppState& app);
+  virtual void editor_release(AppState& app);
+  virtual void editor_drag(AppState& app, double from_x, double from_y, double to_x, double to_y);
+  virtual void editor_wheel(AppState& app, double dx, double dy, bool lines);
+  virtual void editor_key(AppState& app, const EditorKeyEvent& key);
+  virtual void editor_step(AppState& app);
 };
 
 }  // namespace tolvaran

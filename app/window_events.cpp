@@ -4,13 +4,18 @@
 
 #include "formats/text.h"
 #include "app/after_command.h"
+#include "app/battle_toolbar.h"
 #include "app/camera.h"
 #include "app/click_dispatch.h"
 #include "app/net_game.h"
 #include "app/dialog_keys.h"
+#include "app/help.h"
+#include "app/menu_commands.h"
+#include "app/result_dialogs.h"
 #include "app/saved_games.h"
 #include "app/programs.h"
 #include "app/screen.h"
+#include "app/start_screen_flow.h"
 #include "play/unit_orders.h"
 
 namespace tolvaran {
@@ -38,6 +43,8 @@ LoopControl handle(AppState& app, const window_event::Resized& e) {
   // The editor, shell and start screens lay themselves out again through
   // their own displays once they exist.
   if (app.shell_screen && !app.editor) app.services->show_shell_screen(app);
+  if (app.start_screens && !app.shell_screen && !app.editor) app.services->show_start_screen(app);
+  if (app.editor) app.services->show_editor_screen(app);
   compose_screen(app);
   app_request_redraw(app);
   return LoopControl::Continue;
@@ -45,8 +52,19 @@ LoopControl handle(AppState& app, const window_event::Resized& e) {
 
 LoopControl handle(AppState& app, const window_event::CursorMoved& e) {
   const WindowPoint point{number_or_zero(e.point.x), number_or_zero(e.point.y)};
+  if (app.editor) {
+    // The editor paints or pans along the path of a held left button.
+    const WindowPoint from = app.last_drag;
+    app.cursor = point;
+    if (app.drag_active) {
+      app.last_drag = point;
+      app.services->editor_drag(app, from.x, from.y, point.x, point.y);
+    }
+    return LoopControl::Continue;
+  }
   if (app.open_menu || app.slider_drag_active) {
     app.cursor = point;
+    if (app.open_menu) menu_pointer_moved(app, image_point(app, point));
     compose_screen(app);
     app_request_redraw(app);
     return LoopControl::Continue;
@@ -56,13 +74,23 @@ LoopControl handle(AppState& app, const window_event::CursorMoved& e) {
     app.last_drag = point;
   }
   app.cursor = point;
+  if (app.campaign_view && app.campaign_view->drag_kind != kCampaignDragNone) app.services->campaign_map_mouse_move(app);
+  on_pointer_moved_battle(app);
   return LoopControl::Continue;
 }
 
 LoopControl handle(AppState& app, const window_event::Wheel& e) {
   const double dx = number_or_zero(e.dx), dy = number_or_zero(e.dy);
+  if (app.editor) {
+    app.services->editor_wheel(app, dx, dy, e.lines);
+    return LoopControl::Continue;
+  }
   if (app.shell_screen && !app.editor) {
     app.services->shell_wheel(app, dy, e.lines);
+    return LoopControl::Continue;
+  }
+  if (app.help_reader && !app.editor) {
+    help_reader_wheel(app, dy, e.lines);
     return LoopControl::Continue;
   }
   if (e.lines) {
@@ -83,7 +111,28 @@ LoopControl handle(AppState& app, const window_event::Button& e) {
     close_slides_to_start(app);
     return LoopControl::Continue;
   }
-  if (e.button == MouseButton::Left) pointer_button_changed(app, e.pressed);
+  if (app.editor) {
+    // The editor acts on the left press; the release ends a drag and
+    // records its changes as one undo step.
+    if (e.button != MouseButton::Left) return LoopControl::Continue;
+    if (e.pressed) {
+      app.press_position = app.last_drag = app.cursor;
+      app.services->editor_press(app);
+      app.drag_active = app.editor != nullptr;
+    } else {
+      app.drag_active = false;
+      app.services->editor_release(app);
+    }
+    return LoopControl::Continue;
+  }
+  if (e.button == MouseButton::Left) {
+    pointer_button_changed(app, e.pressed);
+    // The campaign map takes its drags and double clicks first.
+    if (app.services->campaign_map_mouse_button(app, e.pressed)) {
+      app.press_recorded = false;
+      return LoopControl::Continue;
+    }
+  }
   switch (e.button) {
     case MouseButton::Right:
       if (e.pressed) dispatch_click(app, true);
@@ -110,14 +159,22 @@ LoopControl handle(AppState& app, const window_event::Button& e) {
 }
 
 LoopControl control_key(AppState& app, const std::string& key) {
-  // The battle's other menu commands come with the game menus.
   if (key == "l" || key == "o") open_load_save_dialog(app, false);
-  if (key == "s") menu_save_game(app);
+  if (key == "s") run_menu_command(app, 226);
+  if (app.play) {
+    if (key == "c") run_menu_command(app, 239);
+    if (key == "m") run_menu_command(app, 219);
+    if (key == "q") run_menu_command(app, 211);
+    if (key == "z") run_menu_command(app, 255);
+  }
   return LoopControl::Continue;
 }
 
 LoopControl named_key(AppState& app, NamedKey key) {
   switch (key) {
+    case NamedKey::Enter:
+      if (!app.open_dialog) next_phase_or_momentum(app);
+      break;
     case NamedKey::Space: app.animation_on = !app.animation_on; break;
     case NamedKey::ArrowLeft: scroll_view(app, -kScrollStep, 0); break;
     case NamedKey::ArrowRight: scroll_view(app, kScrollStep, 0); break;
@@ -126,6 +183,7 @@ LoopControl named_key(AppState& app, NamedKey key) {
     case NamedKey::Escape:
       if (app.open_menu || app.help_reader) {
         app.open_menu.reset();
+        app.open_menu_item.reset();
         app.help_reader.reset();
         compose_screen(app);
         app_request_redraw(app);
@@ -174,8 +232,33 @@ LoopControl character_key(AppState& app, char c) {
   return LoopControl::Continue;
 }
 
+// A key as the editor knows it: the keys it acts on by name, any other
+// named key without a name or text.
+EditorKeyEvent editor_key_of(const window_event::Key& e) {
+  EditorKeyEvent key;
+  if (const auto* text = std::get_if<std::string>(&e.key)) {
+    key.text = *text;
+    return key;
+  }
+  switch (std::get<NamedKey>(e.key)) {
+    case NamedKey::Backspace: key.name = EditorKeyName::Backspace; break;
+    case NamedKey::Enter: key.name = EditorKeyName::Enter; break;
+    case NamedKey::ArrowLeft: key.name = EditorKeyName::Left; break;
+    case NamedKey::ArrowRight: key.name = EditorKeyName::Right; break;
+    case NamedKey::ArrowUp: key.name = EditorKeyName::Up; break;
+    case NamedKey::ArrowDown: key.name = EditorKeyName::Down; break;
+    case NamedKey::Space: key.text = " "; break;
+    default: break;
+  }
+  return key;
+}
+
 LoopControl handle(AppState& app, const window_event::Key& e) {
   if (!e.pressed) return LoopControl::Continue;
+  if (app.editor && !app.open_dialog) {
+    app.services->editor_key(app, editor_key_of(e));
+    return LoopControl::Continue;
+  }
   // The program's own screens take no keys.
   if (app.shell_screen && !app.editor) return LoopControl::Continue;
   if (app.slides) {
@@ -227,9 +310,27 @@ void pointer_button_changed(AppState& app, bool pressed) {
     app.services->show_shell_screen(app);
     return;
   }
+  // The campaign map's push buttons look pushed in while the button is held.
+  if (app.campaign_view) {
+    const ImagePoint point = image_point(app, app.cursor);
+    app.campaign_view->button_held = pressed;
+    app.campaign_view->pointer_x = point.x;
+    app.campaign_view->pointer_y = point.y;
+  }
+  // The start screens draw a held button pressed in.
+  if (app.start_screens && !app.campaign_view && !app.editor && !app.open_dialog && !app.help_reader) {
+    const StartPoint point = start_screen_point(app, app.cursor);
+    app.start_screens->pressed = pressed;
+    app.start_screens->press_x = point.x;
+    app.start_screens->press_y = point.y;
+    app.services->show_start_screen(app);
+    compose_screen(app);
+    app_request_redraw(app);
+    return;
+  }
   // The HUD keeps the button state for the pressed look of push buttons; a
-  // press takes the tooltip away. The campaign map, the shell and the start
-  // screens take the button state here once they exist.
+  // press takes the tooltip away. The shell and the start screens take the
+  // button state here once they exist.
   if (app.hud) {
     const ImagePoint point = image_point(app, app.cursor);
     app.hud->pointer_held = pressed;
@@ -258,6 +359,7 @@ LoopControl app_window_event(AppState& app, const WindowEvent& event) {
           return LoopControl::Continue;
         } else if constexpr (std::is_same_v<E, window_event::CursorLeft>) {
           app.edge_scroll_active = false;
+          on_pointer_moved_battle(app);
           return LoopControl::Continue;
         } else if constexpr (std::is_same_v<E, window_event::RedrawRequested>) {
           app_redraw(app);

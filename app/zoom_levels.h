@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/battlefield.h"
+#include "ui/hud_draw.h"
 #include "app/app_state.h"
 #include "app/presenter.h"
 
@@ -39,20 +40,6 @@ void build_deferred_zoom_levels(AppState& app);
 // them and the view centre mirrored so that the same part of the field stays
 // in view. A failure is printed as "reverse view: {}" and changes nothing.
 void flip_battlefield(AppState& app);
-
-struct OverviewMarker {
-  float x = 0, y = 0;  // 0..1 of the level picture's width and height
-  std::uint8_t colour = 0;
-  bool operator==(const OverviewMarker&) const = default;
-};
-
-struct OverviewModel {
-  std::vector<OverviewMarker> markers;
-  std::string battle_name;
-  float left = 0, top = 0, right = 0, bottom = 0;  // the view, normalised like the markers
-  std::uint8_t turned = 0;
-  bool operator==(const OverviewModel&) const = default;
-};
 
 // Markers of the units on the map (in play or routed): 249 for side 0's
 // army, 252 for the other.

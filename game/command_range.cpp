@@ -65,8 +65,15 @@ class ZoneCache {
   std::vector<std::optional<ZocReach>> zones_;
 };
 
+// Whether any side of the map is closed: on a map without one (most maps)
+// the searches need not look the sides up.
+bool map_has_closed_sides(const BattleMap& map) {
+  return std::find(map.feature_codes.begin(), map.feature_codes.end(), feature::kSideClosed) !=
+         map.feature_codes.end();
+}
+
 RangeWindow range_window_search(const Battle& battle, const BattleMap& map, UnitIndex leader,
-                                ZoneCache& zones) {
+                                ZoneCache& zones, bool closed_sides) {
   RangeWindow out;
   const Unit* lp = unit_at(battle, leader);
   if (!lp) return out;
@@ -122,7 +129,7 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
       for (int s = 0; s < 6; ++s) {
         const auto t = hex_neighbour(x, s);
         if (!t || !hex_on_map(map, *t)) continue;
-        if (has_code(map_features_at_side(map, x.col, x.row, s), feature::kSideClosed)) continue;
+        if (closed_sides && has_code(map_features_at_side(map, x.col, x.row, s), feature::kSideClosed)) continue;
         const std::int32_t diff = std::abs(level_x - level_at(map, *t));
         if (diff > 1) continue;
         const std::int64_t n = g + 1 + diff;
@@ -146,7 +153,7 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
 std::map<Hex, std::int32_t> command_range_search(const Battle& battle, const BattleMap& map,
                                                  UnitIndex leader) {
   ZoneCache zones(battle.units.size());
-  const RangeWindow range = range_window_search(battle, map, leader, zones);
+  const RangeWindow range = range_window_search(battle, map, leader, zones, map_has_closed_sides(map));
   std::map<Hex, std::int32_t> best;
   if (!range.valid) return best;
   if (range.best.cost.empty()) {
@@ -166,7 +173,8 @@ std::vector<UnitIndex> leader_command_units(const Battle& battle, const BattleMa
   if (!lp || !lp->is_leader) return result;
   const Unit& l = *lp;
   ZoneCache zones(battle.units.size());
-  const RangeWindow range = range_window_search(battle, map, leader, zones);
+  const bool closed_sides = map_has_closed_sides(map);
+  const RangeWindow range = range_window_search(battle, map, leader, zones, closed_sides);
 
   struct SubRange {
     std::int16_t group;
@@ -176,7 +184,7 @@ std::vector<UnitIndex> leader_command_units(const Battle& battle, const BattleMa
   for (UnitIndex i = 0; i < battle.units.size(); ++i) {
     const Unit& m = battle.units[i];
     if (i == leader || !m.is_leader || !status_on_map(m.status) || m.army != l.army) continue;
-    if (unit_in_range(m, range)) subs.push_back({m.group, range_window_search(battle, map, i, zones)});
+    if (unit_in_range(m, range)) subs.push_back({m.group, range_window_search(battle, map, i, zones, closed_sides)});
   }
 
   for (UnitIndex i = 0; i < battle.units.size(); ++i) {

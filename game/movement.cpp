@@ -486,6 +486,17 @@ std::vector<Hex> unit_legal_destinations(const Battle& battle, const BattleMap& 
   return list;
 }
 
+bool movement_search_destination(const MovementSearch& search, const Unit& unit, Hex hex) {
+  if (hex == unit.hex()) return false;
+  if (const auto present_second = unit_second_hex(unit); present_second && hex == *present_second) return false;
+  if (search.reached.contains(hex)) return true;
+  if (!is_two_hex(unit) || !facing_is_valid(unit.facing)) return false;
+  return std::any_of(search.reached.begin(), search.reached.end(), [&](const auto& entry) {
+    const auto second = hex_neighbour_for_facing(entry.first.col, entry.first.row, unit.facing);
+    return second && *second == hex;
+  });
+}
+
 std::map<Hex, std::int32_t> unit_reach_map(const Battle& battle, const BattleMap& map, UnitIndex unit,
                                            std::int32_t budget) {
   return movement_search_penalised(battle, map, unit, budget).reached;

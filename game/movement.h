@@ -115,6 +115,11 @@ std::optional<std::vector<Hex>> movement_path(const Battle& battle, const Battle
 std::vector<Hex> unit_legal_destinations(const Battle& battle, const BattleMap& map, UnitIndex unit,
                                          std::int32_t budget);
 
+// Whether `hex` is one of unit_legal_destinations for the unit, from the
+// search those are made of (movement_search_penalised with the same budget),
+// without building the list.
+bool movement_search_destination(const MovementSearch& search, const Unit& unit, Hex hex);
+
 // The number of hexes of unit_legal_destinations.
 std::size_t unit_valid_move_count(const Battle& battle, const BattleMap& map, UnitIndex unit, std::int32_t budget);
 

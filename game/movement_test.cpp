@@ -542,6 +542,35 @@ TEST(Destinations, EmptyWithoutAStepAndSortedOtherwise) {
   EXPECT_EQ(unit_reach_map(f.battle, f.map, u, 6).size(), 5u);
 }
 
+// The membership test a move makes from its search says what the list of
+// destinations says, for every hex on the map and around it, one-hex and
+// two-hex units alike.
+TEST(Destinations, MembershipFromTheSearchMatchesTheList) {
+  int two_hex_units = 0, members = 0;
+  for (std::uint32_t seed = 0; seed < 30; ++seed) {
+    Field f = test::random_field(seed);
+    for (UnitIndex u = 0; u < f.battle.units.size(); ++u) {
+      const Unit& unit = f.battle.units[u];
+      const std::int32_t budget = static_cast<std::int32_t>((seed + u) % 8);
+      const Hexes list = unit_legal_destinations(f.battle, f.map, u, budget);
+      const MovementSearch search = movement_search_penalised(f.battle, f.map, u, budget);
+      two_hex_units +=
+          unit.unit_type < kUnitTypeCount && unit_type_is_phalanx(static_cast<UnitTypeId>(unit.unit_type)) ? 1 : 0;
+      for (std::int32_t col = -1; col <= static_cast<std::int32_t>(f.map.width); ++col) {
+        for (std::int32_t row = -1; row <= static_cast<std::int32_t>(f.map.height); ++row) {
+          const Hex h{col, row};
+          const bool listed = std::find(list.begin(), list.end(), h) != list.end();
+          ASSERT_EQ(movement_search_destination(search, unit, h), listed)
+              << "seed " << seed << " unit " << u << " hex " << col << "," << row;
+          members += listed ? 1 : 0;
+        }
+      }
+    }
+  }
+  EXPECT_GT(two_hex_units, 10);
+  EXPECT_GT(members, 1000);
+}
+
 TEST(LeaderReach, AllDirectionsNeverNextToAnEnemy) {
   Field f(10, 10);
   const UnitIndex l = f.add_leader(4, 4, 0, 3, 0);

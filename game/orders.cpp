@@ -183,6 +183,8 @@ bool reaction_fire_check(const Battle& battle, const BattleMap& map, UnitIndex m
   if (f->army == u->army || f->status != UnitStatus::InPlay || f->missile_type == 0 || f->missiles == 0) {
     return false;
   }
+  // Both ways of firing need the mover on a neighbouring hex.
+  if (hex_distance(f->hex(), u->hex()) != 1) return false;
   const auto front = hexes_in_front_arc(f->col, f->row, f->facing, 1);
   if (std::find(front.begin(), front.end(), u->hex()) != front.end()) return true;
   if (!battle_is_first_game(battle) && f->col >= 0 && f->row >= 0 &&
@@ -375,13 +377,19 @@ std::vector<UnitIndex> missile_replenish(Battle& battle, const std::vector<UnitI
 }
 
 OrderStepResult order_step(Battle& battle, const BattleMap& map, UnitIndex unit, Hex target, GameRng& rng) {
+  const Unit* up = unit_at(battle, unit);
+  if (!up || up->status != UnitStatus::InPlay) return order_step(battle, map, unit, target, rng, MovementSearch{});
+  return order_step(battle, map, unit, target, rng, movement_search_penalised(battle, map, unit, up->movement_left));
+}
+
+OrderStepResult order_step(Battle& battle, const BattleMap& map, UnitIndex unit, Hex target, GameRng& rng,
+                           const MovementSearch& search) {
   Unit* up = unit_at(battle, unit);
   if (!up) return tl::unexpected(MoveBlock::Unreachable);
   if (up->status == UnitStatus::Routed) return tl::unexpected(MoveBlock::Routed);
   if (up->status != UnitStatus::InPlay) return tl::unexpected(MoveBlock::Unreachable);
   // The moved marker's hit changes nothing the search looks at, so the path's
   // search gives the costs of its steps too.
-  const MovementSearch search = movement_search_penalised(battle, map, unit, up->movement_left);
   const auto path = movement_search_path(search, up->hex(), target);
   if (!path) return tl::unexpected(MoveBlock::Unreachable);
 
@@ -429,12 +437,21 @@ OrderStepResult order_step(Battle& battle, const BattleMap& map, UnitIndex unit,
     std::vector<UnitIndex> leaders;
     const Unit& mover = battle.units[unit];
     const int mover_class = table_class(mover);
+    // Only enemies in play within two hexes of the mover's hex can stand
+    // next to one of its hexes; they are looked at in index order as before.
+    std::vector<UnitIndex> near;
+    for (UnitIndex i = 0; i < battle.units.size(); ++i) {
+      const Unit& e = battle.units[i];
+      if (e.army != mover.army && e.status == UnitStatus::InPlay && hex_distance(e.hex(), mover.hex()) <= 2) {
+        near.push_back(i);
+      }
+    }
     for (const Hex own : unit_hexes(mover)) {
       for (const auto& n : hex_neighbours(own)) {
         if (!n) continue;
-        for (UnitIndex i = 0; i < battle.units.size(); ++i) {
+        for (const UnitIndex i : near) {
           const Unit& e = battle.units[i];
-          if (e.army == mover.army || e.status != UnitStatus::InPlay || e.hex() != *n) continue;
+          if (e.hex() != *n) continue;
           if (std::find(withdrawing.begin(), withdrawing.end(), i) != withdrawing.end() ||
               std::find(leaders.begin(), leaders.end(), i) != leaders.end()) {
             continue;

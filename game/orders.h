@@ -17,6 +17,7 @@
 
 #include "formats/map.h"
 #include "game/game.h"
+#include "game/movement.h"
 
 namespace tolvaran {
 
@@ -67,6 +68,11 @@ using OrderStepResult = tl::expected<OrderStepReport, MoveBlock>;
 // its moved-marker hit does not move (empty report). A unit off the map, or
 // a target it cannot reach, is Unreachable; a routed unit Routed.
 OrderStepResult order_step(Battle& battle, const BattleMap& map, UnitIndex unit, Hex target, GameRng& rng);
+// The same with the unit's movement search already made: `search` must be
+// movement_search_penalised of this battle for the unit with its movement
+// left, as the battle stands now.
+OrderStepResult order_step(Battle& battle, const BattleMap& map, UnitIndex unit, Hex target, GameRng& rng,
+                           const MovementSearch& search);
 
 // Does the candidate fire at the mover on the mover's present hex?
 bool reaction_fire_check(const Battle& battle, const BattleMap& map, UnitIndex mover, UnitIndex candidate);

@@ -65,20 +65,28 @@ std::optional<MoveBlock> game_first_contact_check(Game& game, UnitIndex unit) {
 }
 
 MoveResult game_move_unit(Game& game, UnitIndex unit, std::int32_t col, std::int32_t row) {
+  return game_move_unit(game, unit, col, row, std::nullopt);
+}
+
+MoveResult game_move_unit(Game& game, UnitIndex unit, std::int32_t col, std::int32_t row,
+                          std::optional<MovementSearch> search) {
   if (game.leader_in_enemy_zone) return tl::unexpected(MoveBlock::Held);
   if (!unit_at(game.battle, unit)) return tl::unexpected(MoveBlock::Unreachable);
   if (const auto block = game_first_contact_check(game, unit)) return tl::unexpected(*block);
 
+  // The shown path and the move itself come from the same search: nothing
+  // has changed the battle since it was made.
   const Hex target{col, row};
   const Hex start = game.battle.units[unit].hex();
-  const std::vector<Hex> shown =
-      movement_path(game.battle, game.map, unit, game.battle.units[unit].movement_left, target)
-          .value_or(std::vector<Hex>{});
+  if (!search) {
+    search = movement_search_penalised(game.battle, game.map, unit, game.battle.units[unit].movement_left);
+  }
+  const std::vector<Hex> shown = movement_search_path(*search, start, target).value_or(std::vector<Hex>{});
   std::vector<Hex> before;
   before.reserve(game.battle.units.size());
   for (const Unit& u : game.battle.units) before.push_back(u.hex());
 
-  auto step = order_step(game.battle, game.map, unit, target, game.rng);
+  auto step = order_step(game.battle, game.map, unit, target, game.rng, *search);
   if (!step) return tl::unexpected(step.error());
   const auto& units = game.battle.units;
 

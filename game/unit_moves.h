@@ -28,6 +28,11 @@ using MoveResult = tl::expected<std::vector<ReactionFire>, MoveBlock>;
 // one followed by what its casualty appends), at most one CohesionHits event
 // for the reaction fire, and the mover's Move event.
 MoveResult game_move_unit(Game& game, UnitIndex unit, std::int32_t col, std::int32_t row);
+// The same with the unit's movement search already made, when given: it must
+// be movement_search_penalised of the game's battle for the unit with its
+// movement left, as the battle stands now.
+MoveResult game_move_unit(Game& game, UnitIndex unit, std::int32_t col, std::int32_t row,
+                          std::optional<MovementSearch> search);
 
 // Moves the unit backward into a hex of game_backward_hexes: it faces about
 // for the move (a two-hex unit's hexes change places, as in an about face)

@@ -6,6 +6,7 @@
 #include "testkit/game/battle_builder.h"
 #include "testkit/game/event_print.h"
 #include "testkit/game/rules_field.h"
+#include "testkit/game/scripted_battle.h"
 
 namespace tolvaran {
 namespace {
@@ -254,6 +255,37 @@ TEST(LeaderMove, OncePerActivation) {
   EXPECT_EQ(g.battle.units[1].movement_left, 6);
   EXPECT_TRUE(game_leader_reach(g).empty());
   EXPECT_FALSE(game_move_leader(g, 1, 3));
+}
+
+// A move given the search its highlight was made from moves exactly as one
+// that makes its own: the same result and the same game after, for near,
+// middle and far destinations and one out of reach.
+TEST(MoveUnit, AGivenSearchMovesAsTheUnitsOwnSearch) {
+  for (const GameKind kind : {GameKind::Talvorian, GameKind::Vorsanth}) {
+    const Game start = testkit::scripted_armies(24, 20, kind);
+    int moves = 0;
+    for (UnitIndex u = 0; u < start.battle.units.size(); ++u) {
+      const Unit& unit = start.battle.units[u];
+      if (unit.is_leader || unit.status != UnitStatus::InPlay) continue;
+      const MovementSearch search = movement_search_penalised(start.battle, start.map, u, unit.movement_left);
+      std::vector<Hex> targets{Hex{0, 0}};
+      if (!search.reached.empty()) {
+        targets.push_back(search.reached.begin()->first);
+        const auto middle = static_cast<std::ptrdiff_t>(search.reached.size() / 2);
+        targets.push_back(std::next(search.reached.begin(), middle)->first);
+        targets.push_back(search.reached.rbegin()->first);
+      }
+      for (const Hex t : targets) {
+        Game own = start, given = start;
+        const MoveResult a = game_move_unit(own, u, t.col, t.row);
+        const MoveResult b = game_move_unit(given, u, t.col, t.row, search);
+        ASSERT_EQ(a, b) << "unit " << u << " to " << t.col << "," << t.row;
+        ASSERT_TRUE(own == given) << "unit " << u << " to " << t.col << "," << t.row;
+        moves += a.has_value() ? 1 : 0;
+      }
+    }
+    EXPECT_GT(moves, 20);
+  }
 }
 
 }  // namespace

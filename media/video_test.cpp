@@ -85,6 +85,73 @@ TEST(VideoTest, NearestTableAndDithering) {
   for (std::size_t i : {0, 253, 254, 255}) EXPECT_EQ(own.rgb[3 * i] + own.rgb[3 * i + 1] + own.rgb[3 * i + 2], 0);
 }
 
+// The straightforward per-pixel conversions, against which the fast ones are
+// checked on frames of many widths, partial last rows and every channel
+// value at every position of the threshold matrix.
+std::vector<std::uint8_t> reference_nearest(const std::vector<std::uint8_t>& rgb, const std::vector<std::uint8_t>& table) {
+  std::vector<std::uint8_t> out(rgb.size() / 3);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = table[(rgb[3 * i] >> 3) << 10 | (rgb[3 * i + 1] >> 3) << 5 | (rgb[3 * i + 2] >> 3)];
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> reference_dither(const std::vector<std::uint8_t>& rgb, std::size_t width) {
+  static constexpr std::uint32_t kMatrix[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  std::vector<std::uint8_t> out(rgb.size() / 3);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::uint32_t t = 255 * kMatrix[(i / width) & 3][(i % width) & 3];
+    const std::uint32_t r = std::min<std::uint32_t>((80 * rgb[3 * i] + t) / 4080, 5);
+    const std::uint32_t g = std::min<std::uint32_t>((96 * rgb[3 * i + 1] + t) / 4080, 6);
+    const std::uint32_t b = std::min<std::uint32_t>((80 * rgb[3 * i + 2] + t) / 4080, 5);
+    out[i] = static_cast<std::uint8_t>(1 + 42 * r + 6 * g + b);
+  }
+  return out;
+}
+
+TEST(VideoTest, ConvertedFramesEqualThePerPixelConversion) {
+  Palette p;
+  std::uint32_t seed = 7;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u, static_cast<std::uint8_t>(seed >> 16); };
+  for (auto& v : p.rgb) v = next();
+  const auto table = video_build_rgb555_table(p);
+  struct Case {
+    std::size_t width, pixels;
+  };
+  const Case cases[] = {{1, 7}, {5, 23}, {16, 64}, {17, 70}, {31, 31 * 5 + 9}, {37, 37 * 9}, {640, 640 * 6 + 33}};
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> rgb(c.pixels * 3);
+    for (auto& v : rgb) v = next();
+    std::vector<std::uint8_t> got(c.pixels);
+    video_map_rgb24_table(rgb.data(), c.pixels, table, got.data());
+    EXPECT_EQ(got, reference_nearest(rgb, table)) << c.width;
+    video_dither_rgb24(rgb.data(), c.pixels, c.width, got.data());
+    EXPECT_EQ(got, reference_dither(rgb, c.width)) << c.width;
+  }
+  // Every value of each channel at all four columns of the matrix, on all
+  // four rows, and every 15-bit colour.
+  const std::size_t width = 1024;
+  std::vector<std::uint8_t> sweep(width * 4 * 3);
+  for (std::size_t i = 0; i < width * 4; ++i) {
+    const std::size_t v = (i % width) >> 2;
+    sweep[3 * i] = static_cast<std::uint8_t>(v);
+    sweep[3 * i + 1] = static_cast<std::uint8_t>(v * 7 + 1);
+    sweep[3 * i + 2] = static_cast<std::uint8_t>(v * 13 + 5);
+  }
+  std::vector<std::uint8_t> got(width * 4);
+  video_dither_rgb24(sweep.data(), got.size(), width, got.data());
+  EXPECT_EQ(got, reference_dither(sweep, width));
+  std::vector<std::uint8_t> colours(32768 * 3);
+  for (std::size_t c = 0; c < 32768; ++c) {
+    colours[3 * c] = static_cast<std::uint8_t>((c >> 10) << 3 | 7);
+    colours[3 * c + 1] = static_cast<std::uint8_t>(((c >> 5) & 31) << 3);
+    colours[3 * c + 2] = static_cast<std::uint8_t>((c & 31) << 3 | (c & 7));
+  }
+  std::vector<std::uint8_t> mapped(32768);
+  video_map_rgb24_table(colours.data(), mapped.size(), table, mapped.data());
+  EXPECT_EQ(mapped, table);
+}
+
 // A fake decoder and probe in a folder of their own: the probe answers
 // `probe`, the sound extraction writes `sound_bytes` bytes, the frame decoder
 // records its process id and writes `frame_bytes` bytes.

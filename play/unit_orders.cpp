@@ -9,6 +9,7 @@
 #include "game/command_range.h"
 #include "game/deployment.h"
 #include "game/group_orders.h"
+#include "game/movement.h"
 #include "game/orders.h"
 #include "game/rout.h"
 #include "game/shock_designation.h"
@@ -82,13 +83,30 @@ bool volley(PlayState& play, std::optional<UnitIndex> shooter, UnitIndex target)
   return true;
 }
 
+// The movement search behind the highlighted hexes of a selected unit that
+// moves forward (what play_highlight_hexes shows for it), or none when the
+// highlight comes from elsewhere.
+std::optional<MovementSearch> forward_search(const PlayState& play, UnitIndex unit) {
+  if (play.deploying || play.selection != unit || play.active_leader == unit || play.backward_mode) {
+    return std::nullopt;
+  }
+  const Unit* u = unit_at(play.game.battle, unit);
+  if (!u || u->status == UnitStatus::Routed) return std::nullopt;
+  return movement_search_penalised(play.game.battle, play.game.map, unit, u->movement_left);
+}
+
 bool move(PlayState& play, std::optional<UnitIndex> unit, Hex hex) {
-  if (!unit || !highlighted(play, hex)) return false;
+  if (!unit) return false;
+  // A forward move's highlight and the move itself share one search.
+  std::optional<MovementSearch> search = forward_search(play, *unit);
+  const bool allowed =
+      search ? movement_search_destination(*search, unit_of(play, *unit), hex) : highlighted(play, hex);
+  if (!allowed) return false;
   Game before = play.game;
   if (!charge(play, *unit)) return false;
   const bool backward = std::exchange(play.backward_mode, false);
   const MoveResult result = backward ? game_move_backward(play.game, *unit, hex.col, hex.row)
-                                     : game_move_unit(play.game, *unit, hex.col, hex.row);
+                                     : game_move_unit(play.game, *unit, hex.col, hex.row, std::move(search));
   if (!result) {
     play_set_status(play, move_block_name(result.error()));
   } else if (result->empty()) {

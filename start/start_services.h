@@ -26,6 +26,14 @@ class StartServices : public AppServices {
   void shell_click(AppState& app) override;
   void shell_wheel(AppState& app, double dy, bool lines) override;
   void import_poll(AppState& app) override;
+  std::optional<StartScreens> build_start_screens(const std::filesystem::path& data_dir) override;
+  Canvas build_start_state(const StartScreens& screens) override;
+  void show_start_screen(AppState& app) override;
+  bool start_screen_click(AppState& app) override;
+  void variant_dialog_click(AppState& app, const DialogPointer& pointer) override;
+  bool load_scenario_from_folder(AppState& app, const std::filesystem::path& data_dir,
+                                 const std::string& file) override;
+  bool switch_game(AppState& app, GameKind game) override;
 
  private:
   EnvLookup env_;

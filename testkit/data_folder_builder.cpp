@@ -372,20 +372,7 @@ ByteVec synthetic_play_scenario(const SyntheticFolderSpec& spec) {
   // ends instead of leaving a lone leader that no plan attacks.
   scenario.home_rout = 10;
   scenario.visitor_rout = 10;
-  auto add = [&](std::uint8_t kind, const char* name, std::uint8_t nation, std::uint16_t col, std::uint16_t row,
-                 std::uint8_t facing) {
-    ScnUnitRecord unit;
-    unit.kind = kind;
-    unit.name = name;
-    unit.nation = nation;
-    unit.hex = static_cast<std::uint16_t>(1000 + col * 100 + row);
-    unit.facing = facing;
-    scenario.unit(unit);
-  };
-  add(0, "Leader", 0, 1, 3, 2);
-  add(19, "Home Phalanx", 0, 2, 3, 2);
-  add(0, "Leader", 4, 6, 1, 6);
-  add(19, "Visitor Phalanx", 4, 6, 2, 6);
+  add_duel_units(scenario, 0, 4);
   return scenario.build();
 }
 

@@ -1,17 +1,20 @@
 #include "testkit/game_folder_builder.h"
 
 #include <fstream>
+#include <map>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
 #include "formats/text.h"
+#include "testkit/campaign_art_builder.h"
 #include "testkit/director_builder.h"
 #include "testkit/exe_resource_builders.h"
 #include "testkit/interface_art_builder.h"
 #include "testkit/hlp_builder.h"
 #include "testkit/palette_builder.h"
 #include "testkit/pe_builder.h"
+#include "testkit/start_screen_builder.h"
 #include "testkit/sound_builder.h"
 
 namespace tolvaran::testkit {
@@ -29,6 +32,8 @@ std::string name_of(const std::string& name, const GameFolderSpec& spec) {
 }
 
 void write(const std::filesystem::path& path, const ByteVec& bytes) {
+  // A name with a folder part ("Scenario Editor/MainUnits.unt") gets its folder.
+  std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
@@ -50,6 +55,10 @@ std::string exe_name(GameKind game) {
   }
 }
 
+std::uint8_t start_game_index(GameKind game) {
+  return game == GameKind::Vorsanth ? 1 : game == GameKind::Ilvret ? 2 : 0;
+}
+
 }  // namespace
 
 std::array<std::uint8_t, 3> game_folder_colour(std::uint8_t index) {
@@ -63,23 +72,43 @@ ByteVec game_folder_executable(const GameFolderSpec& spec) {
   pe.image_base = kToolbarImageBase;
   add_first_game_toolbar_texts(pe);
   add_synthetic_interface_dialogs(pe);
-  std::vector<std::u16string> strings(16);
+  add_campaign_executable_parts(pe, spec.game, false);
+  // The string table, gathered by id and written in blocks of 16.
+  std::map<std::uint16_t, std::u16string> strings;
   strings[1] = to_u16(spec.title);
   strings[2] = u"Synthetic message";
-  pe.add(std::uint16_t{6}, std::uint16_t{1}, string_table_block(strings));
   // The network game's strings: 109 (joined), 201, 204, 205, 216 and 219.
-  auto block = [&](std::uint16_t id, std::vector<std::pair<std::size_t, std::u16string>> entries) {
-    std::vector<std::u16string> texts(16);
-    for (auto& [entry, text] : entries) texts[entry] = std::move(text);
-    pe.add(std::uint16_t{6}, id, string_table_block(texts));
-  };
-  block(7, {{13, u"Connected"}});
-  block(13, {{9, u"Hosting failed"}, {12, u"Host a game"}, {13, u"Join a game"}});
-  block(14, {{8, u"Joining failed"}, {11, u"The other player left"}});
+  strings[109] = u"Connected";
+  strings[201] = u"Hosting failed";
+  strings[204] = u"Host a game";
+  strings[205] = u"Join a game";
+  strings[216] = u"Joining failed";
+  strings[219] = u"The other player left";
+  strings[83] = u"Not available in this version.";
+  add_campaign_strings(strings);
+  add_synthetic_start_strings(strings, start_game_index(spec.game));
+  add_synthetic_start_dialogs(pe);
 
   MenuBuilder menu;
-  menu.items = {MenuEntry{u"&Game", 0, {MenuEntry{u"E&xit", 210, {}, 0}}, 0},
-                MenuEntry{u"&Options", 0, {MenuEntry{u"&Preferences", 230, {}, 0}}, 0}};
+  const MenuEntry separator{u"", 0, {}, 0x800};
+  menu.items = {MenuEntry{u"&Game", 0,
+                          {MenuEntry{u"E&xit", 210, {}, 0}, separator, MenuEntry{u"&Save\tCtrl+S", 226, {}, 0},
+                           MenuEntry{u"Save &As...", 227, {}, 0}, separator, MenuEntry{u"&Leave Battle", 211, {}, 0},
+                           MenuEntry{u"&Quit", 101, {}, 0}},
+                          0},
+                MenuEntry{u"&Options", 0,
+                          {MenuEntry{u"&Preferences", 230, {}, 0}, MenuEntry{u"&Message Log", 239, {}, 0},
+                           MenuEntry{u"&Next Phase", 224, {}, 0}},
+                          0},
+                MenuEntry{u"&View", 0,
+                          {MenuEntry{u"Zoom &In", 218, {}, 0}, MenuEntry{u"&Normal", 217, {}, 0},
+                           MenuEntry{u"Zoom &Out", 216, {}, 0}, separator, MenuEntry{u"&Turn View", 223, {}, 0}},
+                          0},
+                MenuEntry{u"&Help", 0,
+                          {MenuEntry{u"&Contents", 238, {}, 0}, MenuEntry{u"&History", 236, {}, 0},
+                           MenuEntry{u"&Victory Conditions", 237, {}, 0}, separator,
+                           MenuEntry{u"&About...", 102, {}, 0}},
+                          0}};
   pe.add(std::uint16_t{4}, u"CHILDMENU", menu.build());
 
   DialogBuilder message;
@@ -109,14 +138,19 @@ ByteVec game_folder_executable(const GameFolderSpec& spec) {
                      item(70, 12, 0x81, u""), item(84, 1, 0x80, u"OK"), item(84, 2, 0x80, u"Cancel"),
                      item(84, 13, 0x80, u"Delete")};
   pe.add(std::uint16_t{5}, u"LOADSAVEDLG", load_save.build());
-  std::vector<std::u16string> block6(16);
-  block6[83 % 16] = u"Not available in this version.";
-  pe.add(std::uint16_t{6}, std::uint16_t{83 / 16 + 1}, string_table_block(block6));
   DialogBuilder about;
   about.title = u"About Synthetic Battles";
   about.items = {item(20, 0xFFFF, 0x82, u"Version 1.0"), item(5, 0xFFFF, 0x82, u"Synthetic Battles"),
                  item(60, 1, 0x80, u"&Done")};
   pe.add(std::uint16_t{5}, u"ABOUTDLG", about.build());
+
+  std::map<std::uint16_t, std::vector<std::u16string>> blocks;
+  for (const auto& [id, text] : strings) {
+    auto& block = blocks[static_cast<std::uint16_t>(id / 16 + 1)];
+    block.resize(16);
+    block[id % 16] = text;
+  }
+  for (const auto& [block, texts] : blocks) pe.add(std::uint16_t{6}, block, string_table_block(texts));
 
   std::uint16_t cursor_id = 1;
   for (const char16_t* name : kCursorNames) {
@@ -140,6 +174,16 @@ DataFolderBuilder game_data_folder(const GameFolderSpec& spec) {
   DataFolderBuilder folder = synthetic_data_folder(data);
   add_synthetic_interface_art(folder);
   folder.file("ELITE.SCN", synthetic_elite_scenario());
+  // The play scenario once more on a map named after one of the first
+  // game's battles, which has an overview window.
+  SyntheticFolderSpec overview_battle = data;
+  overview_battle.map_file = "PARAIT.MAP";
+  folder.file("PARAIT.MAP", synthetic_map_bytes(overview_battle));
+  folder.file("PARAIT.SCN", synthetic_play_scenario(overview_battle));
+  add_synthetic_start_files(folder, start_game_index(spec.game));
+  add_campaign_art(folder, CampaignArtSpec{spec.game});
+  // The third game carries the scenario editor's catalogue and plan library.
+  if (spec.game == GameKind::Ilvret) add_synthetic_editor_files(folder);
   for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) folder.remove(name);
   if (spec.palette) {
     PaletteBuilder palette;

@@ -49,7 +49,12 @@ std::array<std::uint8_t, 3> game_folder_colour(std::uint8_t index);
 // left", string 83 "Not available in this version.", the ABOUTDLG dialog
 // (caption "About Synthetic Battles", static texts "Synthetic Battles" over
 // "Version 1.0", control 1 "&Done"),
-// the CHILDMENU menu, the MESSAGEBOX, PREFERENCES and LOADSAVEDLG
+// the CHILDMENU menu (&Game: E&xit 210, a separator, &Save TAB Ctrl+S 226,
+// Save &As... 227, a separator, &Leave Battle 211, &Quit 101; &Options:
+// &Preferences 230, &Message Log 239, &Next Phase 224; &View: Zoom &In 218,
+// &Normal 217, Zoom &Out 216, a separator, &Turn View 223; &Help: &Contents
+// 238, &History 236, &Victory Conditions 237, a separator, &About... 102),
+// the MESSAGEBOX, PREFERENCES and LOADSAVEDLG
 // dialogs (LOADSAVEDLG's edit fields 10 and 12 in that order), the interface's
 // dialogs and the first game's toolbar texts (testkit/interface_art_builder.h)
 // and the thirteen cursor groups (SWORD's hotspot at (3, 5); every cursor 32 x 32, opaque black
@@ -57,7 +62,10 @@ std::array<std::uint8_t, 3> game_folder_colour(std::uint8_t index);
 ByteVec game_folder_executable(const GameFolderSpec& spec);
 
 // The synthetic data folder of that game with the palette of
-// game_folder_colour (or none) and the interface art.
+// game_folder_colour (or none) and the interface art, and PARAIT.SCN: the
+// play scenario on PARAIT.MAP, a first-game battle with an overview window;
+// the third game's also holds the scenario editor's files
+// (add_synthetic_editor_files).
 DataFolderBuilder game_data_folder(const GameFolderSpec& spec);
 
 // Writes the installation under `root` (created when missing): `root`/DATA

@@ -1,8 +1,11 @@
 #include "testkit/interface_art_builder.h"
 
+#include "testkit/start_screen_builder.h"
+
 #include <algorithm>
 #include <stdexcept>
 
+#include "testkit/campaign_art_builder.h"
 #include "testkit/exe_resource_builders.h"
 #include "testkit/scenario_builder.h"
 
@@ -109,6 +112,10 @@ void add_synthetic_interface_art(DataFolderBuilder& folder) {
   push.group("Big Pushbutton")
       .solid_cel("up", 140, 20, ui_colour::kBigPushButton)
       .solid_cel("down", 140, 20, ui_colour::kBigPushButton + 1);
+  push.group("Radio").solid_cel("off", 12, 12, start_colour::kRadio).solid_cel("on", 12, 12, start_colour::kRadio + 1);
+  push.group("CheckBox")
+      .solid_cel("off", 12, 12, start_colour::kCheckBox)
+      .solid_cel("on", 12, 12, start_colour::kCheckBox + 1);
   folder.file("DLGBTN.EIF", push.build());
 
   EifBuilder slider = titled("SLIDER");
@@ -132,11 +139,19 @@ void add_synthetic_interface_art(DataFolderBuilder& folder) {
   }
 
   EifBuilder status = titled("STATBAR");
-  status.group("sbArt").solid_cel("left", 40, 50, ui_colour::kStatusBar).solid_cel("right", 40, 50, ui_colour::kStatusBar);
+  status.group("sbArt")
+      .solid_cel("left", 40, 50, ui_colour::kStatusBar)
+      .solid_cel("middle", 16, 50, ui_colour::kStatusBarMiddle)
+      .solid_cel("right", 40, 50, ui_colour::kStatusBarRight)
+      .solid_cel("separator", 4, 50, ui_colour::kStatusBarSeparator);
   folder.file("STATBAR.EIF", status.build());
 
   EifBuilder overview = titled("OVERVIEW");
   overview.group("Map").solid_cel("map", 64, 48, ui_colour::kOverview);
+  overview.group("Custom")
+      .solid_cel("normal", 120, 90, ui_colour::kOverview)
+      .solid_cel("turned", 120, 90, ui_colour::kOverviewTurned)
+      .solid_cel("map", 64, 48, ui_colour::kOverviewMap);
   folder.file("OVERVIEW.EIF", overview.build());
 
   EifBuilder letters = titled("CHISTEXT");
@@ -147,12 +162,21 @@ void add_synthetic_interface_art(DataFolderBuilder& folder) {
   EifBuilder end = titled("EOGDLG");
   end.group("Victory").solid_cel("victory", 80, 60, ui_colour::kEndOfGame);
   end.group("Defeat").solid_cel("defeat", 80, 60, ui_colour::kEndOfGame);
+  end.group("Greek Victory").solid_cel("victory", 474, 470, ui_colour::kGreekVictory);
+  end.group("Danubian Victory").solid_cel("victory", 474, 470, ui_colour::kDanubianVictory);
   folder.file("EOGDLG.EIF", end.build());
 
   EifBuilder windows = titled("DIALOG");
   for (std::size_t i = 0; i < kSyntheticWindowArt.size(); ++i) {
     windows.group(kSyntheticWindowArt[i]).solid_cel("face", 300, 200, static_cast<std::uint8_t>(ui_colour::kWindowArt + i));
   }
+  // The start screens' pictures.
+  windows.group("Start Game").solid_cel("start", 640, 480, start_colour::kStartPicture);
+  windows.group("Scenario Map")
+      .solid_cel("map", kSyntheticScenarioMapWidth, kSyntheticScenarioMapHeight, start_colour::kScenarioMap);
+  windows.group("Campaign Map")
+      .solid_cel("map", kSyntheticScenarioMapWidth, kSyntheticScenarioMapHeight, start_colour::kCampaignMap);
+  add_campaign_dialog_art(windows);
   folder.file("DIALOG.EIF", windows.build());
 }
 
@@ -183,6 +207,29 @@ void add_synthetic_interface_dialogs(PeBuilder& pe) {
                    control(30, 44, 40, 14, 1, 0x80, u"&Yes"), control(110, 44, 40, 14, 2, 0x80, u"&No")};
     pe.add(std::uint16_t{5}, std::u16string(name), elite.build());
   }
+  // The result dialogs and questions of the battle: 180 x 80 units, texts
+  // 101..103 and OK (1) at (70, 58); each has its extras.
+  auto result = [&](const char16_t* name, const char16_t* title, std::vector<DialogItemFields> extra) {
+    DialogBuilder d;
+    d.cx = 180, d.cy = 80;
+    d.title = title;
+    d.items = {control(10, 6, 160, 10, 101, 0x82, u"text 1"), control(10, 18, 160, 10, 102, 0x82, u"text 2"),
+               control(10, 30, 160, 10, 103, 0x82, u"text 3")};
+    for (auto& item : extra) d.items.push_back(std::move(item));
+    pe.add(std::uint16_t{5}, std::u16string(name), d.build());
+  };
+  const auto ok = control(70, 58, 40, 14, 1, 0x80, u"OK");
+  result(u"INITIATIVERESULTS", u"Momentum", {ok});
+  result(u"RALLYDLG", u"Rally", {ok});
+  result(u"MISSILERESULTS", u"Missile Fire", {ok, control(10, 44, 100, 10, 201, 0x80, u"&Quiet", 0x50010003)});
+  result(u"LEADERALMOSTFINISHED", u"Leader", {control(20, 58, 40, 14, 101, 0x80, u"&Finish"),
+                                               control(120, 58, 40, 14, 1, 0x80, u"OK"),
+                                               control(10, 44, 100, 10, 17, 0x80, u"&Stop", 0x50010003)});
+  result(u"MOMENTUMDLG", u"Momentum", {control(30, 58, 40, 14, 1, 0x80, u"&Yes"),
+                                       control(110, 58, 40, 14, 2, 0x80, u"&No")});
+  result(u"GROUPCOMMANDCONFIRM", u"Group Order", {control(30, 58, 40, 14, 1, 0x80, u"&Yes"),
+                                                  control(110, 58, 40, 14, 2, 0x80, u"&No"),
+                                                  control(10, 44, 100, 10, 17, 0x80, u"&Stop", 0x50010003)});
   for (const char16_t* name : {u"VIEWUNIT", u"SHOWCOMBATRESULTS", u"OVERALLCOMBATRESULTS", u"ARMYDETAILSDLG",
                                u"ENDOFGAMEDLG"}) {
     pe.add(std::uint16_t{5}, std::u16string(name), small_window(name));
@@ -190,7 +237,11 @@ void add_synthetic_interface_dialogs(PeBuilder& pe) {
   DialogBuilder large;
   large.cx = 700, large.cy = 440;
   large.title = u"Game Overview";
-  large.items = {control(10, 10, 300, 10, 101, 0x82, u"&Battle overview"),
+  // As the game overview window: its Close and the home army's button at
+  // their usual places (the first control of an id counts).
+  large.items = {control(12, 133, 89, 14, 102, 0x80, u"&Home army"),
+                 control(128, 133, 50, 14, 1, 0x80, u"&Close"),
+                 control(10, 10, 300, 10, 101, 0x82, u"&Battle overview"),
                  control(10, 30, 300, 300, 11, 0x83, u""),
                  control(330, 30, 200, 14, 12, 0x81, u"name"),
                  control(330, 50, 200, 14, 13, 0x81, u"description")};
@@ -216,21 +267,7 @@ ByteVec synthetic_elite_scenario() {
   scenario.visitor_nation = 4;
   scenario.home_rout = 10;
   scenario.visitor_rout = 10;
-  auto add = [&](std::uint8_t kind, const char* name, std::uint8_t nation, std::uint16_t col, std::uint16_t row,
-                 std::uint8_t facing) {
-    ScnUnitRecord unit;
-    unit.kind = kind;
-    unit.name = name;
-    unit.nation = nation;
-    unit.hex = static_cast<std::uint16_t>(1000 + col * 100 + row);
-    unit.facing = facing;
-    unit.leader_flag = kind == 0 ? 1 : 0;
-    scenario.unit(unit);
-  };
-  add(0, "Leader", 0, 1, 3, 2);
-  add(19, "Home Phalanx", 0, 2, 3, 2);
-  add(0, "Leader", 4, 6, 1, 6);
-  add(19, "Visitor Phalanx", 4, 6, 2, 6);
+  add_duel_units(scenario, 0, 4, true);
   return scenario.build();
 }
 

@@ -149,4 +149,22 @@ ByteVec EditorScnBuilder::build() const {
   return w.take();
 }
 
+void add_duel_units(ScnBuilder& scenario, std::uint8_t home, std::uint8_t visitor, bool flag_leaders) {
+  auto add = [&](std::uint8_t kind, const char* name, std::uint8_t nation, std::uint16_t col, std::uint16_t row,
+                 std::uint8_t facing) {
+    ScnUnitRecord unit;
+    unit.kind = kind;
+    unit.name = name;
+    unit.nation = nation;
+    unit.hex = static_cast<std::uint16_t>(1000 + col * 100 + row);
+    unit.facing = facing;
+    unit.leader_flag = flag_leaders && kind == 0 ? 1 : 0;
+    scenario.unit(unit);
+  };
+  add(0, "Leader", home, 1, 3, 2);
+  add(19, "Home Phalanx", home, 2, 3, 2);
+  add(0, "Leader", visitor, 6, 1, 6);
+  add(19, "Visitor Phalanx", visitor, 6, 2, 6);
+}
+
 }  // namespace tolvaran::testkit

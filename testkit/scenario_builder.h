@@ -67,6 +67,12 @@ struct ScnBuilder {
   ByteVec build(std::vector<std::size_t>* unit_offsets = nullptr) const;
 };
 
+// The smallest fightable battle on a 7 x 5 map: a leader and one phalanx
+// (kind 19) per side, home (nation `home`) at the left facing right, the
+// visitor (nation `visitor`) at the right facing left. Leaders get the
+// leader flag when `flag_leaders` (second-game layouts read it).
+void add_duel_units(ScnBuilder& scenario, std::uint8_t home, std::uint8_t visitor, bool flag_leaders = false);
+
 // One editor unit record, as stored (also the record of MainUnits.unt).
 struct EditorUnitRecord {
   std::uint32_t kind = 6;

@@ -57,16 +57,18 @@ void draw_glyph(Canvas& destination, const Canvas& image, std::int64_t x, std::i
   for (std::int64_t row = top; row < bottom; ++row) {
     const std::uint8_t* src = image.pixels.data() + row * w;
     std::uint8_t* dst = destination.pixels.data() + (y + row) * dw;
+    // Glyph rows are a few pixels wide: a plain loop that writes only the
+    // ink beats a vector loop's set-up.
     if (colour) {
       const std::uint8_t c = *colour;
       for (std::int64_t col = left; col < right; ++col) {
         const std::uint8_t v = src[col];
-        dst[x + col] = (v == 0 || v == kInkTransparent) ? dst[x + col] : c;
+        if (v != 0 && v != kInkTransparent) dst[x + col] = c;
       }
     } else {
       for (std::int64_t col = left; col < right; ++col) {
         const std::uint8_t v = src[col];
-        dst[x + col] = (v == 0 || v == kInkTransparent) ? dst[x + col] : v;
+        if (v != 0 && v != kInkTransparent) dst[x + col] = v;
       }
     }
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "testkit/data_folder_builder.h"
 #include "testkit/eif_builder.h"
 #include "testkit/palette_builder.h"
@@ -103,6 +105,74 @@ TEST(BitmapFont, DrawsGlyphsAtTheirAnchors) {
   EXPECT_EQ(clipped.pixels[0], 1);
   EXPECT_EQ(clipped.pixels[10], 40);
   EXPECT_EQ(clipped.pixels[11], 1);
+}
+
+// The straightforward drawing: every glyph pixel inside the canvas that is
+// neither 0 nor 252 is set, in the colour when there is one.
+void reference_draw(const BitmapFont& font, Canvas& canvas, std::string_view text, std::int64_t x, std::int64_t y,
+                    std::optional<std::uint8_t> colour) {
+  std::int64_t pen = x;
+  for (const char c : text) {
+    const Glyph* glyph = bitmap_font_glyph(font, static_cast<unsigned char>(c));
+    if (!glyph) {
+      pen += kMissingGlyphAdvance;
+      continue;
+    }
+    const Canvas& image = glyph->image;
+    const std::int64_t top = y + kFontBaseline - glyph->vertical_anchor;
+    for (std::uint64_t r = 0; r < image.height; ++r) {
+      for (std::uint64_t k = 0; k < image.width; ++k) {
+        const std::int64_t px = pen + static_cast<std::int64_t>(k), py = top + static_cast<std::int64_t>(r);
+        if (px < 0 || py < 0 || px >= static_cast<std::int64_t>(canvas.width) ||
+            py >= static_cast<std::int64_t>(canvas.height)) {
+          continue;
+        }
+        const std::uint8_t v = image.pixels[r * image.width + k];
+        if (v == 0 || v == 252) continue;
+        canvas.pixels[static_cast<std::size_t>(py) * canvas.width + static_cast<std::size_t>(px)] = colour ? *colour : v;
+      }
+    }
+    pen += static_cast<std::int64_t>(image.width);
+  }
+}
+
+// Glyphs 1 to 20 pixels wide with ink, 0 and 252 mixed, drawn whole and cut
+// at every edge of canvases of several widths, with and without a colour:
+// the same pixels as the straightforward drawing.
+TEST(BitmapFont, DrawnTextEqualsTheStraightforwardDrawing) {
+  std::uint32_t seed = 3;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  BitmapFont font;
+  font.first_code = 'a';
+  for (std::uint64_t width = 1; width <= 20; ++width) {
+    const std::uint64_t height = 1 + next() % 12;
+    std::vector<std::uint8_t> pixels(width * height);
+    for (auto& p : pixels) {
+      const std::uint32_t pick = next() % 4;
+      p = pick == 0 ? 0 : pick == 1 ? 252 : static_cast<std::uint8_t>(next() % 256);
+    }
+    font.glyphs.push_back(Glyph{Canvas{pixels, width, height}, static_cast<std::int32_t>(next() % 14)});
+  }
+  const std::string text = "atbqcjdmkesfgnholpir";
+  int compared = 0;
+  for (const std::uint64_t canvas_width : {7u, 16u, 61u}) {
+    for (std::int32_t x = -40; x < static_cast<std::int32_t>(canvas_width) + 2; x += 3) {
+      for (const std::int32_t y : {-12, -3, 0, 4, 9}) {
+        for (const bool coloured : {false, true}) {
+          font.has_text_colour = coloured;
+          font.text_colour = 201;
+          Canvas got{std::vector<std::uint8_t>(canvas_width * 20), canvas_width, 20};
+          for (auto& p : got.pixels) p = static_cast<std::uint8_t>(next());
+          Canvas want = got;
+          bitmap_font_draw_text(font, got, text, x, y);
+          reference_draw(font, want, text, x, y, coloured ? std::optional<std::uint8_t>(201) : std::nullopt);
+          ASSERT_EQ(got.pixels, want.pixels) << canvas_width << " at " << x << "," << y << " " << coloured;
+          ++compared;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 300);
 }
 
 TEST(BitmapFont, DarkestIndexAndCrop) {

@@ -87,11 +87,13 @@ TEST(HudLoad, TheSyntheticGameFolders) {
     // The text font takes the game font's colour in the later games only.
     EXPECT_EQ(hud.text_font.has_text_colour, game != GameKind::Talvorian);
     EXPECT_EQ(hud.slider_art.size(), 4u);
-    EXPECT_EQ(hud.status_bar_art.size(), 2u);
-    ASSERT_EQ(hud.overview_art.size(), 1u);
+    EXPECT_EQ(hud.status_bar_art.size(), 4u);
+    ASSERT_EQ(hud.overview_art.size(), 2u);
     EXPECT_EQ(hud.overview_art[0].first, "Map");
+    EXPECT_EQ(hud.overview_art[1].first, "Custom");
+    EXPECT_EQ(hud.overview_art[1].second.size(), 3u);
     EXPECT_EQ(hud.letter_images.size(), 26u);
-    EXPECT_EQ(hud.end_of_game_pictures.size(), 2u);
+    EXPECT_EQ(hud.end_of_game_pictures.size(), 4u);
     ASSERT_TRUE(hud.blocks_tile);
     EXPECT_EQ(hud.blocks_tile->pixels[0], testkit::ui_colour::kDialogFace);
     ASSERT_TRUE(hud.army_details_art && hud.unit_overview_art);

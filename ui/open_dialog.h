@@ -47,12 +47,12 @@ struct NetChat {
 struct Video {
   bool operator==(const Video&) const = default;
 };
-struct VariantFolder {  // VARIANTDLG asking for a variant folder
-  std::string folder;
+struct VariantFolder {  // VARIANTDLG listing a folder's other scenario files
+  std::vector<std::string> files;
   bool operator==(const VariantFolder&) const = default;
 };
-struct VariantList {  // VARIANTDLG listing the variants
-  std::vector<std::string> variants;
+struct VariantList {  // VARIANTDLG listing the variants: none for "Standard", then (file, title)
+  std::vector<std::optional<std::pair<std::string, std::string>>> entries;
   bool operator==(const VariantList&) const = default;
 };
 struct Network {  // ENUMDIALOG, STARTSERVER, STARTCLIENT

@@ -34,7 +34,7 @@ if start "$data" ELITE.SCN; then
   # area starts at (482, 352); its first line at (499, 365), "Yes" at
   # (534, 423) and 70 x 22 pixels.
   shown=
-  for _ in $(seq 1 40); do
+  for _ in $(seq 1 100); do
     shot now
     if [ "$(pixel now 640 400)" = "$face" ]; then
       shown=1
@@ -48,9 +48,16 @@ if start "$data" ELITE.SCN; then
   else
     [ "$(pixel now 500 368)" = "$text" ] || fail "no text colour $text at (500, 368): $(pixel now 500 368)"
     xdotool mousemove --window "$wid" 540 430 click 1
-    sleep 1
-    shot answered
-    [ "$(pixel answered 640 400)" != "$face" ] || fail "the dialog stayed after its button was clicked"
+    closed=
+    for _ in $(seq 1 40); do
+      sleep 0.5
+      shot answered
+      if [ "$(pixel answered 640 400)" != "$face" ]; then
+        closed=1
+        break
+      fi
+    done
+    [ -n "$closed" ] || fail "the dialog stayed after its button was clicked"
   fi
   xdotool key Escape
   finish

@@ -161,9 +161,10 @@ int app_main(int argc, char** argv, std::unique_ptr<AppServices> services) {
             app_window_event(app, window_event::ModifiersChanged{modifiers});
           }
         }
-        // While a dialog's edit field has the focus, characters come as the
-        // typed text (with Shift and composed letters), not as key names.
-        const bool editing = app.open_dialog && app.open_dialog->focused_edit &&
+        // While a dialog's edit field has the focus, and while the editor is
+        // open, characters come as the typed text (with Shift and composed
+        // letters), not as key names.
+        const bool editing = ((app.open_dialog && app.open_dialog->focused_edit) || app.editor) &&
                              (modifiers & (kModControl | kModLogo | kModAlt)) == 0;
         if (editing && e.type == SDL_TEXTINPUT) {
           if (app_window_event(app, window_event::Key{std::string(e.text.text), true}) == LoopControl::Exit) {

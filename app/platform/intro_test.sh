@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game's intro presentation under an X server: with the intro on, the
-# red first frame shows, then the green second frame, and a key ends it.
+# red first frame shows, then the green second frame, and a key ends it on
+# the game's start screen (its title picture, palette index 225).
 # usage: intro_test.sh TOLVARAN MAKE_GAME_FOLDER
 set -euo pipefail
 prog=$1
@@ -28,7 +29,7 @@ start "$data"
 await "255 0 0" "first frame"
 await "0 255 0" "second frame"
 xdotool key --window "$wid" a
-await "0 0 0" "after a key"
+await "133 197 30" "after a key"
 xdotool key --window "$wid" Escape
 finish
 [ "$s" -eq 0 ] || fail "Escape after the intro: status $s"

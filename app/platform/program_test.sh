@@ -62,7 +62,7 @@ PY
 
 if start "$data"; then
   title=$(xdotool getwindowname "$wid")
-  [ "$title" = "tolvaran: tolvaran (Zoom In, 1x)" ] || fail "title: $title"
+  [ "$title" = "tolvaran: Synthetic Battles" ] || fail "title: $title"
   # Keys go to the focused window (there is no window manager to give it).
   xdotool windowfocus "$wid" 2>/dev/null || true
   xdotool key Escape || fail "key: $(cat "$tmp/err")"

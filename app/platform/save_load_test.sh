@@ -16,8 +16,7 @@ shot() {
   # The water and the cursor move on their own: compare the picture without
   # the pointer, after the last animation has ended.
   xdotool mousemove --window "$wid" 5 795
-  sleep 0.5
-  xwd -silent -id "$wid" | convert xwd:- -depth 8 "$tmp/$1.png"
+  wait_steady "$1" || true
 }
 
 wait_for_line() {
@@ -41,10 +40,11 @@ script=$(tail -n 2 "$tmp/points" | head -n 1)
 
 if YELT_CLICKS=$script start "$data" PLAY.SCN; then
   wait_for_line '^moved$' || fail "no move: $(cat "$tmp/out")"
-  sleep 1.5 # the walk takes a moment
   shot played
   # The name field holds "Save1": five Backspaces clear it.
-  keys ctrl+s Tab BackSpace BackSpace BackSpace BackSpace BackSpace shift+m i n e Return
+  keys ctrl+s
+  wait_for_change played || fail "no save dialog"
+  xdotool key --delay 60 Tab BackSpace BackSpace BackSpace BackSpace BackSpace shift+m i n e Return
   wait_for_line "^saved .*Mine.sav$" || fail "no save: $(cat "$tmp/out") $(cat "$tmp/err")"
   [ -f "$YELT_SAVES/Mine.sav" ] || fail "no file Mine.sav in the saves folder"
   keys Escape
@@ -54,8 +54,13 @@ if YELT_CLICKS=$script start "$data" PLAY.SCN; then
 fi
 
 if start "$data" PLAY.SCN; then
-  keys ctrl+l shift+m i n e Return
-  sleep 2
+  shot fresh
+  keys ctrl+l
+  wait_for_change fresh || fail "no load dialog"
+  xdotool key --delay 60 shift+m i n e Return
+  # Until the loaded battle's picture has come (it may never, on failure).
+  xdotool mousemove --window "$wid" 5 795
+  wait_for_picture played || true
   shot loaded
   [ -s "$tmp/err" ] && fail "standard error after loading: $(cat "$tmp/err")"
   differ=$(compare -metric AE "$tmp/played.png" "$tmp/loaded.png" null: 2>&1 || true)

@@ -3,7 +3,12 @@
 # if it still runs), fail and failures, start (the program with the given
 # arguments, waiting for its window and first frame; sets pid and wid) and
 # finish (waits for the program to end; sets s to its status, 124 when it did
-# not end and was killed).
+# not end and was killed). The waits poll the screen instead of sleeping a
+# fixed time, so a loaded machine only makes the tests slower:
+# window_shot NAME (the window as $tmp/NAME.png), picture_differs A B,
+# wait_for_change NAME (until the window no longer shows $tmp/NAME.png),
+# wait_for_picture NAME (until it shows $tmp/NAME.png again) and wait_steady
+# NAME (until two shots a second apart agree; the last one is NAME).
 tmp=$(mktemp -d)
 pid=
 cleanup() {
@@ -50,4 +55,46 @@ finish() {
   s=0
   wait "$pid" || s=$?
   pid=
+}
+
+window_shot() {
+  xwd -silent -id "$wid" | convert xwd:- -depth 8 "$tmp/$1.png"
+}
+
+# True when the two shots differ in any pixel.
+picture_differs() {
+  local n
+  n=$(compare -metric AE "$tmp/$1.png" "$tmp/$2.png" null: 2>&1 || true)
+  [ "$n" != 0 ]
+}
+
+# Up to 30 s; false when the picture never changed.
+wait_for_change() {
+  for _ in $(seq 1 60); do
+    window_shot wait_now
+    picture_differs "$1" wait_now && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
+wait_for_picture() {
+  for _ in $(seq 1 60); do
+    window_shot wait_now
+    picture_differs "$1" wait_now || return 0
+    sleep 0.5
+  done
+  return 1
+}
+
+# Up to 20 s; the last shot is kept as NAME either way.
+wait_steady() {
+  window_shot "$1"
+  for _ in $(seq 1 20); do
+    sleep 1
+    window_shot wait_next
+    if ! picture_differs "$1" wait_next; then return 0; fi
+    cp "$tmp/wait_next.png" "$tmp/$1.png"
+  done
+  return 1
 }

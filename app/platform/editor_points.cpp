@@ -1,0 +1,58 @@
+// For the X-server editor test: opens the scenario editor on a data folder
+// and a scenarios folder as the program does (without a window) and prints
+// where the test clicks in a 1280 x 800 window and what it looks for:
+//   hex COL ROW X Y      the centre of a hex of a new 31 x 31 map
+//   colour NAME R G B    the panel's paper and highlight colours
+//   control NAME X Y     the middle of a File tab control (Save, SaveAndPlay,
+//                        LeaveEditor, and OpenScenario of "mybattle.scn")
+// usage: editor_points DATA SCENARIOS
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "editor/editor_panel.h"
+#include "editor/editor_session.h"
+#include "formats/text.h"
+#include "render/geometry.h"
+
+int main(int argc, char** argv) {
+  using namespace tolvaran;
+  if (argc != 3) {
+    std::fputs("usage: editor_points DATA SCENARIOS\n", stderr);
+    return 2;
+  }
+  ScenarioEditor editor = scenario_editor_new(argv[1], argv[2]);
+  const auto print_colour = [&](const char* name, std::uint8_t index) {
+    fmt::print("colour {} {} {} {}\n", name, editor.palette.rgb[3 * index], editor.palette.rgb[3 * index + 1],
+               editor.palette.rgb[3 * index + 2]);
+  };
+  print_colour("paper", editor.colours.paper);
+  print_colour("highlight", editor.colours.highlight);
+
+  editor.tab = kTabFile;
+  const EditorPanel panel = editor_build_panel(editor, 1280, 800);
+  for (const PanelControl& c : panel.controls) {
+    const char* name = nullptr;
+    if (c.action == PanelAction::Save) name = "Save";
+    if (c.action == PanelAction::SaveAndPlay) name = "SaveAndPlay";
+    if (c.action == PanelAction::LeaveEditor) name = "LeaveEditor";
+    if (c.action == PanelAction::OpenScenario && static_cast<std::size_t>(c.a) < editor.scenario_files.size() &&
+        equal_ignoring_ascii_case(editor.scenario_files[static_cast<std::size_t>(c.a)], "mybattle.scn")) {
+      name = "OpenMine";
+    }
+    if (name) fmt::print("control {} {} {}\n", name, c.rect.x + c.rect.w / 2, c.rect.y + c.rect.h / 2);
+  }
+
+  editor_install_document(editor, editor_new_document(map_new(editor.save_name, 31, 31), "MYBATTLE.MAP"));
+  if (!editor.battlefield) {
+    std::fprintf(stderr, "editor_points: %s\n", editor.status.c_str());
+    return 1;
+  }
+  for (const auto& [col, row] : {std::pair{6, 24}, std::pair{6, 25}, std::pair{7, 25}, std::pair{14, 24}, std::pair{14, 25}}) {
+    const auto centre = hex_to_pixel(editor.battlefield->map, editor.battlefield->view, static_cast<std::uint64_t>(col),
+                                     static_cast<std::uint64_t>(row));
+    if (!centre) return 1;
+    fmt::print("hex {} {} {} {}\n", col, row, centre->x, centre->y);
+  }
+  return 0;
+}

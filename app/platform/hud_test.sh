@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The battle view's HUD on screen, under an X server: on the synthetic
+# folder's PARAIT.SCN (a battle with an overview window) the toolbar, the
+# overview window and the status bar show their art; the pointer resting on
+# a toolbar button raises its tooltip; the zoom button changes the picture
+# and the zoom in the title, the next-phase button the status line.
+# usage: hud_test.sh TOLVARAN MAKE_GAME_FOLDER
+set -euo pipefail
+prog=$1
+make_folder=$2
+. "$(dirname "$0")/x_test_helpers.sh"
+
+# Colour i of the synthetic palette (testkit game_folder_colour).
+colour() {
+  local i=$1
+  echo "$((i * 37 % 256)),$((i * 101 % 256)),$((255 - i))"
+}
+# The palette entry nearest to the tooltip's light yellow (255, 255, 225).
+tooltip_colour() {
+  local best=1 best_d=-1 i r g b d
+  for i in $(seq 1 255); do
+    r=$((i * 37 % 256)) g=$((i * 101 % 256)) b=$((255 - i))
+    d=$(((r - 255) * (r - 255) + (g - 255) * (g - 255) + (b - 225) * (b - 225)))
+    if [ "$best_d" -lt 0 ] || [ "$d" -lt "$best_d" ]; then best=$i best_d=$d; fi
+  done
+  colour "$best"
+}
+
+shot() {
+  xwd -silent -id "$wid" | convert xwd:- -depth 8 "$tmp/$1.png"
+}
+pixel() {
+  convert "$tmp/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+expect_pixel() { # shot x y colour what
+  local got
+  got=$(pixel "$1" "$2" "$3")
+  [ "$got" = "$4" ] || fail "$5: ($2, $3) is $got, not $4"
+}
+title() { xdotool getwindowname "$wid"; }
+wait_title_change() { # old title
+  for _ in $(seq 1 100); do
+    [ "$(title)" != "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Pointer moves and clicks in window coordinates; the pointer is parked in
+# the middle of the field between them.
+park() { xdotool mousemove --window "$wid" 640 400; sleep 0.3; }
+click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.3; park; }
+
+# The first game's toolbar: next phase at x 45, unit details at 243, zoom
+# in at 348 (button tops at y 23, 24 pixels wide).
+next_phase=45
+details=243
+zoom_in=348
+
+data=$("$make_folder" "$tmp/game")
+if start "$data" PARAIT.SCN; then
+  xdotool windowfocus "$wid" 2>/dev/null || true
+  park
+  sleep 1
+  shot hud
+  expect_pixel hud 2 20 "$(colour 200)" "toolbar strip"
+  expect_pixel hud $((zoom_in - 10)) 25 "$(colour 240)" "zoom button"
+  expect_pixel hud $((details - 10)) 25 "$(colour 242)" "disabled unit details button"
+  expect_pixel hud $((1280 - 122)) 55 "$(colour 216)" "overview window"
+  expect_pixel hud 2 752 "$(colour 215)" "status bar"
+  expect_pixel hud 100 798 "$(colour 214)" "status bar middle"
+
+  # The tooltip of the next-phase button, 500 ms after the pointer rests.
+  xdotool mousemove --window "$wid" "$next_phase" 30
+  sleep 1.5
+  shot tooltip
+  expect_pixel tooltip $((next_phase + 1)) 52 "$(tooltip_colour)" "tooltip"
+  park
+  sleep 0.5
+  shot parked
+  [ "$(pixel parked $((next_phase + 1)) 52)" != "$(tooltip_colour)" ] || fail "the tooltip stayed"
+
+  before=$(title)
+  click_at "$zoom_in" 30
+  wait_title_change "$before" || fail "zoom button: title stayed $before"
+  case "$(title)" in *"(Zoom In, 1x)"*) ;; *) fail "zoom button: title $(title)" ;; esac
+  sleep 1
+  shot zoomed
+  compare -metric AE "$tmp/parked.png" "$tmp/zoomed.png" null: >/dev/null 2>&1 && fail "zoom button: the picture stayed"
+
+  before=$(title)
+  click_at "$next_phase" 30
+  wait_title_change "$before" || fail "next-phase button: title stayed $before"
+  grep -q routed "$tmp/out" || fail "next-phase button: no end of phase in $(cat "$tmp/out")"
+
+  xdotool key Escape
+  finish
+  [ "$s" -eq 0 ] || fail "Escape: status $s"
+  [ -s "$tmp/err" ] && fail "standard error: $(cat "$tmp/err")"
+fi
+
+if [ "$failures" -ne 0 ]; then exit 1; fi
+echo "HUD tests passed"

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The imported game's start screens under an X server: a synthetic game in
+# the game library opens on its title picture; scripted clicks go through
+# the four screens (new battle, a battle on the map, the sides, the rout
+# levels) into the battle; leaving the battle (Control+Q) brings back the
+# start screen with the game's title. With START_TEST_SHOTS set, the
+# screenshots are kept there.
+# usage: start_screen_test.sh TOLVARAN MAKE_GAME_FOLDER
+set -euo pipefail
+prog=$1
+make_folder=$2
+. "$(dirname "$0")/x_test_helpers.sh"
+
+"$make_folder" "$tmp/user/games/talvorian" >/dev/null
+
+shot() {
+  xwd -silent -id "$wid" | convert xwd:- -depth 8 "$tmp/$1.png"
+  if [ -n "${START_TEST_SHOTS:-}" ]; then cp "$tmp/$1.png" "$START_TEST_SHOTS/"; fi
+}
+pixel() { convert "$tmp/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
+# The title picture's colour (palette index 225 of the synthetic palette).
+title_colour='133,197,30'
+wait_title() {
+  for _ in $(seq 1 200); do
+    [ "$(xdotool getwindowname "$wid")" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# In a 1280 x 800 window the start screens are drawn 5/3 times their size:
+# the title picture at (64, 0) of the canvas, the scenario map at (181, 42),
+# the sides at (213, 147) and the rout levels at (223, 103).
+export YELT_CLICKS="840,275;367,205;322,687;564,470;555,559"
+start || exit 1
+wait_title "tolvaran: Synthetic Battles" || fail "start title: $(xdotool getwindowname "$wid")"
+for _ in $(seq 1 50); do
+  shot title
+  pixel title 640 50 | grep -q "$title_colour" && break
+  sleep 0.2
+done
+pixel title 640 50 | grep -q "$title_colour" || fail "no title picture: $(pixel title 640 50)"
+
+# The clicks fall due from 3 s after the start, 2 s apart.
+for _ in $(seq 1 300); do
+  case "$(xdotool getwindowname "$wid")" in "tolvaran: TEST.MAP ("*) break ;; esac
+  sleep 0.1
+done
+title=$(xdotool getwindowname "$wid")
+case "$title" in "tolvaran: TEST.MAP ("*) ;; *) fail "no battle: $title: $(cat "$tmp/err")" ;; esac
+shot battle
+
+xdotool windowfocus "$wid" 2>/dev/null || true
+xdotool key ctrl+q || fail "key: $(cat "$tmp/err")"
+wait_title "tolvaran: Synthetic Battles" || fail "back title: $(xdotool getwindowname "$wid")"
+for _ in $(seq 1 50); do
+  shot back
+  pixel back 640 50 | grep -q "$title_colour" && break
+  sleep 0.2
+done
+pixel back 640 50 | grep -q "$title_colour" || fail "no title picture after the battle: $(pixel back 640 50)"
+
+xdotool key Escape || true
+finish
+[ "$s" -eq 0 ] || fail "Escape: status $s: $(cat "$tmp/err")"
+
+if [ "$failures" -ne 0 ]; then exit 1; fi
+echo "start screen tests passed"

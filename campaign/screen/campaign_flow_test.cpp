@@ -1,0 +1,301 @@
+#include "campaign/screen/campaign_flow.h"
+
+#include <gtest/gtest.h>
+
+#include "campaign/campaign_report.h"
+#include "campaign/campaign_text.h"
+#include "campaign/screen/campaign_app_fixture_test.h"
+#include "testkit/campaign_art_builder.h"
+#include "testkit/scenario_builder.h"
+#include "app/battle_start.h"
+#include "app/battle_outcome.h"
+#include "app/click_dispatch.h"
+#include "app/saved_games.h"
+
+namespace tolvaran {
+namespace {
+
+using campaign_fixture::CampaignApp;
+
+void click_at(AppState& app, double x, double y) {
+  app.cursor = WindowPoint{x, y};
+  dispatch_click(app, false);
+}
+
+// The Battle (10), Subjugate (11), Help (9) and Quit (2) buttons of the
+// synthetic dialog in the 600 x 450 window.
+void press_battle(AppState& app) { click_at(app, 100, 430); }
+
+TEST(CampaignFlow, ANewCampaignOpensOnItsFirstRound) {
+  CampaignApp t;
+  AppState& app = *t.app;
+  app.services->campaign_new(app, GameKind::Talvorian);
+  ASSERT_TRUE(app.campaign && app.campaign_view && app.campaign_screen);
+  // The seed comes from the clock: the same campaign again from that seed.
+  CampaignState expected = campaign_state_new(campaign_seed(t.clock->seconds));
+  campaign_after_battle(expected, true);
+  campaign_begin_round(expected);
+  EXPECT_EQ(*app.campaign, expected);
+  const CampaignView& view = *app.campaign_view;
+  const std::vector<std::string> lines = {"--- Round 1 --- 10 rounds left to conquer the world.",
+                                          "12 infantry reinforcements gather in Area 0.",
+                                          "3 cavalry reinforcements gather in Area 0.",
+                                          "Press Battle to fight for Macedon."};
+  EXPECT_EQ(view.report_lines, lines);
+  EXPECT_TRUE(view.battle_enabled);
+  EXPECT_FALSE(view.subjugate_enabled);
+  EXPECT_EQ(view.drag_kind, kCampaignDragNone);
+  // The map is the overlay over the start screen.
+  ASSERT_TRUE(t.rec.overlay);
+  EXPECT_EQ(t.rec.overlay->pixels[0], testkit::campaign_colour::kDialog);
+  EXPECT_EQ(campaign_seed(-5), 1u);
+  EXPECT_EQ(campaign_seed(0x1'0000'0007), 7u);
+}
+
+TEST(CampaignFlow, BattleFightsTheCampaignBattleAndItsEndFeedsTheCampaign) {
+  for (const std::uint8_t outcome : {1, 0, 2}) {
+    CampaignApp t;
+    AppState& app = *t.app;
+    app.services->campaign_new(app, GameKind::Talvorian);
+    CampaignState before = *app.campaign;
+    const CampaignStep fight = campaign_finish_turn(before);
+    ASSERT_EQ(fight.kind, CampaignStepKind::Fight);
+    press_battle(app);
+    ASSERT_TRUE(app.play) << int{outcome};
+    EXPECT_FALSE(app.campaign_view);
+    EXPECT_TRUE(app.campaign_battle);
+    ASSERT_EQ(t.services->requests.size(), 1u);
+    const BattleRequest& request = t.services->requests[0];
+    EXPECT_EQ(request.file, campaign_battle_files(0)[fight.value]);
+    EXPECT_EQ(request.computer_sides, 0x0100);  // the hero (nation 2) is side 0
+    EXPECT_EQ(request.rules.rout_levels, 12u | (34u << 16));
+    EXPECT_EQ(request.rules.campaign_penalty, 0);
+
+    ASSERT_TRUE(app.campaign);
+    CampaignState expected = *app.campaign;
+    t.leave_battle();
+    app.services->campaign_battle_end(app, outcome);
+    if (outcome == 2) {
+      // No winner: the campaign waits without its map.
+      EXPECT_EQ(app.campaign, expected);
+      EXPECT_FALSE(app.campaign_view);
+      continue;
+    }
+    const CampaignStep step = campaign_after_battle(expected, outcome == 1);
+    if (step.kind == CampaignStepKind::Map) campaign_begin_round(expected);
+    if (step.kind == CampaignStepKind::Over) {
+      EXPECT_FALSE(app.campaign);
+      EXPECT_TRUE(app.campaign_result);
+    } else {
+      ASSERT_TRUE(app.campaign);
+      EXPECT_EQ(app.campaign->round, expected.round);
+      EXPECT_EQ(app.campaign->rng, expected.rng);
+      EXPECT_EQ(app.campaign->status, expected.status);
+      EXPECT_EQ(app.campaign_view.has_value(), step.kind == CampaignStepKind::Map);
+    }
+  }
+}
+
+TEST(CampaignFlow, AMissingBattleFileEndsTheCampaign) {
+  for (const std::uint64_t battle : {0u, 11u}) {
+    CampaignApp t;
+    AppState& app = *t.app;
+    std::filesystem::remove(t.data / "CHAERONE.SCN");
+    app.services->campaign_new(app, GameKind::Talvorian);
+    ::testing::internal::CaptureStderr();
+    // Battle 11 lies outside the first game's table of eleven.
+    campaign_apply_step(app, CampaignStep{CampaignStepKind::Fight, battle}, t.clock->time);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "campaign battle: scenario not found\n");
+    EXPECT_FALSE(app.campaign);
+    EXPECT_FALSE(app.campaign_view);
+    EXPECT_FALSE(app.play);
+  }
+}
+
+TEST(CampaignFlow, TheComputerTakesTheSidesNotOfTheHerosNation) {
+  struct Case {
+    std::uint8_t home, visitor;
+    std::uint16_t sides;
+  };
+  const Case cases[] = {{2, 4, 0x0100}, {4, 2, 0x0001}, {2, 2, 0x0000}, {3, 4, 0x0101}};
+  for (const Case& c : cases) {
+    CampaignApp t;
+    AppState& app = *t.app;
+    testkit::ScnBuilder scenario;
+    scenario.layout = testkit::ScnLayout::Vorsanth;
+    scenario.home_nation = c.home;
+    scenario.visitor_nation = c.visitor;
+    scenario.home_plans = {"PLAY.AI"};
+    scenario.visitor_plans = {"PLAY.AI"};
+    testkit::ScnUnitRecord unit;
+    unit.kind = 19;
+    unit.nation = c.home;
+    scenario.unit(unit);
+    testkit::DataFolderBuilder files;
+    files.file("LYGINUS.SCN", scenario.build());
+    files.write_to(t.data);
+    app.campaign = campaign_state_new(1);
+    // (A battle of one nation against itself is refused when it is built.)
+    (void)campaign_start_battle(app, 1);
+    ASSERT_FALSE(t.services->requests.empty());
+    EXPECT_EQ(t.services->requests.back().computer_sides, c.sides) << int{c.home} << " " << int{c.visitor};
+    EXPECT_EQ(t.services->requests.back().file, "LYGINUS.SCN");
+  }
+}
+
+TEST(CampaignFlow, TheThirdGamesPenaltyWeakensTheHerosTroops) {
+  CampaignApp t(GameKind::Ilvret);
+  AppState& app = *t.app;
+  CampaignState campaign = campaign_state_new_ilvret(5);
+  campaign.penalty = 3;
+  app.campaign = campaign;
+  ASSERT_TRUE(campaign_start_battle(app, 0));
+  EXPECT_EQ(t.services->requests.back().file, "DYRRHACH.SCN");
+  EXPECT_EQ(t.services->requests.back().rules.campaign_penalty, 3);
+  EXPECT_EQ(app.pending_campaign_penalty, 0);
+  ASSERT_TRUE(app.play);
+  std::vector<std::pair<std::uint8_t, std::uint16_t>> qualities;
+  for (const Unit& unit : app.play->game.battle.units) qualities.emplace_back(unit.nation, unit.troop_quality);
+  // The leaders and the enemy's units keep theirs; 5 becomes 2, 3 becomes 1.
+  const std::vector<std::pair<std::uint8_t, std::uint16_t>> expected = {{9, 0}, {9, 2}, {9, 1}, {10, 0}, {10, 5}};
+  EXPECT_EQ(qualities, expected);
+  EXPECT_EQ(app.campaign, campaign);
+}
+
+TEST(CampaignFlow, OnlyTheCampaignsOwnBattleFeedsIt) {
+  CampaignApp t;
+  AppState& app = *t.app;
+  app.services->campaign_new(app, GameKind::Talvorian);
+  press_battle(app);
+  ASSERT_TRUE(app.play && app.campaign_battle);
+  const auto campaign_save = build_save_record(app, "campaign");
+  ASSERT_TRUE(campaign_save);
+  EXPECT_TRUE(campaign_save->campaign.has_value());
+  // The campaign battle ends without a winner: the campaign is kept.
+  t.leave_battle();
+  app.services->campaign_battle_end(app, 2);
+  const CampaignState kept = *app.campaign;
+  // An unrelated battle is neither saved with the campaign nor feeds it.
+  ASSERT_TRUE(start_battle(app, "test.scn", 0, 0));
+  EXPECT_FALSE(app.campaign_battle);
+  const auto save = build_save_record(app, "other");
+  ASSERT_TRUE(save);
+  EXPECT_FALSE(save->campaign.has_value());
+  t.leave_battle();
+  app.services->campaign_battle_end(app, 1);
+  EXPECT_EQ(app.campaign, kept);
+  EXPECT_FALSE(app.campaign_view);
+}
+
+TEST(CampaignFlow, TheOutcomeIsTheHerosSide) {
+  CampaignApp t(GameKind::Vorsanth);
+  AppState& app = *t.app;
+  EXPECT_EQ(campaign_battle_outcome(app), 2);  // no battle
+  app.campaign = campaign_state_new_vorsanth(3);
+  ASSERT_TRUE(campaign_start_battle(app, 0));
+  ASSERT_TRUE(app.play);
+  EXPECT_EQ(campaign_battle_outcome(app), 2);
+  app.play->winner = 0;  // side 0 has the hero's nation 7
+  EXPECT_EQ(campaign_battle_outcome(app), 1);
+  app.play->winner = 1;
+  EXPECT_EQ(campaign_battle_outcome(app), 0);
+}
+
+TEST(CampaignFlow, TheEndShowsTheResultWithItsFilmOrMusic) {
+  struct Case {
+    bool victory, film_file, film_plays;
+    std::vector<std::uint8_t> music;
+    int voices;
+  };
+  const Case cases[] = {
+      {true, true, true, {2}, 1},    // the film silences the music and plays its sound
+      {true, true, false, {1}, 0},   // a film that cannot start: the victory music
+      {true, false, false, {1}, 0},  // no film file
+      {false, true, true, {0}, 0},   // a defeat has no film
+  };
+  for (const Case& c : cases) {
+    CampaignApp t;
+    AppState& app = *t.app;
+    if (c.film_file) {
+      testkit::DataFolderBuilder files;
+      files.file("320talv.avi", {1, 2, 3});
+      files.write_to(t.data);
+    }
+    t.services->videos = c.film_plays;
+    app.services->campaign_new(app, GameKind::Talvorian);
+    app.campaign->status[6] = c.victory ? 2 : 1;
+    const CampaignResult expected = campaign_final_result(*app.campaign);
+    t.services->music.clear();
+    campaign_apply_step(app, CampaignStep{CampaignStepKind::Over, 0}, t.clock->time);
+    EXPECT_FALSE(app.campaign);
+    EXPECT_FALSE(app.campaign_view);
+    ASSERT_TRUE(app.campaign_result);
+    EXPECT_EQ(*app.campaign_result, expected);
+    EXPECT_EQ(t.services->music, c.music);
+    EXPECT_EQ(t.services->voices, c.voices);
+    EXPECT_EQ(app.video.has_value(), c.film_plays && c.victory);
+    EXPECT_EQ(app.open_dialog.has_value(), c.film_plays && c.victory);
+    if (app.open_dialog) {
+      EXPECT_EQ(app.open_dialog->resource, "VIDEODLG");
+    }
+    if (app.video) {
+      // While the film plays the result is not drawn; afterwards it is.
+      EXPECT_FALSE(compose_campaign_screen(app, 600, 450, t.clock->time));
+      app.video.reset();
+      app.open_dialog.reset();
+    }
+    ASSERT_TRUE(compose_campaign_screen(app, 600, 450, t.clock->time));
+    // A click anywhere dismisses the result and nothing else.
+    t.services->music.clear();
+    click_at(app, 100, 430);
+    EXPECT_FALSE(app.campaign_result);
+    EXPECT_FALSE(app.play);
+    EXPECT_EQ(t.services->music, std::vector<std::uint8_t>{3});
+  }
+}
+
+TEST(CampaignFlow, QuitSubjugateAndTheLastRound) {
+  {
+    CampaignApp t;
+    AppState& app = *t.app;
+    app.services->campaign_new(app, GameKind::Talvorian);
+    t.services->music.clear();
+    click_at(app, 175 + 50, 430);  // Subjugate is disabled in the first round
+    EXPECT_TRUE(app.campaign_view);
+    EXPECT_FALSE(app.play);
+    click_at(app, 420 + 50, 430);  // Quit
+    EXPECT_FALSE(app.campaign || app.campaign_view || app.campaign_result);
+    EXPECT_EQ(t.services->music, std::vector<std::uint8_t>{3});
+  }
+  {
+    CampaignApp t(GameKind::Vorsanth);
+    AppState& app = *t.app;
+    app.services->campaign_new(app, GameKind::Vorsanth);
+    ASSERT_TRUE(app.campaign_view);
+    EXPECT_FALSE(app.campaign_view->battle_enabled);
+    EXPECT_TRUE(app.campaign_view->subjugate_enabled);
+    CampaignState expected = *app.campaign;
+    expected.subjugate = true;
+    const CampaignStep step = campaign_finish_turn(expected);
+    click_at(app, 175 + 50, 430);
+    ASSERT_TRUE(app.campaign);
+    EXPECT_TRUE(app.campaign->subjugate || step.kind != CampaignStepKind::Fight);
+    if (step.kind == CampaignStepKind::Fight) {
+      EXPECT_TRUE(app.play);
+      EXPECT_EQ(t.services->requests.back().file, campaign_battle_files(1)[step.value]);
+    }
+  }
+  {
+    // Reaching round 11 shows no instruction line and ends the campaign.
+    CampaignApp t;
+    AppState& app = *t.app;
+    app.services->campaign_new(app, GameKind::Talvorian);
+    app.campaign->round = 11;
+    campaign_apply_step(app, CampaignStep{CampaignStepKind::Map, 0}, t.clock->time);
+    EXPECT_FALSE(app.campaign);
+    EXPECT_TRUE(app.campaign_result);
+  }
+}
+
+}  // namespace
+}  // namespace tolvaran

@@ -1,0 +1,127 @@
+// Random clicks, drags, keys and typing on a headless scenario editor over
+// the synthetic third game: after each, the document's scenario and map
+// written and read back keep what the editor holds (its texts within the
+// file's limits), and every index the screen keeps points into its list.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "editor/editor_click.h"
+#include "editor/editor_map_view.h"
+#include "editor/editor_panel.h"
+#include "editor/editor_session.h"
+#include "formats/editor_scenario.h"
+#include "formats/map.h"
+#include "formats/text.h"
+#include "testkit/data_folder_builder.h"
+
+namespace {
+
+using namespace tolvaran;
+
+constexpr std::int64_t kWidth = 640, kHeight = 480;
+
+// The synthetic game, written once for the whole run and only read.
+const std::filesystem::path& game_folder() {
+  static const testkit::TempFolder folder;
+  static const bool written = [] {
+    testkit::SyntheticFolderSpec spec;
+    spec.terrain = testkit::TerrainArt::ThirdGame;
+    spec.zoom_levels = {1};
+    testkit::DataFolderBuilder files = testkit::synthetic_data_folder(spec);
+    testkit::add_synthetic_editor_files(files);
+    files.write_to(folder.path());
+    return true;
+  }();
+  (void)written;
+  return folder.path();
+}
+
+void check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+void check_round_trip(const ScenarioEditor& editor) {
+  const EditorDocument& doc = editor.document;
+  const auto scenario = scenario_read_editor(scenario_write(doc.scenario));
+  check(scenario.has_value());
+  check(scenario->title == doc.scenario.title);
+  check(scenario->units.size() == doc.scenario.units.size());
+  for (std::size_t i = 0; i < doc.scenario.units.size(); ++i) {
+    check(scenario->units[i].name == doc.scenario.units[i].name);
+    check(scenario->units[i].hex == doc.scenario.units[i].hex);
+    check(scenario->units[i].group == doc.scenario.units[i].group);
+    check(scenario->units[i].facing == doc.scenario.units[i].facing);
+  }
+  check(scenario->home == doc.scenario.home);
+  check(scenario->visitor == doc.scenario.visitor);
+  check(scenario->editor.has_value() == doc.scenario.editor.has_value());
+  if (doc.scenario.editor) {
+    check(scenario->editor->author == doc.scenario.editor->author);
+    check(scenario->editor->description == doc.scenario.editor->description);
+    check(scenario->editor->groups == doc.scenario.editor->groups);
+  }
+  const auto bytes = map_write(doc.map);
+  check(bytes.has_value());
+  const auto map = map_read(*bytes);
+  check(map.has_value());
+  check(map->terrain == doc.map.terrain);
+  check(map->feature_codes == doc.map.feature_codes);
+  check(map->feature_starts == doc.map.feature_starts);
+  // Texts the editor holds are what its file stores.
+  check(utf8_length(doc.scenario.title) <= 255);
+  check(!editor.selected_unit || *editor.selected_unit < doc.scenario.units.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  // The scenarios folder lies under a file: saving is refused with a message
+  // and the game's folder stays as it was.
+  ScenarioEditor editor = scenario_editor_new(game_folder(), game_folder() / "ILVRET.PAL" / "scenarios");
+  // A small map keeps each step quick.
+  editor_install_document(editor, editor_new_document(map_new("FUZZ", 11, 10), "FUZZ.MAP"));
+  std::int32_t last_x = 0, last_y = 0;
+  for (std::size_t at = 0; at + 4 <= size && at < 4 * 64; at += 4) {
+    const std::uint8_t op = data[at] % 8;
+    const std::int32_t x = static_cast<std::int32_t>((data[at + 1] * kWidth) / 256);
+    const std::int32_t y = static_cast<std::int32_t>((data[at + 2] * kHeight) / 256);
+    const std::uint8_t c = data[at + 3];
+    switch (op) {
+      case 0:
+      case 1:
+        // Leave and Play only tell the caller: the editor goes on here.
+        (void)editor_click(editor, x, y, kWidth, kHeight);
+        last_x = x, last_y = y;
+        break;
+      case 2: editor_pointer_moved(editor, last_x, last_y, x, y, kWidth, kHeight), last_x = x, last_y = y; break;
+      case 3: editor_commit_undo(editor), editor.side_drag.reset(), editor.last_painted.reset(); break;
+      case 4: {
+        EditorKeyPress key;
+        key.control = (c & 1) != 0;
+        key.shift = (c & 2) != 0;
+        key.name = static_cast<EditorKeyName>((c >> 2) % 7);
+        key.text = std::string(1, "zyZY a\xC3"[(c >> 5) % 8]);
+        editor_key(editor, key, kWidth, kHeight);
+        break;
+      }
+      case 5: {
+        const std::string text(reinterpret_cast<const char*>(data + at + 1), 3);
+        editor_text_input(editor, text, (c & 1) != 0, false);
+        break;
+      }
+      case 6: editor_map_scroll(editor, x - 320, y - 240, kWidth, kHeight); break;
+      case 7:
+        editor_panel_scroll(editor, static_cast<std::int8_t>(c));
+        editor.tab = static_cast<std::uint8_t>(c % 5);
+        editor.brush = c % 17;
+        break;
+    }
+    editor_deferred_step(editor);
+    (void)editor_build_panel(editor, kWidth, kHeight);
+    check_round_trip(editor);
+  }
+  return 0;
+}
