@@ -73,8 +73,6 @@ void AppServices::sound_remove_channels() {}
 
 void AppServices::sound_new(const std::filesystem::path&) {}
 
-void AppServices::sound_result_music(bool) {}
-
 void AppServices::show_shell_screen(AppState&) {}
 
 void AppServices::shell_click(AppState&) {}

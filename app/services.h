@@ -153,10 +153,6 @@ class AppServices {
   // The sound and music manager of the game in this data folder, made anew:
   // at start-up and on every change of game. Absent: nothing.
   virtual void sound_new(const std::filesystem::path& data_dir);
-  // The end of a campaign battle: when the outcome differs from the last
-  // result music's, the music stops and the victory or defeat cue plays.
-  // Absent: nothing.
-  virtual void sound_result_music(bool victory);
   // A click (left or right) at the cursor offered first to the editor, the
   // shell screens and the start screens; true when one of them took it.
   // Absent: none takes it, and the battle view gets it.

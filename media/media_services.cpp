@@ -77,8 +77,4 @@ void MediaServices::sound_remove_channels() {
   if (sound_manager_) tolvaran::sound_remove_channels(*sound_manager_);
 }
 
-void MediaServices::sound_result_music(bool victory) {
-  if (sound_manager_) tolvaran::sound_result_music(*sound_manager_, victory);
-}
-
 }  // namespace tolvaran

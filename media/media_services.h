@@ -40,7 +40,6 @@ class MediaServices : public AppServices {
   void sound_channel_play_file(std::uint16_t channel, const std::filesystem::path& file) override;
   void sound_channel_fade_out(std::uint16_t channel, float seconds) override;
   void sound_remove_channels() override;
-  void sound_result_music(bool victory) override;
 
   const std::optional<SoundManager>& sound_manager() const { return sound_manager_; }
 

@@ -298,6 +298,9 @@ std::optional<SoundSamples> sound_load(SoundManager& m, std::string_view name) {
   auto cached = m.file_cache.find(file_name);
   if (cached == m.file_cache.end()) {
     auto indexed = m.file_index.find(file_name);
+    // Without a game folder there is nothing to read (and never a file of the
+    // working folder).
+    if (indexed == m.file_index.end() && m.game_folder.empty()) return std::nullopt;
     const std::filesystem::path path =
         indexed != m.file_index.end() ? indexed->second : m.game_folder / file_name;
     auto bytes = read_regular_file(path);

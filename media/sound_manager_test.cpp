@@ -432,6 +432,15 @@ TEST_F(SoundManagerTest, EffectFilesAreReadOnceAndFoundWhateverTheirCase) {
   EXPECT_EQ(m.file_cache.count("bad.wav"), 1u);  // kept, still undecodable
   EXPECT_FALSE(sound_load(m, "nothing"));
   EXPECT_EQ(m.file_cache.count("nothing.wav"), 0u);
+
+  // Without a game folder (no game imported) nothing is read, not even from
+  // the working folder.
+  write_file(data / "select.wav", testkit::named_wav("select"));
+  const fs::path here = fs::current_path();
+  fs::current_path(data);
+  SoundManager none = sound_new({}, no_env(), testkit::fake_sound_platform(audio));
+  EXPECT_FALSE(sound_load(none, "select"));
+  fs::current_path(here);
 }
 
 TEST_F(SoundManagerTest, FolderIndexByLowerCasedName) {

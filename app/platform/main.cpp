@@ -52,7 +52,6 @@ class ProgramServices : public EditorServices<StartServices> {
     media_.sound_channel_fade_out(channel, seconds);
   }
   void sound_remove_channels() override { media_.sound_remove_channels(); }
-  void sound_result_music(bool victory) override { media_.sound_result_music(victory); }
   void campaign_new(AppState& app, GameKind) override { campaign_.campaign_new(app); }
   std::optional<Canvas> compose_campaign_screen(const AppState& app, std::uint64_t width,
                                                 std::uint64_t height) override {
