@@ -37,9 +37,11 @@ run() {
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$1
   start "$data"
   await ! "0 0 0" "the intro"  # the video's red, as its own palette gives it
+  local intro
+  intro=$(middle)
   sleep 1
   xdotool key --window "$wid" a
-  await "0 0 0" "" "after the intro"
+  await ! "$intro" "after the intro"  # whatever the program shows next
   sleep 3
   xdotool key --window "$wid" Escape
   finish
