@@ -6,25 +6,12 @@
 #include "app/app_resumed.h"
 #include "app/screen.h"
 #include "app/zoom_levels.h"
+#include "start/start_screen_build.h"
 #include "start/start_screen_draw.h"
 
 namespace tolvaran {
 
 namespace {
-
-// The folder's palette, none when the first palette file found does not read.
-std::optional<Palette> folder_palette(const std::filesystem::path& dir) {
-  for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) {
-    const auto path = find_file_ignore_case(dir, name);
-    if (!path) continue;
-    const auto bytes = read_regular_file(*path);
-    if (!bytes) return std::nullopt;
-    auto palette = palette_read(*bytes);
-    if (!palette) return std::nullopt;
-    return std::move(*palette);
-  }
-  return std::nullopt;
-}
 
 bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
