@@ -412,6 +412,29 @@ TEST_F(StartFlow, AHeldButtonLooksPressed) {
   EXPECT_EQ(shown(), testkit::ui_colour::kBigPushButton);
 }
 
+TEST_F(StartFlow, TheProgramsButtons) {
+  import(GameKind::Talvorian, "First Game");
+  open(GameKind::Talvorian);
+  auto at = [&](double x, double y) {
+    click((x + app_.start_origin_x) * app_.display_scale, (y + app_.start_origin_y) * app_.display_scale);
+  };
+  at(440, 412);  // All Battles
+  ASSERT_TRUE(app_.shell_screen);
+  ASSERT_EQ(app_.shell_screen->kind, ShellScreenKind::BattleList);
+  const auto& rows = app_.shell_screen->rows;
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], (BattleListRow{GameKind::Talvorian, "Campaign", std::nullopt, std::nullopt}));
+  EXPECT_NE(std::find(rows.begin(), rows.end(),
+                      BattleListRow{GameKind::Talvorian, "Variant Battle", "VARIANT1.SCN", "Night Variant"}),
+            rows.end());
+  // Back from the list: the game's start screen again.
+  app_.shell_screen.reset();
+  ASSERT_TRUE(switch_game(app_, GameKind::Talvorian));
+  at(440, 360);  // Content Manager
+  ASSERT_TRUE(app_.shell_screen);
+  EXPECT_EQ(app_.shell_screen->kind, ShellScreenKind::ContentManager);
+}
+
 TEST_F(StartFlow, SwitchingAndLeavingForTheChosenGame) {
   import(GameKind::Talvorian, "First Game");
   import(GameKind::Vorsanth, "Second Game");
