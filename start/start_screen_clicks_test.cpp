@@ -443,9 +443,11 @@ TEST_F(StartFlow, SwitchingAndLeavingForTheChosenGame) {
   app_.start_screens->state = 2;
   // The same game again: only the screens and the title are rebuilt.
   app_.menu_bar.titles = {MenuItem{}};
+  app_.hud.reset();
   ASSERT_TRUE(switch_game(app_, GameKind::Talvorian));
   EXPECT_EQ(app_.start_screens->state, 0);
-  EXPECT_EQ(app_.menu_bar.titles.size(), 1u);
+  EXPECT_EQ(app_.menu_bar.titles.size(), 1u);  // not loaded again
+  EXPECT_FALSE(app_.hud);
   EXPECT_EQ(app_.data_dir, first_dir);
   // Another game: its folder, palette and title.
   ASSERT_TRUE(switch_game(app_, GameKind::Vorsanth));
