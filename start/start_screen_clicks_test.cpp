@@ -412,6 +412,29 @@ TEST_F(StartFlow, AHeldButtonLooksPressed) {
   EXPECT_EQ(shown(), testkit::ui_colour::kBigPushButton);
 }
 
+TEST_F(StartFlow, TheProgramsButtons) {
+  import(GameKind::Talvorian, "First Game");
+  open(GameKind::Talvorian);
+  auto at = [&](double x, double y) {
+    click((x + app_.start_origin_x) * app_.display_scale, (y + app_.start_origin_y) * app_.display_scale);
+  };
+  at(440, 412);  // All Battles
+  ASSERT_TRUE(app_.shell_screen);
+  ASSERT_EQ(app_.shell_screen->kind, ShellScreenKind::BattleList);
+  const auto& rows = app_.shell_screen->rows;
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], (BattleListRow{GameKind::Talvorian, "Campaign", std::nullopt, std::nullopt}));
+  EXPECT_NE(std::find(rows.begin(), rows.end(),
+                      BattleListRow{GameKind::Talvorian, "Variant Battle", "VARIANT1.SCN", "Night Variant"}),
+            rows.end());
+  // Back from the list: the game's start screen again.
+  app_.shell_screen.reset();
+  ASSERT_TRUE(switch_game(app_, GameKind::Talvorian));
+  at(440, 360);  // Content Manager
+  ASSERT_TRUE(app_.shell_screen);
+  EXPECT_EQ(app_.shell_screen->kind, ShellScreenKind::ContentManager);
+}
+
 TEST_F(StartFlow, SwitchingAndLeavingForTheChosenGame) {
   import(GameKind::Talvorian, "First Game");
   import(GameKind::Vorsanth, "Second Game");
@@ -420,9 +443,11 @@ TEST_F(StartFlow, SwitchingAndLeavingForTheChosenGame) {
   app_.start_screens->state = 2;
   // The same game again: only the screens and the title are rebuilt.
   app_.menu_bar.titles = {MenuItem{}};
+  app_.hud.reset();
   ASSERT_TRUE(switch_game(app_, GameKind::Talvorian));
   EXPECT_EQ(app_.start_screens->state, 0);
-  EXPECT_EQ(app_.menu_bar.titles.size(), 1u);
+  EXPECT_EQ(app_.menu_bar.titles.size(), 1u);  // not loaded again
+  EXPECT_FALSE(app_.hud);
   EXPECT_EQ(app_.data_dir, first_dir);
   // Another game: its folder, palette and title.
   ASSERT_TRUE(switch_game(app_, GameKind::Vorsanth));

@@ -44,6 +44,14 @@ struct CampaignTestServices : AppServices {
   int voices = 0;
   bool videos = false;
   std::vector<std::filesystem::path> videos_started;
+  std::vector<GameKind> imported;  // the game library
+  std::vector<GameKind> switches;
+
+  std::vector<GameKind> imported_games(std::span<const GameKind>) override { return imported; }
+  bool switch_game(AppState&, GameKind game) override {
+    switches.push_back(game);
+    return true;
+  }
 
   tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
                                                      const BattleRequest& request) override {

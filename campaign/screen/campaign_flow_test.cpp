@@ -11,6 +11,7 @@
 #include "app/battle_outcome.h"
 #include "app/click_dispatch.h"
 #include "app/saved_games.h"
+#include "app/start_screen_flow.h"
 
 namespace tolvaran {
 namespace {
@@ -185,6 +186,28 @@ TEST(CampaignFlow, OnlyTheCampaignsOwnBattleFeedsIt) {
   app.services->campaign_battle_end(app, 1);
   EXPECT_EQ(app.campaign, kept);
   EXPECT_FALSE(app.campaign_view);
+}
+
+TEST(CampaignFlow, LeavingACampaignBattleStaysWithItsGame) {
+  // The chosen game (settings) is another imported game than the one whose
+  // campaign runs, as after a campaign begun from the battle list.
+  for (const bool campaign : {true, false}) {
+    CampaignApp t;
+    AppState& app = *t.app;
+    t.services->imported = {GameKind::Talvorian, GameKind::Vorsanth};
+    app.settings.game = GameKind::Vorsanth;
+    app.current_game = GameKind::Talvorian;
+    if (campaign) {
+      app.services->campaign_new(app, GameKind::Talvorian);
+      press_battle(app);
+      ASSERT_TRUE(app.play);
+    } else {
+      ASSERT_TRUE(start_battle(app, "test.scn", 0, 0));
+    }
+    leave_battle(app);
+    EXPECT_EQ(t.services->switches.empty(), campaign);
+    EXPECT_EQ(app.data_dir, t.data);
+  }
 }
 
 TEST(CampaignFlow, TheOutcomeIsTheHerosSide) {
