@@ -5,6 +5,8 @@
 //   colour NAME R G B    the panel's paper and highlight colours
 //   control NAME X Y     the middle of a File tab control (Save, SaveAndPlay,
 //                        LeaveEditor, and OpenScenario of "mybattle.scn")
+//   button ScenarioEditor X Y  the middle of the start screen's Scenario
+//                        Editor button
 // usage: editor_points DATA SCENARIOS
 #include <cstdio>
 
@@ -14,6 +16,8 @@
 #include "editor/editor_session.h"
 #include "formats/text.h"
 #include "render/geometry.h"
+#include "start/start_screen_build.h"
+#include "start/start_screen_draw.h"
 
 int main(int argc, char** argv) {
   using namespace tolvaran;
@@ -28,6 +32,16 @@ int main(int argc, char** argv) {
   };
   print_colour("paper", editor.colours.paper);
   print_colour("highlight", editor.colours.highlight);
+
+  // The title screen fitted to the window as the program shows it.
+  StartScreens start = build_start_screens(argv[1]);
+  const StartFit fit = fit_start_screen(start, WindowSize{1280, 800});
+  const StartRect button = start_pixel_rect(start_extra_button_rect(start.startgame_template, 3));
+  const auto window_point = [&](std::int64_t v, std::int64_t origin) {
+    return static_cast<std::int64_t>(static_cast<float>(v + origin) * fit.scale);
+  };
+  fmt::print("button ScenarioEditor {} {}\n", window_point(std::int64_t{button.x} + button.width / 2, fit.origin_x),
+             window_point(std::int64_t{button.y} + button.height / 2, fit.origin_y));
 
   editor.tab = kTabFile;
   const EditorPanel panel = editor_build_panel(editor, 1280, 800);

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The scenario editor under an X server, as a new user meets it: a library
-# holding the synthetic third game; the editor opens; clicks start a new
-# map, paint a hill, choose both sides' nations, place a leader from the
-# catalogue and a unit of its group (and the visitor's leader), and save:
-# the four files appear in the scenarios folder. Leaving returns to the
-# start. Opened again, the saved scenario is opened and "Save and play"
-# starts its battle, with nothing on standard error. With EDITOR_TEST_SHOTS
-# set, the screenshots are kept there.
+# holding the synthetic third game opens on its start screen; its Scenario
+# Editor button opens the editor; clicks start a new map, paint a hill,
+# choose both sides' nations, place a leader from the catalogue and a unit of
+# its group (and the visitor's leader), and save: the four files appear in
+# the scenarios folder. Leaving returns to the start screen. The editor is
+# opened again from there, the saved scenario opened and "Save and play"
+# starts its battle with the computer on the visitor side and nothing on
+# standard error; leaving the battle returns to the start screen. With
+# EDITOR_TEST_SHOTS set, the screenshots are kept there.
 # usage: editor_test.sh TOLVARAN MAKE_GAME_FOLDER EDITOR_POINTS
 set -euo pipefail
 prog=$1
@@ -14,52 +16,63 @@ make_folder=$2
 editor_points=$3
 . "$(dirname "$0")/x_test_helpers.sh"
 
-export YELT_EDITOR=1
 mkdir -p "$tmp/user/games" "$tmp/user/scenarios"
 data=$("$make_folder" "$tmp/user/games/ilvret" ilvret "title=The Vandrelle of Ilvret (synthetic)")
 printf 'game ilvret\n' >"$tmp/user/settings.txt"
 "$editor_points" "$data" "$tmp/user/scenarios" >"$tmp/points" || { fail "editor_points"; exit 1; }
 hex() { awk -v c="$1" -v r="$2" '$1 == "hex" && $2 == c && $3 == r { print $4, $5 }' "$tmp/points"; }
 colour() { awk -v n="$1" '$1 == "colour" && $2 == n { print $3 "," $4 "," $5 }' "$tmp/points"; }
+read -r editor_x editor_y < <(awk '$1 == "button" && $2 == "ScenarioEditor" { print $3, $4 }' "$tmp/points")
 paper=$(colour paper)
 
 shot() {
-  xwd -silent -id "$wid" | convert xwd:- -depth 8 "$tmp/$1.png"
+  window_shot "$1"
   if [ -n "${EDITOR_TEST_SHOTS:-}" ]; then cp "$tmp/$1.png" "$EDITOR_TEST_SHOTS/"; fi
 }
 pixel() { convert "$tmp/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
+# A click that changes the picture: waits until it shows, then keeps the
+# new picture as "last".
+last_step=0
 at() {
   xdotool mousemove --window "$wid" "$1" "$2" click 1
-  sleep 0.4
+  last_step=$((last_step + 1))
+  wait_for_change last || fail "click $last_step at $1,$2 changed nothing"
+  wait_steady last || true
 }
 # The window point of a File tab control, for the scenarios folder as it is now.
 control() {
   "$editor_points" "$data" "$tmp/user/scenarios" | awk -v n="$1" '$1 == "control" && $2 == n { print $3, $4 }'
 }
 wait_title() {
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 300); do
     xdotool getwindowname "$wid" | grep -q "$1" && return 0
     sleep 0.2
   done
   fail "the title never showed \"$1\": $(xdotool getwindowname "$wid")"
   return 1
 }
+# The start screen's Scenario Editor button, then the panel: its paper at
+# the bottom right, above the status strip, and its ink edge.
 open_editor() {
-  start
+  xdotool mousemove --window "$wid" "$editor_x" "$editor_y" click 1
   wait_title "Scenario editor" || return 1
-  # The panel's paper at the right edge once the first frame is drawn.
-  for _ in $(seq 1 100); do
-    shot "$1"
-    pixel "$1" 1200 400 | grep -q "($paper" && return 0
-    sleep 0.2
-  done
-  fail "no editor panel: $(pixel "$1" 1200 400), paper $paper"
-  return 1
+  wait_steady last || true
+  shot "$1"
+  pixel "$1" 1275 740 | grep -q "($paper" || fail "no editor panel: $(pixel "$1" 1275 740), paper $paper"
+  pixel "$1" 960 400 | grep -q "($paper" && fail "no ink edge left of the panel"
+  return 0
 }
 
-# Run 1: a new scenario, saved, then leaving.
+start || exit 1
+wait_title "Vandrelle" || exit 1
+wait_steady title || true
+shot title
+title=$(xdotool getwindowname "$wid")
+
+# A new scenario, saved, then leaving.
 open_editor editor-opened || exit 1
 at 1235 67  # New: the Scenario tab follows
+shot new-map
 at 1023 199 # home nation: Greek
 at 1023 243 # visitor nation: Greek, then Persian
 at 1023 243
@@ -89,32 +102,46 @@ for f in mybattle.scn MYBATTLE.MAP MYBATTLE_H1.AI MYBATTLE_V1.AI; do
   ls "$tmp/user/scenarios" | grep -qix "$f" || fail "$f not saved: $(ls "$tmp/user/scenarios")"
 done
 read -r x y < <(control LeaveEditor)
-at "$x" "$y"
-sleep 1
+xdotool mousemove --window "$wid" "$x" "$y" click 1
+wait_title "$title" || true
+wait_for_picture title || fail "leaving did not bring back the start screen"
 shot left
-xdotool getwindowname "$wid" | grep -q "Scenario editor" && fail "still in the editor after leaving"
-kill "$pid"
-wait "$pid" || true
-pid=
 [ -s "$tmp/err" ] && fail "standard error after leaving: $(cat "$tmp/err")"
 
-# Run 2: the saved scenario opened again and played.
+# Opened again from the start screen: the saved scenario opened and played.
 open_editor editor-again || exit 1
 read -r x y < <(control OpenMine)
 [ -n "$x" ] || fail "mybattle.scn is not listed"
 at "$x" "$y"
-at 1238 19  # back to the File tab
 shot reopened
+at 1238 19  # back to the File tab
 read -r x y < <(control SaveAndPlay)
-at "$x" "$y"
+xdotool mousemove --window "$wid" "$x" "$y" click 1
 wait_title "Turn 1" || true
-sleep 2
+wait_steady battle || true
 shot battle
+# The user's leader waits for the user; Next Phase hands the turn on, the
+# computer plays the visitor's leader (its line on standard output) and the
+# next turn comes back to the user.
+xdotool windowfocus "$wid" 2>/dev/null || true
+xdotool key Return
+wait_title "Turn 2" || true
+grep -q "^computer: " "$tmp/out" || fail "the computer did not play the visitor's side: $(cat "$tmp/out")"
+shot turn-2
 xdotool getwindowname "$wid" | grep -q "Scenario editor" && fail "the battle did not start"
 [ -s "$tmp/err" ] && fail "standard error: $(cat "$tmp/err")"
-kill "$pid"
-wait "$pid" || true
-pid=
+
+# Leaving the battle returns to the start screen.
+xdotool windowfocus "$wid" 2>/dev/null || true
+xdotool key ctrl+q || fail "key: $(cat "$tmp/err")"
+wait_title "$title" || true
+wait_for_picture title || fail "leaving the battle did not bring back the start screen"
+shot back
+[ -s "$tmp/err" ] && fail "standard error after the battle: $(cat "$tmp/err")"
+
+xdotool key Escape || true
+finish
+[ "$s" -eq 0 ] || fail "Escape: status $s: $(cat "$tmp/err")"
 
 if [ "$failures" -ne 0 ]; then exit 1; fi
 echo "editor tests passed"
