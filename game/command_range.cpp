@@ -115,36 +115,67 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
   // was reached, so the hexes need not come out in the shared queue order:
   // a step costs 1 or 2, and the hexes waiting at costs g, g + 1 and g + 2
   // are kept in three rolling buckets.
+  //
+  // The search runs over the window with a border of one hex, where the
+  // ground level and the marks of each hex are read once: a hex of the
+  // border, off the map or beyond the range, is never entered (every step
+  // costs at least 1, so a hex outside the window is further than the
+  // range), and a neighbour is an index offset by the column's parity.
+  const std::int64_t pitch = window.cols + 2;
+  const std::size_t padded = static_cast<std::size_t>(pitch * (window.rows + 2));
+  constexpr std::int32_t kBorder = -100;  // no level is within 1 of it
+  std::vector<std::int32_t> level(padded, kBorder);
+  std::vector<std::uint8_t> marks(padded, 0);
+  std::vector<std::int64_t> reached(padded, -1);
+  const auto padded_index = [&](std::size_t i) {
+    return static_cast<std::size_t>(static_cast<std::int64_t>(i) % window.cols + 1 +
+                                    (static_cast<std::int64_t>(i) / window.cols + 1) * pitch);
+  };
+  for (std::size_t i = 0; i < cells; ++i) {
+    const std::size_t p = padded_index(i);
+    level[p] = level_at(map, window.hex_at(i));
+    marks[p] = standing[i];
+  }
+  std::array<std::int64_t, 6> even_offsets{}, odd_offsets{};
+  for (std::size_t s = 0; s < 6; ++s) {
+    even_offsets[s] = kEvenColumnSteps[s].dc + kEvenColumnSteps[s].dr * pitch;
+    odd_offsets[s] = kOddColumnSteps[s].dc + kOddColumnSteps[s].dr * pitch;
+  }
+  const std::size_t start_at = padded_index(*window.index(start));
+  reached[start_at] = 0;
   std::array<std::vector<std::size_t>, 3> buckets;
-  buckets[0].push_back(*window.index(start));
+  buckets[0].push_back(start_at);
   std::size_t waiting = 1;
   for (std::int64_t g = 0; waiting > 0; ++g) {
     std::vector<std::size_t>& bucket = buckets[static_cast<std::size_t>(g % 3)];
     // Every push below goes to another bucket, so this one stays put.
-    for (const std::size_t xi : bucket) {
-      if (cost[xi] < g) continue;  // reached more cheaply since
-      const Hex x = window.hex_at(xi);
-      if (x != start && (standing[xi] & (kOwn | kSkirmisher | kZone)) == kZone) continue;
-      const std::int32_t level_x = level_at(map, x);
-      for (int s = 0; s < 6; ++s) {
-        const auto t = hex_neighbour(x, s);
-        if (!t || !hex_on_map(map, *t)) continue;
-        if (closed_sides && has_code(map_features_at_side(map, x.col, x.row, s), feature::kSideClosed)) continue;
-        const std::int32_t diff = std::abs(level_x - level_at(map, *t));
-        if (diff > 1) continue;
+    for (const std::size_t xp : bucket) {
+      if (reached[xp] < g) continue;  // reached more cheaply since
+      if (xp != start_at && (marks[xp] & (kOwn | kSkirmisher | kZone)) == kZone) continue;
+      const std::int64_t c = static_cast<std::int64_t>(xp) % pitch - 1 + window.col0;
+      const std::array<std::int64_t, 6>& offsets = (c & 1) ? odd_offsets : even_offsets;
+      const std::int32_t level_x = level[xp];
+      for (std::size_t s = 0; s < 6; ++s) {
+        const std::size_t tp = static_cast<std::size_t>(static_cast<std::int64_t>(xp) + offsets[s]);
+        const std::int32_t diff = std::abs(level_x - level[tp]);
+        if (diff > 1) continue;  // also every border hex
         const std::int64_t n = g + 1 + diff;
         if (n > range) continue;
-        const std::size_t ti = *window.index(*t);
-        if (standing[ti] & kEnemy) continue;
-        if (cost[ti] >= 0 && cost[ti] <= n) continue;
-        cost[ti] = n;
-        buckets[static_cast<std::size_t>(n % 3)].push_back(ti);
+        if (marks[tp] & kEnemy) continue;
+        if (reached[tp] >= 0 && reached[tp] <= n) continue;
+        if (closed_sides) {
+          const std::int64_t r = static_cast<std::int64_t>(xp) / pitch - 1 + window.row0;
+          if (has_code(map_features_at_side(map, c, r, static_cast<int>(s)), feature::kSideClosed)) continue;
+        }
+        reached[tp] = n;
+        buckets[static_cast<std::size_t>(n % 3)].push_back(tp);
         ++waiting;
       }
     }
     waiting -= bucket.size();
     bucket.clear();
   }
+  for (std::size_t i = 0; i < cells; ++i) cost[i] = reached[padded_index(i)];
   return out;
 }
 

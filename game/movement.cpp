@@ -104,8 +104,9 @@ bool in_enemy_zoc_scoped(const UnitScope& scope, const BattleMap& map, std::uint
     const Unit& u = battle.units[i];
     if (u.army == army || u.status != UnitStatus::InPlay) return false;
     // A zone reaches only the neighbours of the unit's hexes, and the second
-    // hex neighbours the primary one.
-    if (hex_distance(u.hex(), hex) > 2) return false;
+    // hex neighbours the primary one (a distance of at least the columns
+    // between them).
+    if (std::abs(std::int64_t{u.col} - hex.col) > 2 || hex_distance(u.hex(), hex) > 2) return false;
     return zoc_reaches(battle, map, u, hex);
   });
 }

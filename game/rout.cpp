@@ -33,13 +33,20 @@ bool contains(const std::vector<Hex>& hexes, Hex hex) {
 
 // Flight directions (side codes) toward a retreat edge, and on the 2nd, 4th,
 // ... step.
-std::vector<int> flight_directions(std::uint8_t edge, std::int32_t step) {
+struct FlightDirections {
+  std::array<int, 4> codes{};
+  std::size_t count = 0;
+  const int* begin() const { return codes.data(); }
+  const int* end() const { return codes.data() + count; }
+};
+
+FlightDirections flight_directions(std::uint8_t edge, std::int32_t step) {
   const bool odd = step % 2 == 1;
   switch (edge) {
-    case 1: return {1, 8, 2};
-    case 3: return odd ? std::vector<int>{4, 2, 1, 5} : std::vector<int>{2, 4, 1, 5};
-    case 5: return {5, 6, 4};
-    case 7: return odd ? std::vector<int>{6, 8, 1, 5} : std::vector<int>{8, 6, 1, 5};
+    case 1: return {{1, 8, 2, 0}, 3};
+    case 3: return odd ? FlightDirections{{4, 2, 1, 5}, 4} : FlightDirections{{2, 4, 1, 5}, 4};
+    case 5: return {{5, 6, 4, 0}, 3};
+    case 7: return odd ? FlightDirections{{6, 8, 1, 5}, 4} : FlightDirections{{8, 6, 1, 5}, 4};
     default: return {};
   }
 }
@@ -70,8 +77,8 @@ void rout_flight(Game& game, UnitIndex unit, std::int32_t hexes) {
   for (UnitIndex i = 0; i < units.size(); ++i) {
     Unit& f = units[i];
     if (i == unit || f.army != army || f.is_leader) continue;
-    const auto hexes_of = unit_hexes(f);
-    if (std::none_of(hexes_of.begin(), hexes_of.end(), [&](Hex h) { return contains(swept, h); })) continue;
+    const auto second = unit_second_hex(f);
+    if (!contains(swept, f.hex()) && !(second && contains(swept, *second))) continue;
     if (f.status == UnitStatus::Routed) {
       f.status = UnitStatus::Eliminated;
       game.events.push_back(EliminatedEvent{i, f.hex(), f.facing});
@@ -250,7 +257,7 @@ RoutPath rout_move(const Battle& battle, const BattleMap& map, UnitIndex unit, s
   std::int64_t target = hexes;
   bool grown = false;
   while (steps < target) {
-    const std::vector<int> directions = flight_directions(u.retreat_edge, steps);
+    const FlightDirections directions = flight_directions(u.retreat_edge, steps);
     // The first choice is a free hex out of enemy zones; failing that, a
     // friend's hex out of them; failing that, any friend's hex. The first
     // pass looks at every direction it passes over, so the later ones only

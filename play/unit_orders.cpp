@@ -102,7 +102,7 @@ bool move(PlayState& play, std::optional<UnitIndex> unit, Hex hex) {
   const bool allowed =
       search ? movement_search_destination(*search, unit_of(play, *unit), hex) : highlighted(play, hex);
   if (!allowed) return false;
-  Game before = play.game;
+  Game before = play_undo_snapshot(play);
   if (!charge(play, *unit)) return false;
   const bool backward = std::exchange(play.backward_mode, false);
   const MoveResult result = backward ? game_move_backward(play.game, *unit, hex.col, hex.row)
@@ -223,7 +223,7 @@ bool play_hex_click(PlayState& play, std::int32_t col, std::int32_t row, std::ui
         play_set_status(play, kShocksOnly);
         return false;
       }
-      Game before = play.game;
+      Game before = play_undo_snapshot(play);
       if (!charge(play, leader)) return false;
       game_move_leader(play.game, col, row);
       play_push_undo(play, leader, std::move(before));
@@ -313,7 +313,7 @@ bool play_about_face(PlayState& play) {
     play_set_status(play, "cannot about face");
     return false;
   }
-  Game before = play.game;
+  Game before = play_undo_snapshot(play);
   if (!charge(play, *unit)) return false;
   if (const auto block = unit_about_face(play.game.battle, *unit)) {
     play_set_status(play, move_block_name(*block));
@@ -329,7 +329,7 @@ bool play_turn(PlayState& play, std::uint8_t left) {
   if (play.deploying) return false;
   const auto unit = order_target(play);
   if (!unit) return false;
-  Game before = play.game;
+  Game before = play_undo_snapshot(play);
   if (!charge(play, *unit)) return false;
   if (const auto block = game_turn_unit(play.game, *unit, left != 0)) {
     play_set_status(play, move_block_name(*block));
