@@ -127,23 +127,28 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
   std::vector<std::int32_t> level(padded, kBorder);
   std::vector<std::uint8_t> marks(padded, 0);
   std::vector<std::int64_t> reached(padded, -1);
-  const auto padded_index = [&](std::size_t i) {
-    return static_cast<std::size_t>(static_cast<std::int64_t>(i) % window.cols + 1 +
-                                    (static_cast<std::int64_t>(i) / window.cols + 1) * pitch);
+  // Calls `f(window index, padded index, hex)` for every window hex.
+  const auto for_each_cell = [&](auto&& f) {
+    for (std::int64_t r = 0; r < window.rows; ++r) {
+      for (std::int64_t c = 0; c < window.cols; ++c) {
+        f(static_cast<std::size_t>(c + r * window.cols), static_cast<std::size_t>(c + 1 + (r + 1) * pitch),
+          Hex{static_cast<std::int32_t>(window.col0 + c), static_cast<std::int32_t>(window.row0 + r)});
+      }
+    }
   };
-  for (std::size_t i = 0; i < cells; ++i) {
-    const std::size_t p = padded_index(i);
-    level[p] = level_at(map, window.hex_at(i));
+  for_each_cell([&](std::size_t i, std::size_t p, Hex hex) {
+    level[p] = level_at(map, hex);
     marks[p] = standing[i];
-  }
+  });
   std::array<std::int64_t, 6> even_offsets{}, odd_offsets{};
   for (std::size_t s = 0; s < 6; ++s) {
     even_offsets[s] = kEvenColumnSteps[s].dc + kEvenColumnSteps[s].dr * pitch;
     odd_offsets[s] = kOddColumnSteps[s].dc + kOddColumnSteps[s].dr * pitch;
   }
-  const std::size_t start_at = padded_index(*window.index(start));
+  const std::size_t start_at = static_cast<std::size_t>(start.col - window.col0 + 1 + (start.row - window.row0 + 1) * pitch);
   reached[start_at] = 0;
   std::array<std::vector<std::size_t>, 3> buckets;
+  for (auto& bucket : buckets) bucket.reserve(cells);
   buckets[0].push_back(start_at);
   std::size_t waiting = 1;
   for (std::int64_t g = 0; waiting > 0; ++g) {
@@ -175,7 +180,7 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
     waiting -= bucket.size();
     bucket.clear();
   }
-  for (std::size_t i = 0; i < cells; ++i) cost[i] = reached[padded_index(i)];
+  for_each_cell([&](std::size_t i, std::size_t p, Hex) { cost[i] = reached[p]; });
   return out;
 }
 
@@ -207,23 +212,28 @@ std::vector<UnitIndex> leader_command_units(const Battle& battle, const BattleMa
   const bool closed_sides = map_has_closed_sides(map);
   const RangeWindow range = range_window_search(battle, map, leader, zones, closed_sides);
 
+  // Another leader's range is searched only when a unit of its group stands
+  // outside this leader's range.
   struct SubRange {
+    UnitIndex leader;
     std::int16_t group;
-    RangeWindow range;
+    std::optional<RangeWindow> range;
   };
   std::vector<SubRange> subs;
   for (UnitIndex i = 0; i < battle.units.size(); ++i) {
     const Unit& m = battle.units[i];
     if (i == leader || !m.is_leader || !status_on_map(m.status) || m.army != l.army) continue;
-    if (unit_in_range(m, range)) subs.push_back({m.group, range_window_search(battle, map, i, zones, closed_sides)});
+    if (unit_in_range(m, range)) subs.push_back({i, m.group, std::nullopt});
   }
 
   for (UnitIndex i = 0; i < battle.units.size(); ++i) {
     const Unit& u = battle.units[i];
     if (u.is_leader || !status_on_map(u.status) || u.army != l.army) continue;
     const bool commanded =
-        unit_in_range(u, range) || std::any_of(subs.begin(), subs.end(), [&](const SubRange& sub) {
-          return sub.group == u.group && unit_in_range(u, sub.range);
+        unit_in_range(u, range) || std::any_of(subs.begin(), subs.end(), [&](SubRange& sub) {
+          if (sub.group != u.group) return false;
+          if (!sub.range) sub.range = range_window_search(battle, map, sub.leader, zones, closed_sides);
+          return unit_in_range(u, *sub.range);
         });
     if (commanded) result.push_back(i);
   }

@@ -52,8 +52,8 @@ FlightDirections flight_directions(std::uint8_t edge, std::int32_t step) {
 }
 
 // The first other unit on the map, in index order, covering the hex.
-std::optional<UnitIndex> occupant(const Battle& battle, UnitIndex except, Hex hex) {
-  return find_unit_covering(battle, hex, CoverStatus::OnMap, [&](UnitIndex i) { return i != except; });
+std::optional<UnitIndex> occupant(const UnitScope& scope, UnitIndex except, Hex hex) {
+  return find_unit_covering(scope, hex, CoverStatus::OnMap, [&](UnitIndex i) { return i != except; });
 }
 
 // The flight of a unit that is not an elephant, with the disruption of
@@ -256,6 +256,10 @@ RoutPath rout_move(const Battle& battle, const BattleMap& map, UnitIndex unit, s
   std::int32_t steps = 0;
   std::int64_t target = hexes;
   bool grown = false;
+  // The flight takes at most hexes + 2 steps; what stands on a hex it looks
+  // at, or holds it in a zone, stands within 2 hexes of it.
+  const std::vector<UnitIndex> nearby = units_within(battle, start, std::int64_t{hexes} + 5);
+  const UnitScope scope(battle, nearby);
   while (steps < target) {
     const FlightDirections directions = flight_directions(u.retreat_edge, steps);
     // The first choice is a free hex out of enemy zones; failing that, a
@@ -279,11 +283,11 @@ RoutPath rout_move(const Battle& battle, const BattleMap& map, UnitIndex unit, s
         return result;
       }
       if (!step_allowed(map, cls, here, *side_index_of_code(code))) continue;
-      const auto holder = occupant(battle, unit, *n);
+      const auto holder = occupant(scope, unit, *n);
       const bool friend_there = holder && battle.units[*holder].army == u.army;
       // An enemy's hex is never taken, zone or not.
       if (holder && !friend_there) continue;
-      const bool zone = in_enemy_zoc(battle, map, u.army, *n);
+      const bool zone = in_enemy_zoc(scope, map, u.army, *n);
       if (!holder && !zone) {
         accepted = *n;
         break;
@@ -310,7 +314,7 @@ RoutPath rout_move(const Battle& battle, const BattleMap& map, UnitIndex unit, s
                hex_distance(o.hex(), *accepted) == 1;
       });
       if (enemy_leader) ++target;
-      if (occupant(battle, unit, *accepted)) ++target;
+      if (occupant(scope, unit, *accepted)) ++target;
     }
   }
   return result;

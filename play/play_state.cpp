@@ -156,6 +156,7 @@ void play_replay_commands(PlayState& play, const CommandLog& commands) {
   }
   play.undo_snapshot_dropped = false;
   play.replaying = was_replaying;
+  if (play.log.size() > kPlayLogLines) play.log.erase(play.log.begin(), play.log.end() - kPlayLogLines);
   if (play.pending_status) {
     play.status = status_line(*play.pending_status);
     play.pending_status.reset();
@@ -191,7 +192,9 @@ void play_set_status(PlayState& play, std::string_view message) {
 
 void play_log_line(PlayState& play, std::string line) {
   play.log.push_back(std::move(line));
-  if (play.log.size() > kPlayLogLines) play.log.erase(play.log.begin(), play.log.end() - kPlayLogLines);
+  // A replay drops the old lines in batches, and the last lines at its end.
+  const std::size_t most = play.replaying ? 2 * kPlayLogLines : kPlayLogLines;
+  if (play.log.size() > most) play.log.erase(play.log.begin(), play.log.end() - kPlayLogLines);
 }
 
 Game play_undo_snapshot(const PlayState& play) {
