@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 #include <span>
 
@@ -256,11 +257,16 @@ RoutPath rout_move(const Battle& battle, const BattleMap& map, UnitIndex unit, s
   std::int32_t steps = 0;
   std::int64_t target = hexes;
   bool grown = false;
-  // The flight takes at most hexes + 2 steps; what stands on a hex it looks
-  // at, or holds it in a zone, stands within 2 hexes of it.
-  const std::vector<UnitIndex> nearby = units_within(battle, start, std::int64_t{hexes} + 5);
-  const UnitScope scope(battle, nearby);
+  std::vector<UnitIndex> nearby;
   while (steps < target) {
+    // What stands on a hex the step looks at (a neighbour of `here`), or
+    // holds it in a zone, stands within 2 hexes of that hex.
+    nearby.clear();
+    for (UnitIndex i = 0; i < battle.units.size(); ++i) {
+      const Unit& o = battle.units[i];
+      if (std::abs(std::int64_t{o.col} - here.col) <= 3 && hex_distance(o.hex(), here) <= 3) nearby.push_back(i);
+    }
+    const UnitScope scope(battle, nearby);
     const FlightDirections directions = flight_directions(u.retreat_edge, steps);
     // The first choice is a free hex out of enemy zones; failing that, a
     // friend's hex out of them; failing that, any friend's hex. The first
