@@ -280,6 +280,7 @@ std::vector<UnitIndex> game_commanded_units(const Game& game) {
   std::vector<UnitIndex> result;
   // A command list left over from an ended activation commands nobody.
   if (!game_active_leader(game)) return result;
+  result.reserve(game.command_list.size());
   for (UnitIndex i : game.command_list) {
     if (!triarii_held(game, i)) result.push_back(i);
   }

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "game/activation.h"
 #include "game/command_range.h"
 #include "game/deployment.h"
 #include "game/group_orders.h"
@@ -198,8 +199,9 @@ bool play_hex_click(PlayState& play, std::int32_t col, std::int32_t row, std::ui
   }
 
   const std::optional<UnitIndex> u = play_unit_at_hex(play, col, row);
-  const std::vector<UnitIndex> commanded = game_commanded_units(play.game);
-  const bool u_commanded = u && contains(commanded, *u);
+  // Whether game_commanded_units holds the unit, asked of the unit alone.
+  const bool u_commanded = u && game_active_leader(play.game) && contains(play.game.command_list, *u) &&
+                           !triarii_held(play.game, *u);
 
   if (right) return u ? volley(play, s, *u) : move(play, s, hex);
 
