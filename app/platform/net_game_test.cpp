@@ -184,6 +184,20 @@ TEST_F(NetGameTest, TheDialogsLeadToHostingOrJoiningWithTheDefaultName) {
   EXPECT_EQ(message_text(*app), "Joining failed");
 }
 
+TEST_F(NetGameTest, HostingOpensTheScenarioListWithTheFirstBattleChosenWhenThereIsOne) {
+  for (const bool empty : {true, false}) {
+    auto app = make_app("Ann");
+    app->start_screens.emplace();
+    if (!empty) app->start_screens->files = {"PLAY.SCN", "ELITE.SCN"};
+    app->start_screens->row = 1;
+    host_through_dialogs(*app);
+    ASSERT_TRUE(app->start_screens);
+    EXPECT_EQ(app->start_screens->state, 1);
+    EXPECT_EQ(app->start_screens->row, 0u);
+    EXPECT_EQ(app->start_screens->selected, empty ? 0u : 1u) << empty;
+  }
+}
+
 TEST(NetPortAndName, PortTextAndDefaultName) {
   const std::pair<std::optional<std::string_view>, std::uint16_t> ports[] = {
       {" 6000 ", 6000}, {"+6000", 6000}, {"\t6000\xC2\xA0", 6000}, {"0", 0},    {"", 5000},

@@ -53,29 +53,9 @@ launch() {
   eval "wid_$name=$w"
 }
 
-# Until two shots a second apart agree (at most 20 s); then until the
-# window no longer shows NAME (at most 30 s).
-wait_steady() { # wait_steady NAME WINDOW
-  shot "$1" "$2"
-  for _ in $(seq 1 20); do
-    sleep 1
-    shot steady_next "$2"
-    if ! picture_differs "$1" steady_next; then return 0; fi
-    cp "$tmp/steady_next.png" "$tmp/$1.png"
-  done
-  return 1
-}
-wait_change() { # wait_change NAME WINDOW
-  for _ in $(seq 1 60); do
-    shot change_now "$2"
-    picture_differs "$1" change_now && return 0
-    sleep 0.5
-  done
-  return 1
-}
 shot() { # shot NAME WINDOW
   xwd -silent -id "$2" | convert xwd:- -depth 8 "$tmp/$1.png"
-  case $1 in steady_next | change_now) ;; *) if [ -n "${NET_TEST_SHOTS:-}" ]; then cp "$tmp/$1.png" "$NET_TEST_SHOTS/"; fi ;; esac
+  if [ -n "${NET_TEST_SHOTS:-}" ]; then cp "$tmp/$1.png" "$NET_TEST_SHOTS/"; fi
 }
 click() { # click WINDOW X Y
   xdotool mousemove --window "$1" "$2" "$3"
@@ -188,14 +168,16 @@ for w in "$wid_a" "$wid_b"; do
   click "$w" "$lx" "$ly"
 done
 focus "$wid_a"
-wait_steady a_log "$wid_a" || true
+wid=$wid_a
+wait_steady a_log || true
 click "$wid_b" "$ox" "$oy"
 click "$wid_b" "$cx" "$cy"
 typed "$wid_b" "good luck"
 shot b_chat "$wid_b"
 keys "$wid_b" Return
 focus "$wid_a"
-wait_change a_log "$wid_a" || fail "B's chat line does not show on A"
+wid=$wid_a
+wait_for_change a_log || fail "B's chat line does not show on A"
 shot a_chat "$wid_a"
 # A answers, sending with the dialog's button.
 click "$wid_a" "$ox" "$oy"
@@ -246,9 +228,11 @@ if [ -n "${NET_TEST_SHOTS:-}" ]; then cp "$tmp/a/saves/Net.sav" "$NET_TEST_SHOTS
 
 # The two pictures agree once both have settled.
 focus "$wid_a"
-wait_steady a_end "$wid_a" || true
+wid=$wid_a
+wait_steady a_end || true
 focus "$wid_b"
-wait_steady b_end "$wid_b" || true
+wid=$wid_b
+wait_steady b_end || true
 if [ -n "${NET_TEST_SHOTS:-}" ]; then cp "$tmp/a_end.png" "$tmp/b_end.png" "$NET_TEST_SHOTS/"; fi
 differ=$(compare -metric AE "$tmp/a_end.png" "$tmp/b_end.png" null: 2>&1 || true)
 [ "$differ" = 0 ] || fail "the two battles' pictures differ in $differ pixels"

@@ -30,8 +30,11 @@ wait_title() {
 
 # In a 1280 x 800 window the start screens are drawn 5/3 times their size:
 # the title picture at (64, 0) of the canvas, the scenario map at (181, 42),
-# the sides at (213, 147) and the rout levels at (223, 103).
-export YELT_CLICKS="840,275;367,205;322,687;564,470;555,559"
+# the sides at (213, 147) and the rout levels at (223, 103). The first three
+# clicks fall on the title picture's empty left part: a loaded machine may
+# open the window after the first clicks are due, and the title must show
+# for a while before New Battle is clicked.
+export YELT_CLICKS="300,700;300,700;300,700;840,275;367,205;322,687;564,470;555,559"
 start || exit 1
 wait_title "tolvaran: Synthetic Battles" || fail "start title: $(xdotool getwindowname "$wid")"
 for _ in $(seq 1 50); do
