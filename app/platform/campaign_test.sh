@@ -12,7 +12,7 @@ prog=$1
 make_folder=$2
 . "$(dirname "$0")/x_test_helpers.sh"
 
-"$make_folder" "$tmp/user/games/talvorian" >/dev/null
+"$make_folder" "$tmp/user/games/talvorian" campaign >/dev/null
 
 shot() {
   xwd -silent -id "$wid" | convert xwd:- -depth 8 "$tmp/$1.png"
@@ -35,9 +35,9 @@ map_colour='18,146,213'
 # A point of the map clear of every province, and one inside province 2.
 map_x=890 map_y=525
 area_x=666 area_y=346
-# The scripted clicks: the title picture, Campaign, a drag of the map 102
-# frame pixels (170 window pixels) to the left, then Battle.
-export YELT_CLICKS="840,275;367,292;890,525>720,525;313,747"
+# The scripted clicks: the title picture's Campaign button, a drag of the
+# map 102 frame pixels (170 window pixels) to the left, then Battle.
+export YELT_CLICKS="951,374;890,525>720,525;313,747"
 start || exit 1
 wait_title "tolvaran: Synthetic Battles" || fail "start title: $(xdotool getwindowname "$wid")"
 
@@ -69,7 +69,14 @@ shot battle
 xdotool windowfocus "$wid" 2>/dev/null || true
 xdotool key ctrl+q || fail "key: $(cat "$tmp/err")"
 wait_title "tolvaran: Synthetic Battles" || fail "back title: $(xdotool getwindowname "$wid")"
-shot back
+# The title picture's colour (palette index 225) again.
+back=no
+for _ in $(seq 1 50); do
+  shot back
+  if pixel back 640 50 | grep -q '133,197,30'; then back=yes; break; fi
+  sleep 0.2
+done
+[ "$back" = yes ] || fail "no title picture after the battle: $(pixel back 640 50)"
 
 xdotool key Escape || true
 finish

@@ -98,3 +98,45 @@ wait_steady() {
   done
   return 1
 }
+
+# The sound tests: SDL's disk driver writes the mix (32-bit float stereo at
+# 48 kHz) to a file. tone_seconds FILE: the seconds of it holding a 440 Hz
+# tone (tenths of a second loud enough, whose zero crossings give 440 Hz),
+# 0 without the file; mix_peak FILE: its loudest sample, 0 without the file.
+tone_seconds() {
+  python3 - "$1" <<'PY'
+import array, math, os, sys
+path = sys.argv[1]
+if not os.path.exists(path):
+    print(0.0); sys.exit()
+a = array.array('f')
+with open(path, 'rb') as f:
+    data = f.read()
+a.frombytes(data[:len(data) - len(data) % 8])
+left = a[0::2]
+win = 4800
+found = 0
+for start in range(0, len(left) - win, win):
+    w = left[start:start + win]
+    rms = math.sqrt(sum(x * x for x in w) / win)
+    crossings = sum(1 for i in range(1, win) if (w[i - 1] < 0) != (w[i] < 0))
+    if rms > 0.05 and 80 <= crossings <= 96:  # 88 crossings in 0.1 s
+        found += 1
+print(found / 10)
+PY
+}
+
+mix_peak() {
+  python3 - "$1" <<'PY'
+import array, os, sys
+path = sys.argv[1]
+if not os.path.exists(path):
+    print(0); sys.exit()
+a = array.array('f')
+with open(path, 'rb') as f:
+    data = f.read()
+a.frombytes(data[:len(data) - len(data) % 4])
+peak = max((abs(x) for x in a), default=0.0)
+print(0 if peak == 0 else peak)
+PY
+}
