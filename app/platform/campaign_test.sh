@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The campaign on screen, under an X server: a synthetic first game in the
-# game library; scripted clicks (YELT_CLICKS) open the start screen, press
-# Campaign, which shows the campaign map (a pixel of the synthetic map's
+# game library, its campaign's own art and battle files in place; scripted
+# clicks (YELT_CLICKS) press the start screen's Campaign, which shows the
+# campaign map (a pixel of the synthetic map's
 # colour), drag the map, which scrolls it (a province's colour moves left by
 # the drag), and press Battle, which opens the campaign's first battle;
 # leaving the battle (Control+Q, the menu's command) brings back the start
