@@ -5,8 +5,10 @@
 #include "render/geometry.h"
 #include "ui/hud_draw.h"
 #include "ui/hud_texts.h"
+#include "app/battle_outcome.h"
 #include "app/battle_toolbar.h"
 #include "app/screen.h"
+#include "app/start_screen_flow.h"
 #include "app/zoom_levels.h"
 
 namespace tolvaran {
@@ -68,10 +70,14 @@ bool end_of_game_click(AppState& app, ImagePoint point, ViewSize view) {
   switch (*hit) {
     case 102: app.end_of_game_window = false; break;
     case 101: app.overview_window = true; break;
-    default:
-      // Leaving the battle for the start screens comes with them; until then
-      // the window stays.
+    default: {
+      // Leave: back to the start screen; a campaign's own battle then feeds
+      // its campaign, which goes on to its next battle, its map or its end.
+      const std::uint8_t won = campaign_battle_outcome(app);
+      leave_battle(app);
+      if (app.campaign) app.services->campaign_battle_end(app, won);
       return true;
+    }
   }
   compose_and_redraw(app);
   return true;

@@ -290,6 +290,9 @@ std::filesystem::path write_game_folder(const std::filesystem::path& root, const
     std::filesystem::create_directories(music);
     for (int n = 2; n <= 7; ++n)
       write(music / name_of(fmt::format("Track{:02}.ogg", n), spec), game_folder_music_track(n));
+    if (spec.game == GameKind::Talvorian) {
+      write(data / name_of("START.WAV", spec), wav_file(22050, 1, tone(22050, 1, 440.0, 3.0)));
+    }
   }
   return data;
 }

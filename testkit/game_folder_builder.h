@@ -24,7 +24,9 @@ struct GameFolderSpec {
   std::string title = "Synthetic Battles";  // string 1 of the executable
   bool intro = false;  // INTRO.EXE: a presentation of two frames, red then green
   // MUSIC beside the data folder with the later games' tracks, Track02.ogg
-  // (the start tune) to Track07.ogg (game_folder_music_track).
+  // (the start tune) to Track07.ogg (game_folder_music_track); the first
+  // game, which has no tracks, gets its start tune as START.WAV in the data
+  // folder, the same 440 Hz tone.
   bool music = false;
   // The campaign screen's own CAMPAIGN.EIF and campaign battle files in
   // place of the start screens' (both use some of the same names).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The campaign on screen, under an X server: a synthetic first game in the
-# game library; scripted clicks (YELT_CLICKS) open the start screen, press
-# Campaign, which shows the campaign map (a pixel of the synthetic map's
+# game library, its campaign's own art and battle files in place; scripted
+# clicks (YELT_CLICKS) press the start screen's Campaign, which shows the
+# campaign map (a pixel of the synthetic map's
 # colour), drag the map, which scrolls it (a province's colour moves left by
 # the drag), and press Battle, which opens the campaign's first battle;
 # leaving the battle (Control+Q, the menu's command) brings back the start
@@ -12,20 +13,9 @@ prog=$1
 make_folder=$2
 . "$(dirname "$0")/x_test_helpers.sh"
 
-"$make_folder" "$tmp/user/games/talvorian" >/dev/null
+"$make_folder" "$tmp/user/games/talvorian" campaign >/dev/null
 
-shot() {
-  xwd -silent -id "$wid" | convert xwd:- -depth 8 "$tmp/$1.png"
-  if [ -n "${CAMPAIGN_TEST_SHOTS:-}" ]; then cp "$tmp/$1.png" "$CAMPAIGN_TEST_SHOTS/"; fi
-}
-pixel() { convert "$tmp/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
-wait_title() {
-  for _ in $(seq 1 300); do
-    case "$(xdotool getwindowname "$wid")" in $1) return 0 ;; esac
-    sleep 0.1
-  done
-  return 1
-}
+shots_dir=${CAMPAIGN_TEST_SHOTS:-}
 
 # The start screens are drawn 5/3 times their size in the 1280 x 800 window,
 # and so is the campaign dialog (600 x 450), centred in the 768 x 480 frame
@@ -35,19 +25,14 @@ map_colour='18,146,213'
 # A point of the map clear of every province, and one inside province 2.
 map_x=890 map_y=525
 area_x=666 area_y=346
-# The scripted clicks: the title picture, Campaign, a drag of the map 102
-# frame pixels (170 window pixels) to the left, then Battle.
-export YELT_CLICKS="840,275;367,292;890,525>720,525;313,747"
+# The scripted clicks: the title picture's Campaign button, a drag of the
+# map 102 frame pixels (170 window pixels) to the left, then Battle.
+export YELT_CLICKS="951,374;890,525>720,525;313,747"
 start || exit 1
 wait_title "tolvaran: Synthetic Battles" || fail "start title: $(xdotool getwindowname "$wid")"
 
-map=no
-for _ in $(seq 1 150); do
-  shot map
-  if pixel map "$map_x" "$map_y" | grep -q "$map_colour"; then map=yes; break; fi
-  sleep 0.1
-done
-[ "$map" = yes ] || fail "no campaign map: $(pixel map "$map_x" "$map_y"): $(cat "$tmp/err")"
+wait_pixel map "$map_x" "$map_y" "$map_colour" ||
+  fail "no campaign map: $(pixel map "$map_x" "$map_y"): $(cat "$tmp/err")"
 area=$(pixel map "$area_x" "$area_y")
 echo "$area" | grep -q "$map_colour" && fail "province 2 shows the bare map: $area"
 
@@ -66,10 +51,9 @@ done
 wait_title "tolvaran: *(Normal*" || fail "no campaign battle: $(xdotool getwindowname "$wid"): $(cat "$tmp/err")"
 shot battle
 
-xdotool windowfocus "$wid" 2>/dev/null || true
-xdotool key ctrl+q || fail "key: $(cat "$tmp/err")"
-wait_title "tolvaran: Synthetic Battles" || fail "back title: $(xdotool getwindowname "$wid")"
-shot back
+leave_battle "tolvaran: Synthetic Battles" || fail "back title: $(xdotool getwindowname "$wid")"
+# The title picture's colour (palette index 225) again.
+wait_pixel back 640 50 '133,197,30' || fail "no title picture after the battle: $(pixel back 640 50)"
 
 xdotool key Escape || true
 finish
