@@ -108,9 +108,10 @@ EndOfBattleOutcome battle_outcome_shown(const AppState& app) {
   return {outcome->nation, static_cast<std::uint8_t>(outcome->won ? 1 : 0)};
 }
 
-Canvas compose_battle_hud(const AppState& app, std::uint32_t width, std::uint32_t height) {
-  static const HudContext kNoArt;
-  const HudContext& hud = app.hud ? *app.hud : kNoArt;
+namespace {
+
+// What the HUD shows for the application state.
+HudFrame battle_hud_frame(const AppState& app) {
   HudFrame frame;
   if (app.play) {
     const PlayState& play = *app.play;
@@ -128,7 +129,18 @@ Canvas compose_battle_hud(const AppState& app, std::uint32_t width, std::uint32_
   frame.unit_details = app.unit_details;
   frame.outcome = battle_outcome_shown(app);
   if (app.open_dialog) frame.dialog = &*app.open_dialog;
-  return hud_draw(hud, width, height, frame);
+  return frame;
+}
+
+}  // namespace
+
+Canvas compose_battle_hud(const AppState& app, std::uint32_t width, std::uint32_t height) {
+  return battle_hud_picture(app, width, height);
+}
+
+const Canvas& battle_hud_picture(const AppState& app, std::uint32_t width, std::uint32_t height) {
+  static const HudContext kNoArt;
+  return app.hud_picture.draw(app.hud ? *app.hud : kNoArt, width, height, battle_hud_frame(app));
 }
 
 bool battle_hud_click(AppState& app, ImagePoint point) {

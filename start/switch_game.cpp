@@ -25,6 +25,7 @@ bool switch_game(AppState& app, GameKind game) {
   if (game != app.current_game || !same_folder(*dir, app.data_dir)) {
     app.data_dir = *dir;
     app.hud = app.services->hud_load(*dir);
+    app.hud_picture.forget();
     app.menu_bar = app.services->menu_load(*dir);
     if (auto palette = folder_palette(*dir)) app.palette = std::move(*palette);
     app.services->sound_new(*dir);

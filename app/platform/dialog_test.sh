@@ -32,6 +32,25 @@ pixel() {
   convert "$tmp/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }
 
+# Shoots the window as NAME until its pixel (X, Y) is COLOUR (with "!"
+# before it: until it is not), up to TRIES shots PAUSE seconds apart, running
+# STEP before each pause. False when it never is.
+shoot_until() {
+  local name=$1 x=$2 y=$3 want=$4 tries=$5 pause=$6 step=$7 got
+  for _ in $(seq 1 "$tries"); do
+    shot "$name"
+    got=$(pixel "$name" "$x" "$y")
+    if [ "${want#!}" != "$want" ]; then
+      [ "$got" != "${want#!}" ] && return 0
+    else
+      [ "$got" = "$want" ] && return 0
+    fi
+    $step
+    sleep "$pause"
+  done
+  return 1
+}
+
 data=$("$make_folder" "$tmp/game" vorsanth)
 if start "$data" ELITE.SCN; then
   xdotool windowfocus "$wid" 2>/dev/null || true
@@ -39,31 +58,12 @@ if start "$data" ELITE.SCN; then
   # The dialog is 180 x 70 dialog units: centred in 1280 x 800 its client
   # area starts at (482, 352); its first line at (499, 365), "Yes" at
   # (534, 423) and 70 x 22 pixels.
-  shown=
-  for _ in $(seq 1 100); do
-    shot now
-    if [ "$(pixel now 640 400)" = "$face" ]; then
-      shown=1
-      break
-    fi
-    xdotool key m
-    sleep 0.3
-  done
-  if [ -z "$shown" ]; then
+  if ! shoot_until now 640 400 "$face" 100 0.3 "xdotool key m"; then
     fail "no dialog face $face at (640, 400): $(pixel now 640 400); $(tail -n 5 "$tmp/out")"
   else
     [ "$(pixel now 500 368)" = "$text" ] || fail "no text colour $text at (500, 368): $(pixel now 500 368)"
     xdotool mousemove --window "$wid" 540 430 click 1
-    closed=
-    for _ in $(seq 1 40); do
-      sleep 0.5
-      shot answered
-      if [ "$(pixel answered 640 400)" != "$face" ]; then
-        closed=1
-        break
-      fi
-    done
-    [ -n "$closed" ] || fail "the dialog stayed after its button was clicked"
+    shoot_until answered 640 400 "!$face" 40 0.5 : || fail "the dialog stayed after its button was clicked"
   fi
   xdotool key Escape
   finish
@@ -80,31 +80,14 @@ title_picture='133,197,30'
 export YELT_CLICKS="840,492"
 if start; then
   xdotool windowfocus "$wid" 2>/dev/null || true
-  shown=
-  for _ in $(seq 1 100); do
-    shot message
-    if [ "$(pixel message 640 400)" = "$face" ]; then
-      shown=1
-      break
-    fi
-    sleep 0.2
-  done
-  if [ -z "$shown" ]; then
+  if ! shoot_until message 640 400 "$face" 100 0.2 :; then
     fail "no message box face $face at (640, 400): $(pixel message 640 400); $(tail -n 5 "$tmp/err")"
   else
     [ "$(pixel message 352 290)" = "$text" ] || fail "no text colour $text at (352, 290): $(pixel message 352 290)"
     [ "$(pixel message 640 100)" = "$title_picture" ] || fail "no start screen beside the box: $(pixel message 640 100)"
     xdotool mousemove --window "$wid" 405 458 click 1
-    closed=
-    for _ in $(seq 1 40); do
-      sleep 0.5
-      shot message_closed
-      if [ "$(pixel message_closed 640 400)" = "$title_picture" ]; then
-        closed=1
-        break
-      fi
-    done
-    [ -n "$closed" ] || fail "the message box stayed after OK: $(pixel message_closed 640 400)"
+    shoot_until message_closed 640 400 "$title_picture" 40 0.5 : ||
+      fail "the message box stayed after OK: $(pixel message_closed 640 400)"
   fi
   xdotool key Escape || true
   finish
