@@ -119,13 +119,16 @@ bool hex_free_scoped(const UnitScope& scope, UnitIndex unit, Hex hex) {
   });
 }
 
-// Budget after this turn's facing penalty.
+}  // namespace
+
 std::int32_t penalised_budget(const Battle& battle, const Unit& u, std::int32_t budget) {
   if (facing_penalised(battle, u)) {
     return budget == INT32_MIN ? budget : budget - 1;
   }
   return budget;
 }
+
+namespace {
 
 }  // namespace
 

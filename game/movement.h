@@ -95,6 +95,10 @@ struct MovementSearch {
 MovementSearch movement_search(const Battle& battle, const BattleMap& map, UnitIndex unit,
                                std::int32_t budget);
 
+// A budget after this turn's facing penalty: 1 less for a unit facing 6 or
+// 7 that is not a leader while the battle's penalty holds.
+std::int32_t penalised_budget(const Battle& battle, const Unit& u, std::int32_t budget);
+
 // The search of movement_path and unit_reach_map: the battle's facing
 // penalty of this turn lowers the budget by 1 for a unit facing 6 or 7 that
 // is not a leader. Empty for an out-of-range index.
