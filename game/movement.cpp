@@ -439,9 +439,9 @@ MovementSearch movement_search(const Battle& battle, const BattleMap& map, UnitI
   }
   window.for_each_in_hex_order([&](std::size_t i) {
     if (expanded[i] && i != start_at) {
-      result.reached.emplace_hint(result.reached.end(), window.hex_at(i), static_cast<std::int32_t>(best.cost[i]));
+      result.reached.append(window.hex_at(i), static_cast<std::int32_t>(best.cost[i]));
     }
-    if (from[i] != kNone) result.from.emplace_hint(result.from.end(), window.hex_at(i), window.hex_at(from[i]));
+    if (from[i] != kNone) result.from.append(window.hex_at(i), window.hex_at(from[i]));
   });
   return result;
 }
@@ -503,7 +503,11 @@ bool movement_search_destination(const MovementSearch& search, const Unit& unit,
 
 std::map<Hex, std::int32_t> unit_reach_map(const Battle& battle, const BattleMap& map, UnitIndex unit,
                                            std::int32_t budget) {
-  return movement_search_penalised(battle, map, unit, budget).reached;
+  std::map<Hex, std::int32_t> out;
+  for (const auto& [hex, cost] : movement_search_penalised(battle, map, unit, budget).reached) {
+    out.emplace_hint(out.end(), hex, cost);
+  }
+  return out;
 }
 
 std::vector<Hex> movement_reach(const Battle& battle, const BattleMap& map, UnitIndex unit,

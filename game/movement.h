@@ -86,8 +86,8 @@ bool hex_free_for_unit(const Battle& battle, UnitIndex unit, Hex hex);
 // (its own hex excluded) and the hex each was entered from on its cheapest
 // path.
 struct MovementSearch {
-  std::map<Hex, std::int32_t> reached;
-  std::map<Hex, Hex> from;
+  HexTable<std::int32_t> reached;
+  HexTable<Hex> from;
   friend bool operator==(const MovementSearch&, const MovementSearch&) = default;
 };
 
