@@ -200,14 +200,20 @@ bool step_allowed(const BattleMap& map, UnitClass unit_class, Hex hex, int side_
   if (side_index < 0 || side_index >= 6 || !hex_on_map(map, hex)) return false;
   const auto target = hex_neighbour(hex, side_index);
   if (!target || !hex_on_map(map, *target)) return false;
-  const auto side = map_features_at_side(map, hex.col, hex.row, side_index);
-  const auto there = map_features_at_hex(map, target->col, target->row);
   const std::int32_t f = terrain_at(map, *target);
   const std::int32_t ea = std::max(terrain_at(map, hex), 1);
   const std::int32_t fa = std::max(f, 1);
   const bool too_steep = std::abs(ea - fa) > climb_limit(unit_class, map.elevation_mode);
-  const bool closed = has_code(side, feature::kSideClosed);
   const bool chariot = unit_class == UnitClass::Chariot;
+  if (map.feature_codes.empty()) {
+    // No feature on any hex or side (most maps): only the climb decides, and
+    // in the cost model ground 0 stops elephants and chariots.
+    if (map.feature_costs != 0 && (unit_class == UnitClass::Elephant || chariot) && f == 0) return false;
+    return !too_steep;
+  }
+  const auto side = map_features_at_side(map, hex.col, hex.row, side_index);
+  const auto there = map_features_at_hex(map, target->col, target->row);
+  const bool closed = has_code(side, feature::kSideClosed);
 
   if (map.feature_costs != 0) {
     if (closed || has_code(side, 9) || has_code(side, 11)) return false;
