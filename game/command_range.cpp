@@ -136,8 +136,10 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
       }
     }
   };
+  // A hex an enemy stands on is never entered: it gets the border's level,
+  // which no step reaches (the leader's own hex is left as it is).
   for_each_cell([&](std::size_t i, std::size_t p, Hex hex) {
-    level[p] = level_at(map, hex);
+    level[p] = (standing[i] & kEnemy) && hex != start ? kBorder : level_at(map, hex);
     marks[p] = standing[i];
   });
   std::array<std::int64_t, 6> even_offsets{}, odd_offsets{};
@@ -163,10 +165,9 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
       for (std::size_t s = 0; s < 6; ++s) {
         const std::size_t tp = static_cast<std::size_t>(static_cast<std::int64_t>(xp) + offsets[s]);
         const std::int32_t diff = std::abs(level_x - level[tp]);
-        if (diff > 1) continue;  // also every border hex
+        if (diff > 1) continue;  // also every border hex and every enemy's hex
         const std::int64_t n = g + 1 + diff;
         if (n > range) continue;
-        if (marks[tp] & kEnemy) continue;
         if (reached[tp] >= 0 && reached[tp] <= n) continue;
         if (closed_sides) {
           const std::int64_t r = static_cast<std::int64_t>(xp) / pitch - 1 + window.row0;

@@ -400,7 +400,10 @@ std::uint32_t game_group_line_extension(Game& game) {
   return count;
 }
 
-std::optional<Hex> reach_best_toward(const std::map<Hex, std::int32_t>& reachable, Hex target, Hex unit_hex) {
+namespace {
+
+template <class Reach>
+std::optional<Hex> best_toward(const Reach& reachable, Hex target, Hex unit_hex) {
   const std::int32_t limit = hex_distance(unit_hex, target);
   std::optional<Hex> best;
   std::int32_t best_distance = 0;
@@ -416,6 +419,16 @@ std::optional<Hex> reach_best_toward(const std::map<Hex, std::int32_t>& reachabl
     }
   }
   return best;
+}
+
+}  // namespace
+
+std::optional<Hex> reach_best_toward(const std::map<Hex, std::int32_t>& reachable, Hex target, Hex unit_hex) {
+  return best_toward(reachable, target, unit_hex);
+}
+
+std::optional<Hex> reach_best_toward(const HexTable<std::int32_t>& reachable, Hex target, Hex unit_hex) {
+  return best_toward(reachable, target, unit_hex);
 }
 
 bool hex_occupied(std::span<const Unit> units, std::int32_t col, std::int32_t row) {

@@ -75,6 +75,7 @@ std::uint32_t game_group_line_extension(Game& game);
 // hex: the closest, then the cheapest, then the lower column, then the lower
 // row; none when there is none.
 std::optional<Hex> reach_best_toward(const std::map<Hex, std::int32_t>& reachable, Hex target, Hex unit_hex);
+std::optional<Hex> reach_best_toward(const HexTable<std::int32_t>& reachable, Hex target, Hex unit_hex);
 
 // Does a unit in play or routed cover the hex?
 bool hex_occupied(std::span<const Unit> units, std::int32_t col, std::int32_t row);

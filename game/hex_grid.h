@@ -18,6 +18,8 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "formats/map.h"
@@ -133,5 +135,44 @@ inline bool hex_on_map(const BattleMap& map, Hex hex) {
   return hex.col >= 0 && hex.row >= 0 && static_cast<std::uint64_t>(hex.col) < map.width &&
          static_cast<std::uint64_t>(hex.row) < map.height;
 }
+
+// Values keyed by hex, in the key order of a std::map of hexes (by column,
+// then row), held in one sorted vector: what a search hands back. It is
+// built in key order with `append` and then only read.
+template <class V>
+class HexTable {
+ public:
+  using value_type = std::pair<Hex, V>;
+  using const_iterator = typename std::vector<value_type>::const_iterator;
+  using const_reverse_iterator = typename std::vector<value_type>::const_reverse_iterator;
+
+  // Adds an entry whose hex comes after every hex already held.
+  void append(Hex hex, V value) { entries_.emplace_back(hex, std::move(value)); }
+
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  const_reverse_iterator rbegin() const { return entries_.rbegin(); }
+  const_reverse_iterator rend() const { return entries_.rend(); }
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+
+  const_iterator find(Hex hex) const {
+    const auto at = std::lower_bound(entries_.begin(), entries_.end(), hex,
+                                     [](const value_type& e, const Hex& h) { return e.first < h; });
+    return at != entries_.end() && at->first == hex ? at : entries_.end();
+  }
+  bool contains(Hex hex) const { return find(hex) != end(); }
+  std::size_t count(Hex hex) const { return contains(hex) ? 1 : 0; }
+  const V& at(Hex hex) const {
+    const auto it = find(hex);
+    if (it == end()) throw std::out_of_range("HexTable::at");
+    return it->second;
+  }
+
+  friend bool operator==(const HexTable&, const HexTable&) = default;
+
+ private:
+  std::vector<value_type> entries_;
+};
 
 }  // namespace tolvaran

@@ -119,13 +119,16 @@ bool hex_free_scoped(const UnitScope& scope, UnitIndex unit, Hex hex) {
   });
 }
 
-// Budget after this turn's facing penalty.
+}  // namespace
+
 std::int32_t penalised_budget(const Battle& battle, const Unit& u, std::int32_t budget) {
   if (facing_penalised(battle, u)) {
     return budget == INT32_MIN ? budget : budget - 1;
   }
   return budget;
 }
+
+namespace {
 
 }  // namespace
 
@@ -197,14 +200,20 @@ bool step_allowed(const BattleMap& map, UnitClass unit_class, Hex hex, int side_
   if (side_index < 0 || side_index >= 6 || !hex_on_map(map, hex)) return false;
   const auto target = hex_neighbour(hex, side_index);
   if (!target || !hex_on_map(map, *target)) return false;
-  const auto side = map_features_at_side(map, hex.col, hex.row, side_index);
-  const auto there = map_features_at_hex(map, target->col, target->row);
   const std::int32_t f = terrain_at(map, *target);
   const std::int32_t ea = std::max(terrain_at(map, hex), 1);
   const std::int32_t fa = std::max(f, 1);
   const bool too_steep = std::abs(ea - fa) > climb_limit(unit_class, map.elevation_mode);
-  const bool closed = has_code(side, feature::kSideClosed);
   const bool chariot = unit_class == UnitClass::Chariot;
+  if (map.feature_codes.empty()) {
+    // No feature on any hex or side (most maps): only the climb decides, and
+    // in the cost model ground 0 stops elephants and chariots.
+    if (map.feature_costs != 0 && (unit_class == UnitClass::Elephant || chariot) && f == 0) return false;
+    return !too_steep;
+  }
+  const auto side = map_features_at_side(map, hex.col, hex.row, side_index);
+  const auto there = map_features_at_hex(map, target->col, target->row);
+  const bool closed = has_code(side, feature::kSideClosed);
 
   if (map.feature_costs != 0) {
     if (closed || has_code(side, 9) || has_code(side, 11)) return false;
@@ -436,9 +445,9 @@ MovementSearch movement_search(const Battle& battle, const BattleMap& map, UnitI
   }
   window.for_each_in_hex_order([&](std::size_t i) {
     if (expanded[i] && i != start_at) {
-      result.reached.emplace_hint(result.reached.end(), window.hex_at(i), static_cast<std::int32_t>(best.cost[i]));
+      result.reached.append(window.hex_at(i), static_cast<std::int32_t>(best.cost[i]));
     }
-    if (from[i] != kNone) result.from.emplace_hint(result.from.end(), window.hex_at(i), window.hex_at(from[i]));
+    if (from[i] != kNone) result.from.append(window.hex_at(i), window.hex_at(from[i]));
   });
   return result;
 }
@@ -500,7 +509,11 @@ bool movement_search_destination(const MovementSearch& search, const Unit& unit,
 
 std::map<Hex, std::int32_t> unit_reach_map(const Battle& battle, const BattleMap& map, UnitIndex unit,
                                            std::int32_t budget) {
-  return movement_search_penalised(battle, map, unit, budget).reached;
+  std::map<Hex, std::int32_t> out;
+  for (const auto& [hex, cost] : movement_search_penalised(battle, map, unit, budget).reached) {
+    out.emplace_hint(out.end(), hex, cost);
+  }
+  return out;
 }
 
 std::vector<Hex> movement_reach(const Battle& battle, const BattleMap& map, UnitIndex unit,

@@ -86,14 +86,18 @@ bool hex_free_for_unit(const Battle& battle, UnitIndex unit, Hex hex);
 // (its own hex excluded) and the hex each was entered from on its cheapest
 // path.
 struct MovementSearch {
-  std::map<Hex, std::int32_t> reached;
-  std::map<Hex, Hex> from;
+  HexTable<std::int32_t> reached;
+  HexTable<Hex> from;
   friend bool operator==(const MovementSearch&, const MovementSearch&) = default;
 };
 
 // The hexes a unit can reach moving forward within `budget` movement points.
 MovementSearch movement_search(const Battle& battle, const BattleMap& map, UnitIndex unit,
                                std::int32_t budget);
+
+// A budget after this turn's facing penalty: 1 less for a unit facing 6 or
+// 7 that is not a leader while the battle's penalty holds.
+std::int32_t penalised_budget(const Battle& battle, const Unit& u, std::int32_t budget);
 
 // The search of movement_path and unit_reach_map: the battle's facing
 // penalty of this turn lowers the budget by 1 for a unit facing 6 or 7 that

@@ -295,7 +295,10 @@ struct ZoneField : Field {
     add(test::type::kFoot, 3, 3, 7, 1);
     add(test::type::kFoot, 4, 2, 7, 1);
   }
-  std::map<Hex, std::int32_t> reached() { return movement_search(battle, map, own, 6).reached; }
+  std::map<Hex, std::int32_t> reached() {
+    const auto r = movement_search(battle, map, own, 6).reached;
+    return {r.begin(), r.end()};
+  }
 };
 
 TEST(MovementSearch, LeavingAZone) {
@@ -445,11 +448,13 @@ MovementSearch reference_search(const Battle& battle, const BattleMap& map, Unit
   const auto second_on = [&](Hex h) { return hex_neighbour_for_facing(h.col, h.row, u.facing); };
   const int kind = unit_class_index(k);
   std::map<Hex, std::int64_t> best{{start, 0}};
+  std::map<Hex, std::int32_t> reached;
+  std::map<Hex, Hex> from;
   HexSearchQueue queue;
   queue.push({0, start});
   while (const auto entry = hex_search_next(queue, best)) {
     const Hex x = entry->hex;
-    if (x != start) result.reached[x] = static_cast<std::int32_t>(entry->cost);
+    if (x != start) reached[x] = static_cast<std::int32_t>(entry->cost);
     if (!free) {
       if (zoc(x) && !(x == start && may_leave)) continue;
       const auto second = second_on(x);
@@ -481,10 +486,12 @@ MovementSearch reference_search(const Battle& battle, const BattleMap& map, Unit
       const auto it = best.find(t);
       if (it != best.end() && it->second <= n) continue;
       best[t] = n;
-      result.from[t] = x;
+      from[t] = x;
       queue.push({n, t});
     }
   }
+  for (const auto& [hex, cost] : reached) result.reached.append(hex, cost);
+  for (const auto& [hex, link] : from) result.from.append(hex, link);
   return result;
 }
 
@@ -519,8 +526,8 @@ TEST(MovementSearch, NearbyUnitsDecideAsTheWholeBattleDoes) {
         MovementSearch expected;
         for (const auto& [hex, cost] : whole.reached) {
           if (cost > budget) continue;
-          expected.reached[hex] = cost;
-          expected.from[hex] = whole.from.at(hex);
+          expected.reached.append(hex, cost);
+          expected.from.append(hex, whole.from.at(hex));
         }
         ASSERT_EQ(movement_search(f.battle, f.map, u, budget), expected)
             << "seed " << seed << " unit " << u << " budget " << budget;

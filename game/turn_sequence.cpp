@@ -90,6 +90,14 @@ void pursuers_return(Game& game) {
 
 // The extra slot's advance: units outside any group move toward the nearest
 // enemy and shock what stands before them, fought at once.
+// The budget of an advance toward the enemy: the movement left, one less
+// while the facing penalty holds for the unit's facing.
+std::int32_t advance_budget(const Game& game, const Unit& u) {
+  std::int32_t budget = u.movement_left;
+  if (game.battle.cannae_penalty && (u.facing == 6 || u.facing == 7)) --budget;
+  return budget;
+}
+
 void ungrouped_advance(Game& game) {
   const std::vector<UnitIndex> ungrouped = ungrouped_units(game.battle.units);
   if (ungrouped.empty()) return;
@@ -102,7 +110,18 @@ void ungrouped_advance(Game& game) {
     if (game.battle.units[u].status != UnitStatus::InPlay) continue;
     const auto target = nearest_enemy_hex(game.battle, u);
     if (!target) continue;
-    if (const auto to = advance_hex(game, u, *target)) (void)game_move_unit(game, u, to->col, to->row);
+    // The move searches with the unit's movement left, less the facing
+    // penalty: for a unit that is not a leader that is the advance's own
+    // budget, so the move reuses the advance's search (the contact check
+    // before the move changes no unit).
+    const Unit& unit = game.battle.units[u];
+    const std::int32_t budget = advance_budget(game, unit);
+    MovementSearch search = movement_search(game.battle, game.map, u, budget);
+    const auto to = reach_best_toward(search.reached, *target, unit.hex());
+    if (!to) continue;
+    std::optional<MovementSearch> shared;
+    if (budget == penalised_budget(game.battle, unit, unit.movement_left)) shared = std::move(search);
+    (void)game_move_unit(game, u, to->col, to->row, std::move(shared));
   }
   for (UnitIndex u : ungrouped) {
     const std::vector<UnitIndex> front = unit_front_enemies(game, u);
@@ -202,9 +221,8 @@ std::optional<Hex> nearest_enemy_hex(const Battle& battle, UnitIndex unit) {
 
 std::optional<Hex> advance_hex(const Game& game, UnitIndex unit, Hex target) {
   const Unit& u = game.battle.units[unit];
-  std::int32_t budget = u.movement_left;
-  if (game.battle.cannae_penalty && (u.facing == 6 || u.facing == 7)) --budget;
-  return reach_best_toward(movement_search(game.battle, game.map, unit, budget).reached, target, u.hex());
+  return reach_best_toward(movement_search(game.battle, game.map, unit, advance_budget(game, u)).reached, target,
+                           u.hex());
 }
 
 std::optional<UnitIndex> game_begin_turn(Game& game) {

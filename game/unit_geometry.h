@@ -4,16 +4,40 @@
 // the unit list. Pure functions of their arguments; an out-of-range unit
 // index is answered as no unit (no hexes, range 0, false).
 
+#include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "formats/unit_types.h"
 #include "game/game.h"
+#include "game/hex_grid.h"
 
 namespace tolvaran {
 
+// Which types stand on two hexes, and the side index each facing (taken
+// modulo 8) points across, -1 for none: the rules ask for a unit's second
+// hex on every step of every search, so the look-up is inline.
+struct SecondHexTables {
+  std::array<bool, kUnitTypeCount> two_hex{};
+  std::array<int, 8> side{};
+  SecondHexTables();
+};
+
+inline const SecondHexTables& second_hex_tables() {
+  static const SecondHexTables tables;
+  return tables;
+}
+
 // The second hex of a two-hex (phalanx) unit: the neighbour toward its
 // facing's clockwise side; none for other units.
-std::optional<Hex> unit_second_hex(const Unit& unit);
+inline std::optional<Hex> unit_second_hex(const Unit& unit) {
+  const SecondHexTables& t = second_hex_tables();
+  if (unit.unit_type >= kUnitTypeCount || !t.two_hex[unit.unit_type]) return std::nullopt;
+  const int side = t.side[unit.facing % 8];
+  if (side < 0) return std::nullopt;
+  return hex_neighbour(unit.hex(), side);
+}
 
 // The primary hex, then the second hex when the unit has one (even when it
 // lies off the map or on another unit). Empty for an out-of-range index.
