@@ -81,10 +81,9 @@ constexpr std::array<std::uint64_t, 2> kBermHexes = {2836, 2838};
 
 class OverlayPainter {
  public:
-  OverlayPainter(Canvas& canvas, const TerrainGrid& grid, const TerrainStripArt& art,
-                 const OverlayArt& overlay, std::uint32_t land_offset, std::uint32_t seed)
-      : canvas_(canvas),
-        grid_(grid),
+  OverlayPainter(const TerrainGrid& grid, const TerrainStripArt& art, const OverlayArt& overlay,
+                 std::uint32_t land_offset, std::uint32_t seed)
+      : grid_(grid),
         art_(art),
         overlay_(overlay),
         land_offset_(land_offset),
@@ -94,25 +93,39 @@ class OverlayPainter {
         pairs_(grid.position_count()),
         variants_(grid.position_count(), 0) {}
 
-  void paint() {
+  // Everything drawn over the background, in drawing order: edge half-tiles,
+  // cliff faces, tiles, then the layers and the lines of every hex.
+  std::vector<TerrainDraw> draws() {
     for (const ViewPos v : positions_) features_of(v);
     for (const ViewPos v : positions_) join_neighbours(v);
     for (const ViewPos v : positions_) variant_and_roads(v);
     const CliffFaceRecords records = cliff_face_records(grid_);
-    fill_terrain_background(canvas_, grid_.view(), art_.background);
-    for (const ViewPos v : positions_)
-      draw_edge_half_tiles(canvas_, grid_, art_.strips, land_offset_, art_.snow, v);
+    std::vector<TerrainDraw> out;
+    out.reserve(positions_.size() * 2);
+    for (const ViewPos v : positions_) edge_half_tile_draws(out, grid_, art_.strips, land_offset_, art_.snow, v);
     for (const ViewPos v : positions_) {
-      draw_cliff_faces(canvas_, art_, records.faces[grid_.index(v)], origin(v));
+      const PixelPoint o = origin(v);
+      for (const CliffFace& face : records.faces[grid_.index(v)]) {
+        if (face.list >= art_.cliffs.size()) continue;
+        const std::vector<Canvas>& images = art_.cliffs[face.list];
+        if (images.empty()) continue;
+        add(out, art_at(images, face.number % images.size()), o.x + face.dx, o.y + face.dy, 1, v);
+      }
     }
-    for (const ViewPos v : positions_)
-      draw_strip_tile(canvas_, grid_, art_, land_offset_, v, variants_[grid_.index(v)]);
     for (const ViewPos v : positions_) {
-      for (const LayerSlot& slot : layers_[grid_.index(v)].layer) draw_slot(slot, origin(v));
+      const std::uint8_t h = *grid_.height(v);
+      const std::vector<Canvas>* list = strip_list(art_.strips, strip_level(art_.snow, h), land_offset_);
+      if (!list) continue;
+      const PixelPoint o = origin(v);
+      add(out, art_at_clamped(*list, variants_[grid_.index(v)]), o.x, o.y, 2, v);
     }
     for (const ViewPos v : positions_) {
-      for (const LayerSlot& slot : layers_[grid_.index(v)].line) draw_slot(slot, origin(v));
+      for (const LayerSlot& slot : layers_[grid_.index(v)].layer) slot_draw(out, slot, v, 3);
     }
+    for (const ViewPos v : positions_) {
+      for (const LayerSlot& slot : layers_[grid_.index(v)].line) slot_draw(out, slot, v, 4);
+    }
+    return out;
   }
 
  private:
@@ -196,14 +209,19 @@ class OverlayPainter {
     }
   }
 
-  void draw_slot(const LayerSlot& slot, PixelPoint o) {
+  void add(std::vector<TerrainDraw>& out, const Canvas* image, std::int32_t x, std::int32_t y, std::uint32_t pass,
+           ViewPos v) const {
+    if (image) out.push_back(TerrainDraw{image, x, y, 0, image->width, pass, grid_.index(v)});
+  }
+
+  void slot_draw(std::vector<TerrainDraw>& out, const LayerSlot& slot, ViewPos v, std::uint32_t pass) const {
     if (!slot.kind) return;
     const SpriteFrame* frame = art_at(overlay_[static_cast<std::size_t>(list_of(*slot.kind))], slot.image);
     if (!frame) return;
-    canvas_blit(canvas_, frame->image, o.x - frame->anchor_x, o.y - frame->anchor_y);
+    const PixelPoint o = origin(v);
+    add(out, &frame->image, o.x - frame->anchor_x, o.y - frame->anchor_y, pass, v);
   }
 
-  Canvas& canvas_;
   const TerrainGrid& grid_;
   const TerrainStripArt& art_;
   const OverlayArt& overlay_;
@@ -279,7 +297,14 @@ std::optional<std::uint8_t> road_piece_image(std::uint16_t pair) {
 void paint_overlay_terrain(Canvas& canvas, const TerrainGrid& grid, const TerrainStripArt& art,
                            std::uint32_t land_offset, std::uint32_t seed) {
   if (!art.overlay) return;
-  OverlayPainter(canvas, grid, art, *art.overlay, land_offset, seed).paint();
+  fill_terrain_background(canvas, grid.view(), art.background);
+  apply_terrain_draws(canvas, overlay_terrain_draws(grid, art, land_offset, seed), 0, 0);
+}
+
+std::vector<TerrainDraw> overlay_terrain_draws(const TerrainGrid& grid, const TerrainStripArt& art,
+                                               std::uint32_t land_offset, std::uint32_t seed) {
+  if (!art.overlay) return {};
+  return OverlayPainter(grid, art, *art.overlay, land_offset, seed).draws();
 }
 
 }  // namespace tolvaran
