@@ -131,18 +131,22 @@ class OverlayPainter {
  private:
   PixelPoint origin(ViewPos v) const { return grid_.tile_origin(v, *grid_.height(v)); }
 
-  bool side_has(const MapHex& hex, int side, std::uint16_t code) const {
-    if (grid_.view().turned) side = (side + 3) % 6;
-    return has_code(map_features_at_side(grid_.map(), static_cast<std::int64_t>(hex.col),
-                                         static_cast<std::int64_t>(hex.row), side),
-                    code);
-  }
 
   // Marsh, rivers through corners with their ends, and berm or ditch lines.
   void features_of(ViewPos v) {
     HexLayers& layers = layers_[grid_.index(v)];
     const MapHex hex = *grid_.hex(v);
     const auto codes = grid_.centre_codes(v);
+    // The codes of the hex's six sides, looked up once.
+    std::array<std::span<const std::uint16_t>, 6> sides;
+    for (int side = 0; side < 6; ++side) {
+      const int map_side = grid_.view().turned ? (side + 3) % 6 : side;
+      sides[static_cast<std::size_t>(side)] = map_features_at_side(
+          grid_.map(), static_cast<std::int64_t>(hex.col), static_cast<std::int64_t>(hex.row), map_side);
+    }
+    const auto side_has = [&](int side, std::uint16_t code) {
+      return has_code(sides[static_cast<std::size_t>(side)], code);
+    };
     if (has_code(codes, kMarsh)) {
       const auto count =
           std::max<std::uint64_t>(overlay_[static_cast<std::size_t>(OverlayList::Marsh)].size(), 1);
@@ -150,19 +154,19 @@ class OverlayPainter {
     }
     for (int k = 0; k < 6; ++k) {
       const auto ku = static_cast<std::size_t>(k);
-      if (!side_has(hex, (k + 4) % 6, kStream) || !side_has(hex, (k + 5) % 6, kStream)) continue;
+      if (!side_has((k + 4) % 6, kStream) || !side_has((k + 5) % 6, kStream)) continue;
       layers.layer[kRiverSlot + ku] = {OverlayKind::MinorRivers,
                                        static_cast<std::uint32_t>(3 * k + rng_.next() % 3)};
-      if (!side_has(hex, (k + 3) % 6, kStream)) {
+      if (!side_has((k + 3) % 6, kStream)) {
         layers.layer[kFirstEndSlot + ku] = {OverlayKind::MinorRiverEnds, kRiverEnds[ku][0]};
       }
-      if (!side_has(hex, k, kStream))
+      if (!side_has(k, kStream))
         layers.layer[kSecondEndSlot + ku] = {OverlayKind::MinorRiverEnds, kRiverEnds[ku][1]};
     }
     const bool berm = has_code(codes, kBerm) || std::find(kBermHexes.begin(), kBermHexes.end(),
                                                           hex.col * 100 + hex.row) != kBermHexes.end();
     for (int k = 0; k < 6; ++k) {
-      if (side_has(hex, (k + 4) % 6, kLine) && side_has(hex, (k + 5) % 6, kLine)) {
+      if (side_has((k + 4) % 6, kLine) && side_has((k + 5) % 6, kLine)) {
         layers.line[1 + static_cast<std::size_t>(k)] = {berm ? OverlayKind::Birm : OverlayKind::Ditch,
                                                         static_cast<std::uint32_t>(k)};
       }
