@@ -9,62 +9,23 @@
 #include "app/app_resumed.h"
 #include "app/app_start.h"
 #include "app/dialog_events.h"
-#include "app/recording_presenter_test.h"
+#include "app/running_app_test.h"
 #include "app/screen.h"
 #include "app/window_events.h"
 
 namespace tolvaran {
 namespace {
 
-using testing_presenter::fake;
-using testing_presenter::Recording;
-
 // A battle without start screens or editor: clicks reach the battle view.
-struct BattleServices : AppServices {
-  std::optional<BattleSetup> battle;
-  tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
-                                                      const BattleRequest& request) override {
-    if (!battle) return AppServices::load_battle(folders, request);
-    BattleSetup setup = std::move(*battle);
-    battle.reset();
-    return setup;
-  }
-};
-
-class DialogEventsTest : public ::testing::Test {
+class DialogEventsTest : public testing_app::RunningAppTest {
  protected:
-  AppState running_battle(PlayState play, testkit::GameFolderSpec spec = {}) {
-    auto data = testkit::write_game_folder(temp_.path() / ("game" + std::to_string(++folders_)), spec);
-    auto services = std::make_unique<BattleServices>();
-    BattleSetup b;
-    b.title = "Test Battle";
-    b.play = std::move(play);
-    for (std::uint64_t w : {400u, 200u, 100u}) b.canvases.push_back(Canvas{std::vector<std::uint8_t>(w * w / 2, 5), w, w / 2});
-    services->battle = std::move(b);
-    EnvLookup env = [this](std::string_view n) -> std::optional<std::string> {
-      if (n == "YELT_SAVES") return (temp_.path() / "saves").string();
-      return std::nullopt;
-    };
-    auto app = app_start(StartInputs{{data.string(), "TEST.SCN"}, env, Clock::time_point{}, std::move(services)});
-    EXPECT_TRUE(app) << (app ? "" : app.error().message);
-    EXPECT_TRUE(app_resumed(*app, fake(&rec_)));
+  AppState running_battle(PlayState play, const testkit::GameFolderSpec& spec = {}) {
+    auto services = std::make_unique<testing_app::PreparedBattleServices>();
+    services->battle = testing_app::prepared_battle(std::move(play));
+    auto app = start_app({"TEST.SCN"}, std::move(services), spec);
+    if (!app) throw std::runtime_error("the application did not start");
     return std::move(*app);
   }
-
-  void click(AppState& app, double x, double y) {
-    using namespace window_event;
-    app_window_event(app, CursorMoved{{x, y}});
-    app_window_event(app, Button{MouseButton::Left, true});
-    app_window_event(app, Button{MouseButton::Left, false});
-  }
-
-  std::uint8_t overlay_at(std::uint64_t x, std::uint64_t y) const {
-    return rec_.overlay->pixels[y * rec_.overlay->width + x];
-  }
-
-  testkit::TempFolder temp_;
-  int folders_ = 0;
-  Recording rec_;
 };
 
 // The synthetic MESSAGEBOX is 200 x 100 units: in 1280 x 800 its client

@@ -11,7 +11,7 @@
 #include "app/app_resumed.h"
 #include "app/app_start.h"
 #include "app/menu_commands.h"
-#include "app/recording_presenter_test.h"
+#include "app/running_app_test.h"
 #include "app/screen.h"
 #include "app/window_events.h"
 #include "play/unit_orders.h"
@@ -19,42 +19,14 @@
 namespace tolvaran {
 namespace {
 
-using testing_presenter::fake;
-using testing_presenter::Recording;
-
-class MenuCommandsTest : public ::testing::Test {
+class MenuCommandsTest : public testing_app::RunningAppTest {
  protected:
   // The synthetic play scenario, or no battle at all.
   std::optional<AppState> running(bool battle = true) {
-    auto data = testkit::write_game_folder(temp_.path() / ("game" + std::to_string(++folders_)));
-    EnvLookup env = [this](std::string_view n) -> std::optional<std::string> {
-      if (n == "YELT_SAVES") return (temp_.path() / "saves").string();
-      if (n == "YELT_HOME") return (temp_.path() / "home").string();
-      return std::nullopt;
-    };
-    std::vector<std::string> args{data.string()};
-    if (battle) args.push_back("PLAY.SCN");
-    auto app = app_start(StartInputs{args, env, Clock::time_point{}, std::make_unique<AppServices>()});
-    EXPECT_TRUE(app) << (app ? "" : app.error().message);
-    if (!app) return std::nullopt;
-    EXPECT_TRUE(app_resumed(*app, fake(&rec_)));
-    return std::move(*app);
+    std::vector<std::string> after_folder;
+    if (battle) after_folder.push_back("PLAY.SCN");
+    return start_app(std::move(after_folder), std::make_unique<AppServices>());
   }
-
-  void click(AppState& app, double x, double y) {
-    using namespace window_event;
-    app_window_event(app, CursorMoved{{x, y}});
-    app_window_event(app, Button{MouseButton::Left, true});
-    app_window_event(app, Button{MouseButton::Left, false});
-  }
-
-  std::uint8_t overlay_at(std::uint64_t x, std::uint64_t y) const {
-    return rec_.overlay->pixels[y * rec_.overlay->width + x];
-  }
-
-  testkit::TempFolder temp_;
-  int folders_ = 0;
-  Recording rec_;
 };
 
 // One table: a command id, what the application holds before, and what the

@@ -9,7 +9,7 @@
 #include "app/after_command.h"
 #include "app/app_resumed.h"
 #include "app/app_start.h"
-#include "app/recording_presenter_test.h"
+#include "app/running_app_test.h"
 #include "app/result_dialogs.h"
 #include "app/screen.h"
 #include "app/window_events.h"
@@ -17,21 +17,10 @@
 namespace tolvaran {
 namespace {
 
-using testing_presenter::fake;
-using testing_presenter::Recording;
-
-struct ResultServices : AppServices {
-  std::optional<BattleSetup> battle;
+struct ResultServices : testing_app::PreparedBattleServices {
   std::optional<bool> campaign_result;
   std::vector<std::uint8_t> music;
   int voice_stops = 0;
-  tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
-                                                      const BattleRequest& request) override {
-    if (!battle) return AppServices::load_battle(folders, request);
-    BattleSetup setup = std::move(*battle);
-    battle.reset();
-    return setup;
-  }
   std::optional<bool> campaign_battle_result(AppState&) override { return campaign_result; }
   void sound_set_music_state(std::uint8_t state) override { music.push_back(state); }
   void sound_stop_voice() override { ++voice_stops; }
@@ -46,37 +35,17 @@ PlayState named_play() {
   return play_state_new(std::move(game), {}, false);
 }
 
-class ResultDialogsTest : public ::testing::Test {
+class ResultDialogsTest : public testing_app::RunningAppTest {
  protected:
   AppState running_battle(PlayState play) {
-    auto data = testkit::write_game_folder(temp_.path() / ("game" + std::to_string(++folders_)));
     auto services = std::make_unique<ResultServices>();
     services_ = services.get();
-    BattleSetup b;
-    b.title = "Test Battle";
-    b.play = std::move(play);
-    for (std::uint64_t w : {400u, 200u, 100u}) b.canvases.push_back(Canvas{std::vector<std::uint8_t>(w * w / 2, 5), w, w / 2});
-    services->battle = std::move(b);
-    EnvLookup env = [this](std::string_view n) -> std::optional<std::string> {
-      if (n == "YELT_SAVES") return (temp_.path() / "saves").string();
-      return std::nullopt;
-    };
-    auto app = app_start(StartInputs{{data.string(), "TEST.SCN"}, env, Clock::time_point{}, std::move(services)});
-    EXPECT_TRUE(app) << (app ? "" : app.error().message);
-    EXPECT_TRUE(app_resumed(*app, fake(&rec_)));
+    services->battle = testing_app::prepared_battle(std::move(play));
+    auto app = start_app({"TEST.SCN"}, std::move(services));
+    if (!app) throw std::runtime_error("the application did not start");
     return std::move(*app);
   }
 
-  void click(AppState& app, double x, double y) {
-    using namespace window_event;
-    app_window_event(app, CursorMoved{{x, y}});
-    app_window_event(app, Button{MouseButton::Left, true});
-    app_window_event(app, Button{MouseButton::Left, false});
-  }
-
-  testkit::TempFolder temp_;
-  int folders_ = 0;
-  Recording rec_;
   ResultServices* services_ = nullptr;
 };
 

@@ -14,22 +14,9 @@ namespace tolvaran {
 
 namespace {
 
-Palette black_palette() {
-  Palette palette;
-  return palette;
-}
-
+// Black when the folder has no readable palette.
 Palette editor_palette(const std::filesystem::path& data_folder) {
-  for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) {
-    const auto path = find_file_ignore_case(data_folder, name);
-    if (!path) continue;
-    // Only the first palette found is tried.
-    const auto bytes = read_regular_file(*path);
-    if (!bytes) return black_palette();
-    auto palette = palette_read(*bytes);
-    return palette ? std::move(*palette) : black_palette();
-  }
-  return black_palette();
+  return folder_palette(data_folder).value_or(Palette{});
 }
 
 std::vector<ScenarioUnit> editor_catalogue(const std::filesystem::path& data_folder) {

@@ -96,6 +96,19 @@ std::optional<std::vector<std::uint8_t>> read_regular_file_head(const std::files
   return read_regular(path, limit);
 }
 
+std::optional<Palette> folder_palette(const std::filesystem::path& dir) {
+  for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) {
+    const auto path = find_file_ignore_case(dir, name);
+    if (!path) continue;
+    const auto bytes = read_regular_file(*path);
+    if (!bytes) return std::nullopt;
+    auto palette = palette_read(*bytes);
+    if (!palette) return std::nullopt;
+    return std::move(*palette);
+  }
+  return std::nullopt;
+}
+
 EifNameIndex index_eif_names(std::span<const EifHeader> files) {
   EifNameIndex index;
   for (const EifHeader& file : files) {

@@ -14,6 +14,7 @@
 #include "formats/exe_resources.h"
 #include "formats/folder.h"
 #include "formats/game_kind.h"
+#include "formats/palette.h"
 #include "render/art_reader.h"
 
 namespace tolvaran {
@@ -32,6 +33,10 @@ std::optional<std::vector<std::uint8_t>> read_regular_file(const std::filesystem
 // At most the first `limit` bytes of a regular file, as read_regular_file.
 std::optional<std::vector<std::uint8_t>> read_regular_file_head(const std::filesystem::path& path,
                                                                 std::uint64_t limit);
+
+// The folder's palette: the first of GAME.PAL, VORSANTH.PAL and ILVRET.PAL
+// found; none when that one does not read (no later one is tried).
+std::optional<Palette> folder_palette(const std::filesystem::path& dir);
 
 // The per-entry rule of the file lists: the entry's file name when the entry
 // can be read, its name is valid UTF-8 and has_extension_ci (formats/text.h)

@@ -92,19 +92,6 @@ std::optional<DialogTemplate> usable_template(const std::optional<ExeResources>&
 
 }  // namespace
 
-std::optional<Palette> folder_palette(const std::filesystem::path& dir) {
-  for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) {
-    const auto path = find_file_ignore_case(dir, name);
-    if (!path) continue;
-    const auto bytes = read_regular_file(*path);
-    if (!bytes) return std::nullopt;
-    auto palette = palette_read(*bytes);
-    if (!palette) return std::nullopt;
-    return std::move(*palette);
-  }
-  return std::nullopt;
-}
-
 std::span<const StartScenarioRow> start_scenario_table(std::uint8_t game) {
   switch (game) {
     case 1: return kSecondGame;

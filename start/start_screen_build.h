@@ -52,10 +52,6 @@ struct PixelSize {
 };
 std::optional<PixelSize> template_pixel_size(const DialogTemplate& dialog);
 
-// The folder's palette: the first of GAME.PAL, VORSANTH.PAL and ILVRET.PAL
-// found; none when that one does not read (no later one is tried).
-std::optional<Palette> folder_palette(const std::filesystem::path& dir);
-
 // The start screens of a data folder, in state 0. Never fails.
 StartScreens build_start_screens(const std::filesystem::path& data_dir);
 

@@ -60,20 +60,7 @@ ByteVec play_battle(const std::string& title, std::uint16_t home_rout, std::uint
   scenario.visitor_plans = {"PLAY.AI"};
   scenario.home_rout = home_rout;
   scenario.visitor_rout = visitor_rout;
-  auto add = [&](std::uint8_t kind, const char* name, std::uint8_t nation, std::uint16_t col, std::uint16_t row,
-                 std::uint8_t facing) {
-    ScnUnitRecord unit;
-    unit.kind = kind;
-    unit.name = name;
-    unit.nation = nation;
-    unit.hex = static_cast<std::uint16_t>(1000 + col * 100 + row);
-    unit.facing = facing;
-    scenario.unit(unit);
-  };
-  add(0, "Leader", 0, 1, 3, 2);
-  add(19, "Home Phalanx", 0, 2, 3, 2);
-  add(0, "Leader", 4, 6, 1, 6);
-  add(19, "Visitor Phalanx", 4, 6, 2, 6);
+  add_duel_units(scenario, 0, 4);
   return scenario.build();
 }
 

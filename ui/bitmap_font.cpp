@@ -183,16 +183,8 @@ BitmapFont load_eif_strip(const std::filesystem::path& folder, std::string_view 
 
 BitmapFont bitmap_font_load(const std::filesystem::path& data_dir) {
   BitmapFont font;
-  // Only the first palette file found is tried.
   std::optional<std::uint8_t> colour;
-  for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) {
-    const auto path = find_file_ignore_case(data_dir, name);
-    if (!path) continue;
-    if (auto bytes = read_regular_file(*path)) {
-      if (auto palette = palette_read(Bytes(*bytes))) colour = palette_darkest_index(*palette);
-    }
-    break;
-  }
+  if (const auto palette = folder_palette(data_dir)) colour = palette_darkest_index(*palette);
   if (find_file_ignore_case(data_dir, "MS8TEXT.EIF")) {
     font = load_eif_strip(data_dir, "MS8TEXT.EIF", "Strip #1");
     font.skipped_code = ')';

@@ -187,21 +187,6 @@ std::optional<Canvas> first_image(const std::filesystem::path& folder, std::stri
   return std::move(image->second);
 }
 
-// The folder's first palette file, parsed; none when the first one found
-// does not read (no later one is tried).
-std::optional<Palette> folder_palette(const std::filesystem::path& data_dir) {
-  for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) {
-    const auto path = find_file_ignore_case(data_dir, name);
-    if (!path) continue;
-    const auto bytes = read_regular_file(*path);
-    if (!bytes) return std::nullopt;
-    auto palette = palette_read(Bytes(*bytes));
-    if (!palette) return std::nullopt;
-    return std::move(*palette);
-  }
-  return std::nullopt;
-}
-
 std::string text_at(Bytes exe, std::uint32_t address) {
   return pe_string_at_address(exe, address).value_or(std::string{});
 }

@@ -80,15 +80,7 @@ std::optional<Canvas> first_image(const std::optional<EifLibrary>& library, std:
 ShadowTable folder_shadow_table(const std::filesystem::path& data_dir) {
   ShadowTable table;
   std::iota(table.begin(), table.end(), std::uint8_t{0});
-  for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) {
-    const auto path = find_file_ignore_case(data_dir, name);
-    if (!path) continue;
-    // Only the first palette found is tried.
-    if (auto bytes = read_regular_file(*path)) {
-      if (auto palette = palette_read(*bytes); palette && !palette->remaps.empty()) table = palette->remaps[0];
-    }
-    break;
-  }
+  if (const auto palette = folder_palette(data_dir); palette && !palette->remaps.empty()) table = palette->remaps[0];
   return table;
 }
 
