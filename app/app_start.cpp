@@ -132,6 +132,7 @@ tl::expected<AppState, StartError> app_start(StartInputs inputs) {
   app.view_centre = {static_cast<float>(level.width) / 2, static_cast<float>(level.height) / 2};
 
   app.hud = services.hud_load(app.data_dir);
+  app.hud_picture.forget();
   app.menu_bar = services.menu_load(app.data_dir);
   if (args.empty() && app.current_game == GameKind::None) app.shell_screen = ShellScreen{};
 

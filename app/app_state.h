@@ -26,6 +26,7 @@
 #include "play/battle_setup.h"
 #include "campaign/campaign_rounds.h"
 #include "campaign/campaign_view.h"
+#include "ui/hud_draw.h"
 #include "ui/open_dialog.h"
 #include "app/click_script.h"
 #include "app/environment.h"
@@ -118,6 +119,9 @@ struct AppState {
   // Services and assets.
   std::filesystem::path data_dir;
   std::optional<HudContext> hud;
+  // The last HUD picture and what it shows: a cache that composing reads
+  // through (it never changes what is shown), hence mutable.
+  mutable HudPicture hud_picture;
   Menu menu_bar;
   Palette palette;
   std::vector<std::string> cursor_names;  // the cursors the window layer holds

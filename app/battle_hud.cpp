@@ -5,8 +5,10 @@
 #include "render/geometry.h"
 #include "ui/hud_draw.h"
 #include "ui/hud_texts.h"
+#include "app/battle_outcome.h"
 #include "app/battle_toolbar.h"
 #include "app/screen.h"
+#include "app/start_screen_flow.h"
 #include "app/zoom_levels.h"
 
 namespace tolvaran {
@@ -68,10 +70,14 @@ bool end_of_game_click(AppState& app, ImagePoint point, ViewSize view) {
   switch (*hit) {
     case 102: app.end_of_game_window = false; break;
     case 101: app.overview_window = true; break;
-    default:
-      // Leaving the battle for the start screens comes with them; until then
-      // the window stays.
+    default: {
+      // Leave: back to the start screen; a campaign's own battle then feeds
+      // its campaign, which goes on to its next battle, its map or its end.
+      const std::uint8_t won = campaign_battle_outcome(app);
+      leave_battle(app);
+      if (app.campaign) app.services->campaign_battle_end(app, won);
       return true;
+    }
   }
   compose_and_redraw(app);
   return true;
@@ -102,9 +108,10 @@ EndOfBattleOutcome battle_outcome_shown(const AppState& app) {
   return {outcome->nation, static_cast<std::uint8_t>(outcome->won ? 1 : 0)};
 }
 
-Canvas compose_battle_hud(const AppState& app, std::uint32_t width, std::uint32_t height) {
-  static const HudContext kNoArt;
-  const HudContext& hud = app.hud ? *app.hud : kNoArt;
+namespace {
+
+// What the HUD shows for the application state.
+HudFrame battle_hud_frame(const AppState& app) {
   HudFrame frame;
   if (app.play) {
     const PlayState& play = *app.play;
@@ -122,7 +129,18 @@ Canvas compose_battle_hud(const AppState& app, std::uint32_t width, std::uint32_
   frame.unit_details = app.unit_details;
   frame.outcome = battle_outcome_shown(app);
   if (app.open_dialog) frame.dialog = &*app.open_dialog;
-  return hud_draw(hud, width, height, frame);
+  return frame;
+}
+
+}  // namespace
+
+Canvas compose_battle_hud(const AppState& app, std::uint32_t width, std::uint32_t height) {
+  return battle_hud_picture(app, width, height);
+}
+
+const Canvas& battle_hud_picture(const AppState& app, std::uint32_t width, std::uint32_t height) {
+  static const HudContext kNoArt;
+  return app.hud_picture.draw(app.hud ? *app.hud : kNoArt, width, height, battle_hud_frame(app));
 }
 
 bool battle_hud_click(AppState& app, ImagePoint point) {

@@ -26,6 +26,9 @@ EndOfBattleOutcome battle_outcome_shown(const AppState& app);
 
 // The HUD picture of the battle view for a W x H overlay.
 Canvas compose_battle_hud(const AppState& app, std::uint32_t width, std::uint32_t height);
+// The same picture, painted again only when what it shows has changed since
+// the last call (the application's HUD picture cache).
+const Canvas& battle_hud_picture(const AppState& app, std::uint32_t width, std::uint32_t height);
 
 // The HUD's share of a click at an overlay point of the battle view: its
 // open windows, the toolbar, the status bar and the overview map. True when

@@ -138,8 +138,12 @@ void game_dialog_click(AppState& app) {
     preferences_dialog_event(app, pointer);
     return;
   }
-  if (dialog_is<dialog_purpose::Network>(purpose) || dialog_is<dialog_purpose::NetChat>(purpose)) {
+  if (dialog_is<dialog_purpose::Network>(purpose)) {
     network_dialog_click(app, pointer.inside, pointer.control.value_or(0), pointer.list_row);
+    return;
+  }
+  if (dialog_is<dialog_purpose::NetChat>(purpose)) {
+    net_chat_click(app, pointer.inside, pointer.control.value_or(0));
     return;
   }
   if (dialog_is<dialog_purpose::VariantFolder>(purpose) || dialog_is<dialog_purpose::VariantList>(purpose)) {

@@ -10,6 +10,7 @@
 #include "app/after_command.h"
 #include "app/battle_start.h"
 #include "app/game_files.h"
+#include "app/help.h"
 #include "app/screen.h"
 
 namespace tolvaran {
@@ -243,7 +244,8 @@ void network_dialog_click(AppState& app, bool inside, std::uint16_t control, std
         break;
       case 102:
       case 103: app.open_dialog->focused_edit = control; break;
-      default: break;  // help (9) comes with the information screens
+      case 9: open_help_contents(app); break;
+      default: break;
     }
   }
   redraw(app);
@@ -406,6 +408,20 @@ void net_chat_confirm(AppState& app) {
   const std::string text(control_text(*app.open_dialog, 107).value_or(""));
   app.open_dialog.reset();
   net_send_chat(app, text);
+  redraw(app);
+}
+
+void net_chat_click(AppState& app, bool inside, std::uint16_t control) {
+  if (!app.open_dialog || !dialog_is<dialog_purpose::NetChat>(app.open_dialog->purpose)) return;
+  if (!inside) {
+    app.open_dialog.reset();
+  } else if (control == 9) {
+    open_help_contents(app);
+  } else if (control == 108) {
+    net_chat_confirm(app);
+  } else if (control == 107) {
+    app.open_dialog->focused_edit = control;
+  }
   redraw(app);
 }
 

@@ -77,6 +77,9 @@ void net_send_chat(AppState& app, std::string_view text);
 // net_chat_confirm takes the typed text, closes the dialog and sends it.
 void open_chat_dialog(AppState& app);
 void net_chat_confirm(AppState& app);
+// A click in the open chat dialog: outside it closes the dialog, its Send
+// button (108) confirms, Help (9) opens the help contents.
+void net_chat_click(AppState& app, bool inside, std::uint16_t control);
 
 // Drops the link: the connection is shut down and closed, the listener or
 // connection attempt given up.

@@ -59,7 +59,8 @@ void leave_battle(AppState& app) {
   } else if (!imported.empty()) {
     chosen = imported.front();
   }
-  if (chosen && app.current_game != GameKind::None && *chosen != app.current_game &&
+  // A campaign goes on in its own game's folder: no switch while one exists.
+  if (chosen && !app.campaign && app.current_game != GameKind::None && *chosen != app.current_game &&
       app.services->switch_game(app, *chosen)) {
     return;
   }

@@ -56,7 +56,7 @@ void render_zoom_level(AppState& app) {
     for (UnitIndex i : game_commanded_units(play.game)) {
       if (const Unit* unit = unit_at(play.game.battle, i)) flagged.push_back(unit->scenario_index);
     }
-    app.canvases[z] = compose_scene(level, frame.units, flagged, frame.debris, frame.missiles, frame.mounts);
+    compose_scene_into(app.canvases[z], level, frame.units, flagged, frame.debris, frame.missiles, frame.mounts);
     battlefield_shade_hexes(app.canvases[z], level, play_highlight_hexes(play), app.palette);
   }
   if (app.presenter && z < app.canvases.size()) app.presenter->update_layer(z, app.canvases[z]);

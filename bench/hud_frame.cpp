@@ -3,9 +3,13 @@
 // window open (unit details, combat results with details, end of game, game
 // overview, army details, message window, overview and tooltip), and the two
 // put together as the GPU shows them; against a plain copy of the frame's
-// bytes. The HUD alone is reported against the same copy.
+// bytes. The HUD alone, the level's picture and the composition are reported
+// against the same copy. BM_HudFrame: the HUD shows what it showed the frame
+// before (the application's HUD picture is kept); BM_HudFrameRepainted: the
+// tooltip moves every frame, so the whole HUD is painted each time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -23,6 +27,33 @@ namespace tolvaran {
 namespace {
 
 using BenchClock = std::chrono::steady_clock;
+
+// The test presenter, except that a level's picture handed to the GPU is not
+// kept: the recording presenter copies every update, which the real one
+// leaves to the GPU.
+class BenchPresenter final : public Presenter {
+ public:
+  BenchPresenter() : inner_(&recording_) {}
+  WindowSize inner_size() const override { return inner_.inner_size(); }
+  double scale_factor() const override { return inner_.scale_factor(); }
+  void set_title(std::string_view title) override { inner_.set_title(title); }
+  void request_redraw() override {}
+  bool add_cursor(std::string_view name, const CursorImage& image) override { return inner_.add_cursor(name, image); }
+  std::uint32_t max_texture_size() const override { return inner_.max_texture_size(); }
+  tl::expected<void, std::string> set_layers(const std::vector<Canvas>& canvases,
+                                             const std::vector<TileDescriptor>& tiles) override {
+    return inner_.set_layers(canvases, tiles);
+  }
+  void update_layer(std::size_t, const Canvas&) override {}
+  void upload_overlay_image(const Canvas* image) override { inner_.upload_overlay_image(image); }
+  void upload_palette(const Palette& palette) override { inner_.upload_palette(palette); }
+  void resize(WindowSize size) override { inner_.resize(size); }
+  void draw(std::size_t, const ViewUniform&, const ViewUniform&) override {}
+
+ private:
+  testing_presenter::Recording recording_;
+  testing_presenter::FakePresenter inner_;
+};
 
 void open_every_window(AppState& app) {
   PlayState& play = *app.play;
@@ -50,25 +81,36 @@ void open_every_window(AppState& app) {
 }
 
 // The frame as the GPU shows it: the overlay where it is not 0, else the
-// level's picture under the view.
+// level's picture under the view (0 off the level). Row by row: the columns
+// off the level copy the overlay, the others choose per pixel.
 void compose_frame(const Canvas& level, const Canvas& overlay, std::int64_t left, std::int64_t top,
                    std::vector<std::uint8_t>& frame) {
   const std::int64_t w = static_cast<std::int64_t>(overlay.width), h = static_cast<std::int64_t>(overlay.height);
   const std::int64_t lw = static_cast<std::int64_t>(level.width), lh = static_cast<std::int64_t>(level.height);
+  const std::int64_t x0 = std::clamp<std::int64_t>(-left, 0, w), x1 = std::clamp<std::int64_t>(lw - left, x0, w);
   for (std::int64_t y = 0; y < h; ++y) {
     const std::int64_t ly = top + y;
     const std::uint8_t* o = overlay.pixels.data() + y * w;
     std::uint8_t* f = frame.data() + y * w;
-    for (std::int64_t x = 0; x < w; ++x) {
-      const std::int64_t lx = left + x;
-      const std::uint8_t under =
-          ly >= 0 && ly < lh && lx >= 0 && lx < lw ? level.pixels[static_cast<std::size_t>(ly * lw + lx)] : 0;
-      f[x] = o[x] != 0 ? o[x] : under;
+    if (ly < 0 || ly >= lh || x0 == x1) {
+      std::memcpy(f, o, static_cast<std::size_t>(w));
+      continue;
     }
+    std::memcpy(f, o, static_cast<std::size_t>(x0));
+    const std::uint8_t* __restrict l = level.pixels.data() + ly * lw + left + x0;
+    const std::uint8_t* __restrict oo = o + x0;
+    std::uint8_t* __restrict ff = f + x0;
+    for (std::int64_t x = 0; x < x1 - x0; ++x) {
+      const std::uint8_t over = oo[x], under = l[x];  // both read: a select the compiler vectorises
+      ff[x] = over != 0 ? over : under;
+    }
+    std::memcpy(f + x1, o + x1, static_cast<std::size_t>(w - x1));
   }
 }
 
-void BM_HudFrame(benchmark::State& state) {
+// repaint: the tooltip moves by a pixel every frame, so the HUD is painted
+// whole each time; else it shows the same as the frame before.
+void hud_frame(benchmark::State& state, bool repaint) {
   testkit::TempFolder root;
   const auto data = testkit::write_game_folder(root.path() / "game");
   auto started = app_start(StartInputs{{data.string(), "PARAIT.SCN"}, [](std::string_view) { return std::nullopt; },
@@ -78,8 +120,10 @@ void BM_HudFrame(benchmark::State& state) {
     return;
   }
   AppState app = std::move(*started);
-  testing_presenter::Recording recording;
-  if (!app_resumed(app, testing_presenter::fake(&recording)) || !app.hud) {
+  const PresenterFactory bench_presenter = []() -> tl::expected<std::unique_ptr<Presenter>, std::string> {
+    return std::make_unique<BenchPresenter>();
+  };
+  if (!app_resumed(app, bench_presenter) || !app.hud) {
     state.SkipWithError("no window");
     return;
   }
@@ -88,8 +132,10 @@ void BM_HudFrame(benchmark::State& state) {
   std::vector<std::uint8_t> frame(std::size_t{view.width} * view.height);
   const std::vector<std::uint8_t> source(frame.size(), 7);
   std::vector<std::uint8_t> copy(frame.size());
-  BenchClock::duration copy_time{}, frame_time{}, hud_time{};
+  BenchClock::duration copy_time{}, frame_time{}, hud_time{}, scene_time{}, compose_time{};
+  std::int32_t tooltip_x = 45;
   for (auto _ : state) {
+    if (repaint) app.hud->tooltip.borrow()->x = tooltip_x = tooltip_x == 45 ? 46 : 45;
     const auto t0 = BenchClock::now();
     std::memcpy(copy.data(), source.data(), source.size());
     benchmark::DoNotOptimize(copy.data());
@@ -98,7 +144,7 @@ void BM_HudFrame(benchmark::State& state) {
     app.rerender[app.zoom_level] = true;
     render_zoom_level(app);
     const auto t2 = BenchClock::now();
-    const Canvas overlay = compose_battle_hud(app, view.width, view.height);
+    const Canvas& overlay = battle_hud_picture(app, view.width, view.height);
     benchmark::DoNotOptimize(overlay.pixels.data());
     const auto t3 = BenchClock::now();
     const ViewCentre c = clamp_view_centre(app, app.view_centre);
@@ -110,12 +156,21 @@ void BM_HudFrame(benchmark::State& state) {
     copy_time += t1 - t0;
     frame_time += t4 - t1;
     hud_time += t3 - t2;
+    scene_time += t2 - t1;
+    compose_time += t4 - t3;
   }
   const double copy_seconds = std::chrono::duration<double>(copy_time).count();
   state.counters["ratio_to_copy"] = std::chrono::duration<double>(frame_time).count() / copy_seconds;
   state.counters["hud_ratio_to_copy"] = std::chrono::duration<double>(hud_time).count() / copy_seconds;
+  state.counters["scene_ratio_to_copy"] = std::chrono::duration<double>(scene_time).count() / copy_seconds;
+  state.counters["compose_ratio_to_copy"] = std::chrono::duration<double>(compose_time).count() / copy_seconds;
 }
+
+void BM_HudFrame(benchmark::State& state) { hud_frame(state, false); }
 BENCHMARK(BM_HudFrame)->Unit(benchmark::kMillisecond);
+
+void BM_HudFrameRepainted(benchmark::State& state) { hud_frame(state, true); }
+BENCHMARK(BM_HudFrameRepainted)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tolvaran

@@ -176,12 +176,15 @@ std::optional<std::uint64_t> map_side_cell(const BattleMap& map, std::int64_t x,
                    kSideRow[static_cast<std::size_t>(side)]);
 }
 
+// A map without a single code (a blank one) answers every cell at once.
 std::span<const std::uint16_t> map_features_at_hex(const BattleMap& map, std::int64_t x, std::int64_t y) {
+  if (map.feature_codes.empty()) return {};
   return cell_view(map, map_hex_cell(map, x, y));
 }
 
 std::span<const std::uint16_t> map_features_at_side(const BattleMap& map, std::int64_t x, std::int64_t y,
                                                     int side) {
+  if (map.feature_codes.empty()) return {};
   return cell_view(map, map_side_cell(map, x, y, side));
 }
 

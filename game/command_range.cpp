@@ -115,36 +115,72 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
   // was reached, so the hexes need not come out in the shared queue order:
   // a step costs 1 or 2, and the hexes waiting at costs g, g + 1 and g + 2
   // are kept in three rolling buckets.
+  //
+  // The search runs over the window with a border of one hex, where the
+  // ground level and the marks of each hex are read once: a hex of the
+  // border, off the map or beyond the range, is never entered (every step
+  // costs at least 1, so a hex outside the window is further than the
+  // range), and a neighbour is an index offset by the column's parity.
+  const std::int64_t pitch = window.cols + 2;
+  const std::size_t padded = static_cast<std::size_t>(pitch * (window.rows + 2));
+  constexpr std::int32_t kBorder = -100;  // no level is within 1 of it
+  std::vector<std::int32_t> level(padded, kBorder);
+  std::vector<std::uint8_t> marks(padded, 0);
+  std::vector<std::int64_t> reached(padded, -1);
+  // Calls `f(window index, padded index, hex)` for every window hex.
+  const auto for_each_cell = [&](auto&& f) {
+    for (std::int64_t r = 0; r < window.rows; ++r) {
+      for (std::int64_t c = 0; c < window.cols; ++c) {
+        f(static_cast<std::size_t>(c + r * window.cols), static_cast<std::size_t>(c + 1 + (r + 1) * pitch),
+          Hex{static_cast<std::int32_t>(window.col0 + c), static_cast<std::int32_t>(window.row0 + r)});
+      }
+    }
+  };
+  for_each_cell([&](std::size_t i, std::size_t p, Hex hex) {
+    level[p] = level_at(map, hex);
+    marks[p] = standing[i];
+  });
+  std::array<std::int64_t, 6> even_offsets{}, odd_offsets{};
+  for (std::size_t s = 0; s < 6; ++s) {
+    even_offsets[s] = kEvenColumnSteps[s].dc + kEvenColumnSteps[s].dr * pitch;
+    odd_offsets[s] = kOddColumnSteps[s].dc + kOddColumnSteps[s].dr * pitch;
+  }
+  const std::size_t start_at = static_cast<std::size_t>(start.col - window.col0 + 1 + (start.row - window.row0 + 1) * pitch);
+  reached[start_at] = 0;
   std::array<std::vector<std::size_t>, 3> buckets;
-  buckets[0].push_back(*window.index(start));
+  for (auto& bucket : buckets) bucket.reserve(cells);
+  buckets[0].push_back(start_at);
   std::size_t waiting = 1;
   for (std::int64_t g = 0; waiting > 0; ++g) {
     std::vector<std::size_t>& bucket = buckets[static_cast<std::size_t>(g % 3)];
     // Every push below goes to another bucket, so this one stays put.
-    for (const std::size_t xi : bucket) {
-      if (cost[xi] < g) continue;  // reached more cheaply since
-      const Hex x = window.hex_at(xi);
-      if (x != start && (standing[xi] & (kOwn | kSkirmisher | kZone)) == kZone) continue;
-      const std::int32_t level_x = level_at(map, x);
-      for (int s = 0; s < 6; ++s) {
-        const auto t = hex_neighbour(x, s);
-        if (!t || !hex_on_map(map, *t)) continue;
-        if (closed_sides && has_code(map_features_at_side(map, x.col, x.row, s), feature::kSideClosed)) continue;
-        const std::int32_t diff = std::abs(level_x - level_at(map, *t));
-        if (diff > 1) continue;
+    for (const std::size_t xp : bucket) {
+      if (reached[xp] < g) continue;  // reached more cheaply since
+      if (xp != start_at && (marks[xp] & (kOwn | kSkirmisher | kZone)) == kZone) continue;
+      const std::int64_t c = static_cast<std::int64_t>(xp) % pitch - 1 + window.col0;
+      const std::array<std::int64_t, 6>& offsets = (c & 1) ? odd_offsets : even_offsets;
+      const std::int32_t level_x = level[xp];
+      for (std::size_t s = 0; s < 6; ++s) {
+        const std::size_t tp = static_cast<std::size_t>(static_cast<std::int64_t>(xp) + offsets[s]);
+        const std::int32_t diff = std::abs(level_x - level[tp]);
+        if (diff > 1) continue;  // also every border hex
         const std::int64_t n = g + 1 + diff;
         if (n > range) continue;
-        const std::size_t ti = *window.index(*t);
-        if (standing[ti] & kEnemy) continue;
-        if (cost[ti] >= 0 && cost[ti] <= n) continue;
-        cost[ti] = n;
-        buckets[static_cast<std::size_t>(n % 3)].push_back(ti);
+        if (marks[tp] & kEnemy) continue;
+        if (reached[tp] >= 0 && reached[tp] <= n) continue;
+        if (closed_sides) {
+          const std::int64_t r = static_cast<std::int64_t>(xp) / pitch - 1 + window.row0;
+          if (has_code(map_features_at_side(map, c, r, static_cast<int>(s)), feature::kSideClosed)) continue;
+        }
+        reached[tp] = n;
+        buckets[static_cast<std::size_t>(n % 3)].push_back(tp);
         ++waiting;
       }
     }
     waiting -= bucket.size();
     bucket.clear();
   }
+  for_each_cell([&](std::size_t i, std::size_t p, Hex) { cost[i] = reached[p]; });
   return out;
 }
 
@@ -176,23 +212,28 @@ std::vector<UnitIndex> leader_command_units(const Battle& battle, const BattleMa
   const bool closed_sides = map_has_closed_sides(map);
   const RangeWindow range = range_window_search(battle, map, leader, zones, closed_sides);
 
+  // Another leader's range is searched only when a unit of its group stands
+  // outside this leader's range.
   struct SubRange {
+    UnitIndex leader;
     std::int16_t group;
-    RangeWindow range;
+    std::optional<RangeWindow> range;
   };
   std::vector<SubRange> subs;
   for (UnitIndex i = 0; i < battle.units.size(); ++i) {
     const Unit& m = battle.units[i];
     if (i == leader || !m.is_leader || !status_on_map(m.status) || m.army != l.army) continue;
-    if (unit_in_range(m, range)) subs.push_back({m.group, range_window_search(battle, map, i, zones, closed_sides)});
+    if (unit_in_range(m, range)) subs.push_back({i, m.group, std::nullopt});
   }
 
   for (UnitIndex i = 0; i < battle.units.size(); ++i) {
     const Unit& u = battle.units[i];
     if (u.is_leader || !status_on_map(u.status) || u.army != l.army) continue;
     const bool commanded =
-        unit_in_range(u, range) || std::any_of(subs.begin(), subs.end(), [&](const SubRange& sub) {
-          return sub.group == u.group && unit_in_range(u, sub.range);
+        unit_in_range(u, range) || std::any_of(subs.begin(), subs.end(), [&](SubRange& sub) {
+          if (sub.group != u.group) return false;
+          if (!sub.range) sub.range = range_window_search(battle, map, sub.leader, zones, closed_sides);
+          return unit_in_range(u, *sub.range);
         });
     if (commanded) result.push_back(i);
   }
@@ -239,6 +280,7 @@ std::vector<UnitIndex> game_commanded_units(const Game& game) {
   std::vector<UnitIndex> result;
   // A command list left over from an ended activation commands nobody.
   if (!game_active_leader(game)) return result;
+  result.reserve(game.command_list.size());
   for (UnitIndex i : game.command_list) {
     if (!triarii_held(game, i)) result.push_back(i);
   }

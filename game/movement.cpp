@@ -104,8 +104,9 @@ bool in_enemy_zoc_scoped(const UnitScope& scope, const BattleMap& map, std::uint
     const Unit& u = battle.units[i];
     if (u.army == army || u.status != UnitStatus::InPlay) return false;
     // A zone reaches only the neighbours of the unit's hexes, and the second
-    // hex neighbours the primary one.
-    if (hex_distance(u.hex(), hex) > 2) return false;
+    // hex neighbours the primary one (a distance of at least the columns
+    // between them).
+    if (std::abs(std::int64_t{u.col} - hex.col) > 2 || hex_distance(u.hex(), hex) > 2) return false;
     return zoc_reaches(battle, map, u, hex);
   });
 }
@@ -510,22 +511,37 @@ std::vector<Hex> movement_reach(const Battle& battle, const BattleMap& map, Unit
   const Unit& u = *up;
   const Hex start = u.hex();
 
-  // Enemies on the map within reach of the search, in index order.
-  const std::int64_t reach = std::max<std::int64_t>(budget, 0) + 2;
-  std::vector<Hex> enemies;
+  // No step leaves a hex off the map: a start off it reaches nothing else.
+  if (!hex_on_map(map, start)) {
+    result.push_back(start);
+    return result;
+  }
+  // Every step costs at least 1, so the search stays within `budget` of the
+  // start. Marked once on that window: hexes next to an enemy on the map
+  // (never entered) and hexes another unit that is not eliminated stands on
+  // (reached, but not given).
+  const SearchWindow window(map, start, std::max<std::int64_t>(budget, 0));
+  constexpr std::uint8_t kNearEnemy = 1, kHeld = 2;
+  std::vector<std::uint8_t> marks(window.size(), 0);
   for (const Unit& other : battle.units) {
-    if (other.army != u.army && status_on_map(other.status) && hex_distance(start, other.hex()) <= reach) {
-      enemies.push_back(other.hex());
+    if (&other == &u || other.status == UnitStatus::Eliminated) continue;
+    if (const auto at = window.index(other.hex())) marks[*at] |= kHeld;
+    if (other.army == u.army || !status_on_map(other.status) || !window.near(other.hex(), 1)) continue;
+    if (const auto at = window.index(other.hex())) marks[*at] |= kNearEnemy;
+    for (int s = 0; s < 6; ++s) {
+      const auto n = hex_neighbour(other.hex(), s);
+      if (!n) continue;
+      if (const auto at = window.index(*n)) marks[*at] |= kNearEnemy;
     }
   }
 
-  std::map<Hex, std::int64_t> best{{start, 0}};
+  WindowCosts best(window);
+  best.cost[*window.index(start)] = 0;
   HexSearchQueue queue;
   queue.push({0, start});
   while (const auto entry = hex_search_next(queue, best)) {
     const Hex x = entry->hex;
     const std::int64_t g = entry->cost;
-    if (!hex_on_map(map, x)) continue;  // only the start can be off the map
     for (int s = 0; s < 6; ++s) {
       const auto t = hex_neighbour(x, s);
       if (!t || !hex_on_map(map, *t)) continue;
@@ -534,25 +550,19 @@ std::vector<Hex> movement_reach(const Battle& battle, const BattleMap& map, Unit
       if (diff > 1) continue;
       const std::int64_t n = g + 1 + diff;
       if (n > budget) continue;
-      const bool near_enemy =
-          std::any_of(enemies.begin(), enemies.end(), [&](Hex e) { return hex_distance(e, *t) <= 1; });
-      if (near_enemy) continue;
-      const auto it = best.find(*t);
-      if (it != best.end() && it->second <= n) continue;
-      best[*t] = n;
+      const std::size_t t_at = *window.index(*t);  // within `budget` of the start
+      if (marks[t_at] & kNearEnemy) continue;
+      if (best.cost[t_at] >= 0 && best.cost[t_at] <= n) continue;
+      best.cost[t_at] = n;
       queue.push({n, *t});
     }
   }
 
-  for (const auto& entry : best) {
-    const Hex hex = entry.first;
-    if (hex == start) continue;
-    const bool held = std::any_of(battle.units.begin(), battle.units.end(), [&](const Unit& other) {
-      return &other != &u && other.status != UnitStatus::Eliminated && other.hex() == hex;
-    });
-    if (!held) result.push_back(hex);
-  }
-  result.push_back(start);  // `best` is ordered by column, then row
+  window.for_each_in_hex_order([&](std::size_t i) {
+    const Hex hex = window.hex_at(i);
+    if (best.cost[i] >= 0 && hex != start && !(marks[i] & kHeld)) result.push_back(hex);
+  });
+  result.push_back(start);
   return result;
 }
 

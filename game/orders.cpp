@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <deque>
 #include <limits>
 
@@ -412,8 +413,11 @@ OrderStepResult order_step(Battle& battle, const BattleMap& map, UnitIndex unit,
     }
 
     // Reaction fire: every firer is chosen before any of them fires.
+    // A firer stands next to the mover, so within a column of it.
     std::vector<UnitIndex> firers;
+    const std::int64_t mover_col = battle.units[unit].col;
     for (UnitIndex i = 0; i < battle.units.size(); ++i) {
+      if (std::abs(battle.units[i].col - mover_col) > 1) continue;
       if (reaction_fire_check(battle, map, unit, i)) firers.push_back(i);
     }
     for (const UnitIndex f : firers) {

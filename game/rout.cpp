@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 #include <span>
 
@@ -33,20 +34,27 @@ bool contains(const std::vector<Hex>& hexes, Hex hex) {
 
 // Flight directions (side codes) toward a retreat edge, and on the 2nd, 4th,
 // ... step.
-std::vector<int> flight_directions(std::uint8_t edge, std::int32_t step) {
+struct FlightDirections {
+  std::array<int, 4> codes{};
+  std::size_t count = 0;
+  const int* begin() const { return codes.data(); }
+  const int* end() const { return codes.data() + count; }
+};
+
+FlightDirections flight_directions(std::uint8_t edge, std::int32_t step) {
   const bool odd = step % 2 == 1;
   switch (edge) {
-    case 1: return {1, 8, 2};
-    case 3: return odd ? std::vector<int>{4, 2, 1, 5} : std::vector<int>{2, 4, 1, 5};
-    case 5: return {5, 6, 4};
-    case 7: return odd ? std::vector<int>{6, 8, 1, 5} : std::vector<int>{8, 6, 1, 5};
+    case 1: return {{1, 8, 2, 0}, 3};
+    case 3: return odd ? FlightDirections{{4, 2, 1, 5}, 4} : FlightDirections{{2, 4, 1, 5}, 4};
+    case 5: return {{5, 6, 4, 0}, 3};
+    case 7: return odd ? FlightDirections{{6, 8, 1, 5}, 4} : FlightDirections{{8, 6, 1, 5}, 4};
     default: return {};
   }
 }
 
 // The first other unit on the map, in index order, covering the hex.
-std::optional<UnitIndex> occupant(const Battle& battle, UnitIndex except, Hex hex) {
-  return find_unit_covering(battle, hex, CoverStatus::OnMap, [&](UnitIndex i) { return i != except; });
+std::optional<UnitIndex> occupant(const UnitScope& scope, UnitIndex except, Hex hex) {
+  return find_unit_covering(scope, hex, CoverStatus::OnMap, [&](UnitIndex i) { return i != except; });
 }
 
 // The flight of a unit that is not an elephant, with the disruption of
@@ -70,8 +78,8 @@ void rout_flight(Game& game, UnitIndex unit, std::int32_t hexes) {
   for (UnitIndex i = 0; i < units.size(); ++i) {
     Unit& f = units[i];
     if (i == unit || f.army != army || f.is_leader) continue;
-    const auto hexes_of = unit_hexes(f);
-    if (std::none_of(hexes_of.begin(), hexes_of.end(), [&](Hex h) { return contains(swept, h); })) continue;
+    const auto second = unit_second_hex(f);
+    if (!contains(swept, f.hex()) && !(second && contains(swept, *second))) continue;
     if (f.status == UnitStatus::Routed) {
       f.status = UnitStatus::Eliminated;
       game.events.push_back(EliminatedEvent{i, f.hex(), f.facing});
@@ -249,8 +257,17 @@ RoutPath rout_move(const Battle& battle, const BattleMap& map, UnitIndex unit, s
   std::int32_t steps = 0;
   std::int64_t target = hexes;
   bool grown = false;
+  std::vector<UnitIndex> nearby;
   while (steps < target) {
-    const std::vector<int> directions = flight_directions(u.retreat_edge, steps);
+    // What stands on a hex the step looks at (a neighbour of `here`), or
+    // holds it in a zone, stands within 2 hexes of that hex.
+    nearby.clear();
+    for (UnitIndex i = 0; i < battle.units.size(); ++i) {
+      const Unit& o = battle.units[i];
+      if (std::abs(std::int64_t{o.col} - here.col) <= 3 && hex_distance(o.hex(), here) <= 3) nearby.push_back(i);
+    }
+    const UnitScope scope(battle, nearby);
+    const FlightDirections directions = flight_directions(u.retreat_edge, steps);
     // The first choice is a free hex out of enemy zones; failing that, a
     // friend's hex out of them; failing that, any friend's hex. The first
     // pass looks at every direction it passes over, so the later ones only
@@ -272,11 +289,11 @@ RoutPath rout_move(const Battle& battle, const BattleMap& map, UnitIndex unit, s
         return result;
       }
       if (!step_allowed(map, cls, here, *side_index_of_code(code))) continue;
-      const auto holder = occupant(battle, unit, *n);
+      const auto holder = occupant(scope, unit, *n);
       const bool friend_there = holder && battle.units[*holder].army == u.army;
       // An enemy's hex is never taken, zone or not.
       if (holder && !friend_there) continue;
-      const bool zone = in_enemy_zoc(battle, map, u.army, *n);
+      const bool zone = in_enemy_zoc(scope, map, u.army, *n);
       if (!holder && !zone) {
         accepted = *n;
         break;
@@ -303,7 +320,7 @@ RoutPath rout_move(const Battle& battle, const BattleMap& map, UnitIndex unit, s
                hex_distance(o.hex(), *accepted) == 1;
       });
       if (enemy_leader) ++target;
-      if (occupant(battle, unit, *accepted)) ++target;
+      if (occupant(scope, unit, *accepted)) ++target;
     }
   }
   return result;

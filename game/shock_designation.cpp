@@ -1,6 +1,7 @@
 #include "game/shock_designation.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "formats/unit_types.h"
 #include "game/movement.h"
@@ -36,8 +37,11 @@ std::vector<UnitIndex> unit_front_enemies(const Game& game, UnitIndex unit) {
       if (const auto n = hex_neighbour(h, side)) front_hexes.push_back(*n);
     }
   }
+  // A front hex lies within 2 hexes of the unit's hex, and a unit's second
+  // hex next to its own: a unit further than 3 columns away covers none.
   const auto& units = game.battle.units;
   for (UnitIndex j = 0; j < units.size(); ++j) {
+    if (std::abs(std::int64_t{units[j].col} - u->col) > 3) continue;
     if (enemy_troop_in_hexes(units, unit, front_hexes, j)) out.push_back(j);
   }
   return out;

@@ -1,6 +1,7 @@
 #include "game/shock_resolution.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <string_view>
 
@@ -198,9 +199,16 @@ bool attackers_engaged(const Battle& battle, const BattleMap& map, std::span<con
           (type_class(e) == kSkirmisher && !is_third_legion(e))) {
         continue;
       }
-      const auto zone = unit_zoc_hexes(battle, map, j);
+      // A zone reaches only the neighbours of the unit's hexes, and the
+      // second hex neighbours the primary one: no further than 2 columns.
+      if (std::none_of(hexes.begin(), hexes.end(), [&](const Hex& h) {
+            return std::abs(std::int64_t{h.col} - e.col) <= 2;
+          })) {
+        continue;
+      }
+      const ZocReach zone = unit_zoc_reach(battle, map, e);
       for (const Hex& h : hexes) {
-        if (std::find(zone.begin(), zone.end(), h) != zone.end()) return true;
+        if (std::find(zone.view().begin(), zone.view().end(), h) != zone.view().end()) return true;
       }
     }
   }

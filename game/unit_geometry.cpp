@@ -1,17 +1,45 @@
 #include "game/unit_geometry.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 
 #include "formats/unit_types.h"
 #include "game/unit_cover.h"
 
 namespace tolvaran {
 
-std::optional<Hex> unit_second_hex(const Unit& unit) {
-  if (unit.unit_type >= kUnitTypeCount || !unit_type_is_phalanx(static_cast<UnitTypeId>(unit.unit_type))) {
-    return std::nullopt;
+namespace {
+
+// Which types stand on two hexes, and the side index each facing (taken
+// modulo 8) points across, -1 for none: the rules ask for a unit's second
+// hex on every step of every search.
+struct SecondHexTables {
+  std::array<bool, kUnitTypeCount> two_hex{};
+  std::array<int, 8> side{};
+  SecondHexTables() {
+    for (UnitTypeId id = 0; id < kUnitTypeCount; ++id) two_hex[id] = unit_type_is_phalanx(id);
+    for (int facing = 0; facing < 8; ++facing) {
+      int code = (facing + 8 + 2) % 8;
+      if (code == 0) code = 8;
+      side[static_cast<std::size_t>(facing)] = side_index_of_code(code).value_or(-1);
+    }
   }
-  return hex_neighbour_for_facing(unit.col, unit.row, unit.facing);
+};
+
+const SecondHexTables& second_hex_tables() {
+  static const SecondHexTables tables;
+  return tables;
+}
+
+}  // namespace
+
+std::optional<Hex> unit_second_hex(const Unit& unit) {
+  const SecondHexTables& t = second_hex_tables();
+  if (unit.unit_type >= kUnitTypeCount || !t.two_hex[unit.unit_type]) return std::nullopt;
+  const int side = t.side[unit.facing % 8];
+  if (side < 0) return std::nullopt;
+  return hex_neighbour(unit.hex(), side);
 }
 
 std::vector<Hex> unit_hexes(const Unit& unit) {
@@ -50,6 +78,10 @@ bool enemy_troop_in_hexes(std::span<const Unit> units, UnitIndex reference, std:
     return false;
   }
   if (std::find(hexes.begin(), hexes.end(), u.hex()) != hexes.end()) return true;
+  // The second hex neighbours the primary one.
+  if (std::none_of(hexes.begin(), hexes.end(), [&](Hex h) { return std::abs(std::int64_t{h.col} - u.col) <= 1; })) {
+    return false;
+  }
   const auto second = unit_second_hex(u);
   return second && std::find(hexes.begin(), hexes.end(), *second) != hexes.end();
 }

@@ -334,13 +334,15 @@ void battlefield_shade_hexes(Canvas& canvas, const Battlefield& battlefield, con
     for (std::int64_t dy = -a; dy <= a; ++dy) {
       const std::int64_t y = centre->y + dy;
       if (y < 0 || static_cast<std::uint64_t>(y) >= canvas.height) continue;
-      for (std::int64_t dx = -w; dx <= w; ++dx) {
-        const std::int64_t x = centre->x + dx;
-        if (x < 0 || static_cast<std::uint64_t>(x) >= canvas.width) continue;
-        if (std::abs(dy) * w > a * w - ((std::abs(dx) * a) >> 1)) continue;
-        std::uint8_t& pixel = canvas.pixels[static_cast<std::size_t>(y) * canvas.width + static_cast<std::size_t>(x)];
-        pixel = table[pixel];
-      }
+      // The row's pixels are those with (|dx| a) >> 1 <= r, that is
+      // |dx| a <= 2 r + 1: one span about the centre, cut to the canvas.
+      const std::int64_t r = a * w - std::abs(dy) * w;
+      if (r < 0) continue;
+      const std::int64_t reach = std::min(w, (2 * r + 1) / a);
+      const std::int64_t x0 = std::max<std::int64_t>(centre->x - reach, 0);
+      const std::int64_t x1 = std::min<std::int64_t>(centre->x + reach, static_cast<std::int64_t>(canvas.width) - 1);
+      std::uint8_t* row = canvas.pixels.data() + static_cast<std::size_t>(y) * canvas.width;
+      for (std::int64_t x = x0; x <= x1; ++x) row[x] = table[row[x]];
     }
   }
 }

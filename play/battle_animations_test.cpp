@@ -292,5 +292,49 @@ TEST(Animations, ShadingDarkensTheHexesThroughTheFourthRemapTable) {
   EXPECT_EQ(canvas.pixels[0], 10);
 }
 
+// Each row of a hex is shaded as one span: the same pixels as testing the
+// hex's shape pixel by pixel, at every zoom, for hexes cut by the canvas's
+// edges and hexes that overlap (shaded twice).
+TEST(Animations, ShadedSpansEqualTheShapeTestedPixelByPixel) {
+  PlayState play = two_units();
+  Palette palette;
+  palette.remaps.resize(4);
+  for (int i = 0; i < 256; ++i) palette.remaps[3][static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i + 1);
+  for (std::uint8_t zoom = 0; zoom < 3; ++zoom) {
+    Battlefield level = level_of(play);
+    level.view.zoom = zoom;
+    std::vector<Hex> hexes;
+    for (std::int32_t col = -1; col < 9; ++col) {
+      for (std::int32_t row = -1; row < 9; row += 2) hexes.push_back({col, row});
+    }
+    hexes.push_back({3, 3});
+    const std::int64_t a = std::int64_t{32} >> zoom, w = (std::int64_t{64} >> zoom) + 1;
+    for (const auto& [cw, ch] : {std::pair{std::uint64_t{90}, std::uint64_t{70}}, {400, 300}, {1500, 1500}}) {
+      Canvas got{std::vector<std::uint8_t>(cw * ch, 10), cw, ch};
+      Canvas want = got;
+      battlefield_shade_hexes(got, level, hexes, palette);
+      for (const Hex& hex : hexes) {
+        if (hex.col < 0 || hex.row < 0) continue;
+        const auto c = hex_to_pixel(level.map, level.view, static_cast<std::uint64_t>(hex.col),
+                                    static_cast<std::uint64_t>(hex.row));
+        if (!c) continue;
+        for (std::int64_t dy = -a; dy <= a; ++dy) {
+          for (std::int64_t dx = -w; dx <= w; ++dx) {
+            const std::int64_t x = c->x + dx, y = c->y + dy;
+            if (x < 0 || y < 0 || x >= static_cast<std::int64_t>(cw) || y >= static_cast<std::int64_t>(ch)) continue;
+            if (std::abs(dy) * w > a * w - ((std::abs(dx) * a) >> 1)) continue;
+            std::uint8_t& p = want.pixels[static_cast<std::size_t>(y) * cw + static_cast<std::size_t>(x)];
+            p = palette.remaps[3][p];
+          }
+        }
+      }
+      ASSERT_EQ(got, want) << int{zoom} << " " << cw << " x " << ch;
+      if (cw == 1500) {
+        EXPECT_NE(got, (Canvas{std::vector<std::uint8_t>(cw * ch, 10), cw, ch}));  // hexes shaded
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tolvaran

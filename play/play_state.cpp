@@ -27,6 +27,19 @@ void print_line(std::string_view text) {
 
 const Unit& unit_of(const PlayState& play, UnitIndex index) { return play.game.battle.units.at(index); }
 
+std::string status_line(const StatusParts& parts) {
+  std::string command_points;
+  if (parts.command_points) {
+    command_points = fmt::format(" Com {}/{}", parts.command_points->first, parts.command_points->second);
+  }
+  std::string selected;
+  if (parts.has_selection) {
+    selected = fmt::format(" | {} MP {} hits {}/{}", parts.selected_name, parts.movement_left, parts.cohesion_hits,
+                           parts.troop_quality);
+  }
+  return fmt::format("Turn {} {}{}{} | {}", parts.turn, parts.leader, command_points, selected, parts.message);
+}
+
 void log_turn_line(PlayState& play) {
   play_log_line(play, fmt::format("--- Turn #{} ---", play.game.activation.turn + 1));
 }
@@ -121,40 +134,72 @@ void play_apply_command(PlayState& play, const Command& command) {
 
 void play_replay_commands(PlayState& play, const CommandLog& commands) {
   const bool was_replaying = std::exchange(play.replaying, true);
-  for (const Command& command : commands) {
-    play_apply_command(play, command);
+  // An undo step is dropped for certain by the next finish of an activation
+  // (which empties the stack, or finds the battle already over, and so
+  // emptied) unless an undo comes first: such a step need not copy the game.
+  std::vector<bool> dropped(commands.size(), false);
+  bool finish_next = false;
+  for (std::size_t i = commands.size(); i-- > 0;) {
+    dropped[i] = finish_next;
+    if (commands[i].kind == CommandKind::FinishActivation) finish_next = true;
+    if (commands[i].kind == CommandKind::Undo) finish_next = false;
+  }
+  std::vector<AnimationItem> items;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    play.undo_snapshot_dropped = dropped[i];
+    play_apply_command(play, commands[i]);
     play_narrate_events(play);
-    std::vector<AnimationItem> items = std::move(play.animations);
+    items.swap(play.animations);
     play.animations.clear();
     for (const AnimationItem& item : items) play_apply_animation(play, item);
+    items.clear();
   }
+  play.undo_snapshot_dropped = false;
   play.replaying = was_replaying;
+  if (play.log.size() > kPlayLogLines) play.log.erase(play.log.begin(), play.log.end() - kPlayLogLines);
+  if (play.pending_status) {
+    play.status = status_line(*play.pending_status);
+    play.pending_status.reset();
+  }
   play.sounds.clear();
   play.dialog_events.clear();
 }
 
 void play_set_status(PlayState& play, std::string_view message) {
+  StatusParts now;
+  if (play.replaying && !play.pending_status) play.pending_status.emplace();
+  StatusParts& parts = play.replaying ? *play.pending_status : now;
   const Game& game = play.game;
-  const std::uint16_t turn = static_cast<std::uint16_t>(game.activation.turn + 1);
-  const std::string leader = play.active_leader ? unit_of(play, *play.active_leader).name : std::string("-");
-  std::string command_points;
+  parts.turn = static_cast<std::uint16_t>(game.activation.turn + 1);
+  parts.leader = play.active_leader ? unit_of(play, *play.active_leader).name : std::string("-");
+  parts.command_points.reset();
   if (game.order_state.phase != OrderPhase::NoLeader) {
-    command_points = fmt::format(" Com {}/{}", game.order_state.points - game.order_state.used,
-                                 game.order_state.points);
+    parts.command_points.emplace(game.order_state.points - game.order_state.used, game.order_state.points);
   }
-  std::string selected;
+  parts.has_selection = play.selection.has_value();
   if (play.selection) {
     const Unit& unit = unit_of(play, *play.selection);
-    selected = fmt::format(" | {} MP {} hits {}/{}", unit.name, unit.movement_left, unit.cohesion_hits,
-                           unit.troop_quality);
+    parts.selected_name = unit.name;
+    parts.movement_left = unit.movement_left;
+    parts.cohesion_hits = unit.cohesion_hits;
+    parts.troop_quality = unit.troop_quality;
   }
-  play.status = fmt::format("Turn {} {}{}{} | {}", turn, leader, command_points, selected, message);
-  if (!play.replaying) print_line(message);
+  parts.message = message;
+  if (play.replaying) return;
+  play.status = status_line(parts);
+  print_line(message);
 }
 
 void play_log_line(PlayState& play, std::string line) {
   play.log.push_back(std::move(line));
-  if (play.log.size() > kPlayLogLines) play.log.erase(play.log.begin(), play.log.end() - kPlayLogLines);
+  // A replay drops the old lines in batches, and the last lines at its end.
+  const std::size_t most = play.replaying ? 2 * kPlayLogLines : kPlayLogLines;
+  if (play.log.size() > most) play.log.erase(play.log.begin(), play.log.end() - kPlayLogLines);
+}
+
+Game play_undo_snapshot(const PlayState& play) {
+  if (play.replaying && play.undo_snapshot_dropped) return Game{};
+  return play.game;
 }
 
 void play_push_undo(PlayState& play, UnitIndex actor, Game snapshot) {

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -75,6 +76,20 @@ using DialogEvent =
 // The most lines the message log keeps.
 inline constexpr std::size_t kPlayLogLines = 100;
 
+// What the status line is made of, taken when a status is set: a replay
+// keeps only the last one and writes the line once, at its end.
+struct StatusParts {
+  std::uint16_t turn = 0;
+  std::string leader;  // "-" without an active leader
+  std::optional<std::pair<std::int32_t, std::int32_t>> command_points;  // left, of
+  std::string selected_name;
+  bool has_selection = false;
+  std::int32_t movement_left = 0;
+  std::int32_t cohesion_hits = 0;
+  std::uint16_t troop_quality = 0;
+  std::string message;
+};
+
 // The most computer leaders that play within one command.
 inline constexpr std::size_t kComputerLeadersPerCommand = 1000;
 
@@ -109,8 +124,12 @@ struct PlayState {
   bool all_computer = false;  // computer leaders play one per computer step
   bool battle_over = false;
   // While a saved log is replayed: the status lines and the computer's
-  // reports are not printed again.
+  // reports are not printed again, the status line is written once at the
+  // end from the last status set, and undo steps that a later command of
+  // the log is sure to drop before any undo keep no copy of the game.
   bool replaying = false;
+  bool undo_snapshot_dropped = false;
+  std::optional<StatusParts> pending_status;
 };
 
 // A new battle from its game, its computer sides and the deploy request.
@@ -132,6 +151,9 @@ void play_set_status(PlayState& play, std::string_view message);
 // Appends a line to the message log, which keeps the last 100.
 void play_log_line(PlayState& play, std::string line);
 
+// The game as an undo step keeps it: a copy of the game, or an empty game
+// while a replay knows that the step is dropped before any undo.
+Game play_undo_snapshot(const PlayState& play);
 // Pushes an undo step; a step of another actor first empties the stack.
 void play_push_undo(PlayState& play, UnitIndex actor, Game snapshot);
 // Logs an undo command and undoes the newest step; false when there is none.

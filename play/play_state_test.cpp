@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "game/activation.h"
 #include "game/end_activation.h"
 #include "testkit/ai/ai_files.h"
+#include "game/command_range.h"
+#include "play/battle_animations.h"
+#include "play/unit_orders.h"
 #include "testkit/game/battle_builder.h"
+#include "testkit/game/scripted_battle.h"
 
 namespace tolvaran {
 namespace {
@@ -360,6 +366,113 @@ TEST(PlayReplay, ReplayingTheLogGivesTheSameBattleWithoutSoundsOrDialogs) {
   EXPECT_EQ(replayed.status, live.status);
   EXPECT_TRUE(replayed.sounds.empty());
   EXPECT_TRUE(replayed.dialog_events.empty());
+}
+
+// The ordinary way: each command applied, narrated and its animations
+// applied, as a battle on screen does.
+void apply_one_by_one(PlayState& play, const CommandLog& commands) {
+  for (const Command& c : commands) {
+    play_apply_command(play, c);
+    play_narrate_events(play);
+    for (const AnimationItem& item : std::exchange(play.animations, {})) play_apply_animation(play, item);
+  }
+  play.sounds.clear();
+  play.dialog_events.clear();
+}
+
+void expect_same_play(const PlayState& fast, const PlayState& each) {
+  EXPECT_EQ(fast.game, each.game);
+  EXPECT_EQ(fast.commands, each.commands);
+  EXPECT_EQ(fast.log, each.log);
+  EXPECT_EQ(fast.status, each.status);
+  EXPECT_EQ(fast.selection, each.selection);
+  EXPECT_EQ(fast.active_leader, each.active_leader);
+  EXPECT_EQ(fast.winner, each.winner);
+  EXPECT_EQ(fast.battle_over, each.battle_over);
+  EXPECT_EQ(fast.warned_leader, each.warned_leader);
+  EXPECT_EQ(fast.combat_results, each.combat_results);
+  EXPECT_EQ(fast.displays, each.displays);
+  EXPECT_EQ(fast.shown_masks, each.shown_masks);
+  EXPECT_EQ(fast.target_masks, each.target_masks);
+  EXPECT_EQ(fast.still_drawn, each.still_drawn);
+  EXPECT_EQ(fast.seed, each.seed);
+  EXPECT_EQ(fast.target_mode, each.target_mode);
+  EXPECT_EQ(fast.backward_mode, each.backward_mode);
+  ASSERT_EQ(fast.undo.size(), each.undo.size());
+  for (std::size_t i = 0; i < fast.undo.size(); ++i) {
+    EXPECT_EQ(fast.undo[i].actor, each.undo[i].actor) << i;
+    EXPECT_TRUE(fast.undo[i].snapshot == each.undo[i].snapshot) << i;
+  }
+  EXPECT_EQ(play_highlight_hexes(fast), play_highlight_hexes(each));
+}
+
+// A log made by playing the battle with random clicks near the active
+// command's units, undos, turns, about faces and finishes, from a seed.
+CommandLog random_play(const Game& start, std::uint32_t seed, std::size_t length) {
+  PlayState play = play_state_new(start, {}, false);
+  play.commands.clear();
+  const auto next = [&](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (std::size_t i = 0; i < length && !play.battle_over; ++i) {
+    const std::vector<UnitIndex> commanded = game_commanded_units(play.game);
+    const std::uint32_t pick = next(20);
+    Command c{CommandKind::FinishActivation, static_cast<std::uint8_t>(next(2)), 0, 0};
+    if (pick < 12 && !commanded.empty()) {
+      const Unit& u = play.game.battle.units[commanded[next(static_cast<std::uint32_t>(commanded.size()))]];
+      const bool near = pick < 4;
+      c = Command{CommandKind::HexClick, static_cast<std::uint8_t>(next(8) == 0),
+                  u.col + (near ? 0 : static_cast<std::int32_t>(next(7)) - 3),
+                  u.row + (near ? 0 : static_cast<std::int32_t>(next(7)) - 3)};
+    } else if (pick < 15) {
+      c = Command{CommandKind::Undo, 0, 0, 0};
+    } else if (pick < 17) {
+      c = Command{pick == 15 ? CommandKind::Turn : CommandKind::AboutFace, static_cast<std::uint8_t>(next(2)), 0, 0};
+    } else if (pick == 17) {
+      c = Command{CommandKind::BackwardMovement, 0, 0, 0};
+    }
+    play_apply_command(play, c);
+    play_narrate_events(play);
+    for (const AnimationItem& item : std::exchange(play.animations, {})) play_apply_animation(play, item);
+  }
+  return play.commands;
+}
+
+TEST(PlayReplay, FastReplayEqualsApplyingEachCommand) {
+  struct Case {
+    std::int32_t size;
+    int units;
+    GameKind kind;
+    std::uint32_t seed;
+  };
+  const Case cases[] = {{30, 40, GameKind::Vorsanth, 1},
+                        {24, 25, GameKind::Talvorian, 2},
+                        {20, 30, GameKind::Ilvret, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+    const Game start = testkit::scripted_armies(c.size, c.units, c.kind);
+    testing::internal::CaptureStdout();
+    const CommandLog log = random_play(start, c.seed, 400);
+    testing::internal::GetCapturedStdout();
+    ASSERT_GT(log.size(), 100u);
+    // The whole log and logs cut at random points (a save made in the middle
+    // of an activation keeps its undo steps).
+    std::uint32_t cut_seed = c.seed;
+    for (int cut = 0; cut < 4; ++cut) {
+      cut_seed = cut_seed * 1103515245u + 12345u;
+      const std::size_t length = cut == 0 ? log.size() : (cut_seed >> 16) % log.size();
+      const CommandLog part(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(length));
+      SCOPED_TRACE(testing::Message() << "commands " << length);
+      PlayState fast = play_state_new(start, {}, false);
+      PlayState each = play_state_new(start, {}, false);
+      testing::internal::CaptureStdout();
+      play_replay_commands(fast, part);
+      apply_one_by_one(each, part);
+      testing::internal::GetCapturedStdout();
+      expect_same_play(fast, each);
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "game/activation.h"
 #include "game/command_range.h"
 #include "game/deployment.h"
 #include "game/group_orders.h"
@@ -102,7 +103,7 @@ bool move(PlayState& play, std::optional<UnitIndex> unit, Hex hex) {
   const bool allowed =
       search ? movement_search_destination(*search, unit_of(play, *unit), hex) : highlighted(play, hex);
   if (!allowed) return false;
-  Game before = play.game;
+  Game before = play_undo_snapshot(play);
   if (!charge(play, *unit)) return false;
   const bool backward = std::exchange(play.backward_mode, false);
   const MoveResult result = backward ? game_move_backward(play.game, *unit, hex.col, hex.row)
@@ -198,8 +199,9 @@ bool play_hex_click(PlayState& play, std::int32_t col, std::int32_t row, std::ui
   }
 
   const std::optional<UnitIndex> u = play_unit_at_hex(play, col, row);
-  const std::vector<UnitIndex> commanded = game_commanded_units(play.game);
-  const bool u_commanded = u && contains(commanded, *u);
+  // Whether game_commanded_units holds the unit, asked of the unit alone.
+  const bool u_commanded = u && game_active_leader(play.game) && contains(play.game.command_list, *u) &&
+                           !triarii_held(play.game, *u);
 
   if (right) return u ? volley(play, s, *u) : move(play, s, hex);
 
@@ -223,7 +225,7 @@ bool play_hex_click(PlayState& play, std::int32_t col, std::int32_t row, std::ui
         play_set_status(play, kShocksOnly);
         return false;
       }
-      Game before = play.game;
+      Game before = play_undo_snapshot(play);
       if (!charge(play, leader)) return false;
       game_move_leader(play.game, col, row);
       play_push_undo(play, leader, std::move(before));
@@ -313,7 +315,7 @@ bool play_about_face(PlayState& play) {
     play_set_status(play, "cannot about face");
     return false;
   }
-  Game before = play.game;
+  Game before = play_undo_snapshot(play);
   if (!charge(play, *unit)) return false;
   if (const auto block = unit_about_face(play.game.battle, *unit)) {
     play_set_status(play, move_block_name(*block));
@@ -329,7 +331,7 @@ bool play_turn(PlayState& play, std::uint8_t left) {
   if (play.deploying) return false;
   const auto unit = order_target(play);
   if (!unit) return false;
-  Game before = play.game;
+  Game before = play_undo_snapshot(play);
   if (!charge(play, *unit)) return false;
   if (const auto block = game_turn_unit(play.game, *unit, left != 0)) {
     play_set_status(play, move_block_name(*block));

@@ -136,7 +136,17 @@ void collect_flags(std::vector<Sprite>& sprites, const Battlefield& battlefield,
 Canvas compose_scene(const Battlefield& battlefield, std::span<const UnitSpriteState> units,
                      std::span<const std::uint64_t> flagged_units, std::span<const DebrisItem> debris,
                      std::span<const MissileFlight> flights, std::span<const RunawayMount> mounts) {
-  Canvas canvas = battlefield.terrain;
+  Canvas canvas;
+  compose_scene_into(canvas, battlefield, units, flagged_units, debris, flights, mounts);
+  return canvas;
+}
+
+void compose_scene_into(Canvas& canvas, const Battlefield& battlefield, std::span<const UnitSpriteState> units,
+                        std::span<const std::uint64_t> flagged_units, std::span<const DebrisItem> debris,
+                        std::span<const MissileFlight> flights, std::span<const RunawayMount> mounts) {
+  canvas.pixels.assign(battlefield.terrain.pixels.begin(), battlefield.terrain.pixels.end());
+  canvas.width = battlefield.terrain.width;
+  canvas.height = battlefield.terrain.height;
   if (battlefield.show_grid) draw_hex_grid(canvas, battlefield);
 
   std::vector<Sprite> sprites;
@@ -161,7 +171,6 @@ Canvas compose_scene(const Battlefield& battlefield, std::span<const UnitSpriteS
     if (auto sprite = missile_flight_sprite(flight, *art)) sprites.push_back(*sprite);
   }
   draw_sprites(canvas, sprites, battlefield.shade_table);
-  return canvas;
 }
 
 Canvas compose_scene_default(const Battlefield& battlefield, std::span<const UnitSpriteState> units,

@@ -24,6 +24,12 @@ Canvas compose_scene(const Battlefield& battlefield, std::span<const UnitSpriteS
                      std::span<const std::uint64_t> flagged_units, std::span<const DebrisItem> debris,
                      std::span<const MissileFlight> flights, std::span<const RunawayMount> mounts);
 
+// The same image drawn into `canvas`, reusing its pixels' storage (no
+// allocation once it has the terrain's size).
+void compose_scene_into(Canvas& canvas, const Battlefield& battlefield, std::span<const UnitSpriteState> units,
+                        std::span<const std::uint64_t> flagged_units, std::span<const DebrisItem> debris,
+                        std::span<const MissileFlight> flights, std::span<const RunawayMount> mounts);
+
 // compose_scene without debris, missiles or mounts (the scenario editor's).
 Canvas compose_scene_default(const Battlefield& battlefield, std::span<const UnitSpriteState> units,
                              std::span<const std::uint64_t> flagged_units);

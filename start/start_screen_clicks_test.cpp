@@ -11,6 +11,7 @@
 #include "app/recording_presenter_test.h"
 #include "app/start_screen_flow.h"
 #include "app/window_events.h"
+#include "campaign/screen/campaign_screen.h"
 #include "start/battle_list.h"
 #include "start/start_screen_build.h"
 #include "start/start_screen_clicks.h"
@@ -329,11 +330,20 @@ TEST(Variants, LoadingAScenarioIntoTheScreens) {
 }
 
 // The program with the start services over a library of synthetic games.
+// The program's start services, noting the sound calls a switch makes.
+struct SoundNotingServices : StartServices {
+  using StartServices::StartServices;
+  std::vector<std::string> sound_calls;  // "new DIR" and "volumes"
+  void sound_new(const std::filesystem::path& dir) override { sound_calls.push_back("new " + dir.string()); }
+  void sound_set_volumes(float, float, float) override { sound_calls.push_back("volumes"); }
+};
+
 class StartFlow : public ::testing::Test {
  protected:
   TempFolder temp_;
   testing_presenter::Recording recording_;
   AppState app_;
+  SoundNotingServices* services_ = nullptr;
 
   EnvLookup env() const {
     const std::string saves = (temp_.path() / "saves").string();
@@ -352,7 +362,9 @@ class StartFlow : public ::testing::Test {
 
   void open(GameKind game) {
     app_.env = env();
-    app_.services = std::make_unique<StartServices>(env());
+    auto services = std::make_unique<SoundNotingServices>(env());
+    services_ = services.get();
+    app_.services = std::move(services);
     recording_.size = {1280, 800};
     app_.presenter = std::make_unique<testing_presenter::FakePresenter>(&recording_);
     ASSERT_TRUE(switch_game(app_, game));
@@ -412,24 +424,63 @@ TEST_F(StartFlow, AHeldButtonLooksPressed) {
   EXPECT_EQ(shown(), testkit::ui_colour::kBigPushButton);
 }
 
+TEST_F(StartFlow, TheProgramsButtons) {
+  import(GameKind::Talvorian, "First Game");
+  open(GameKind::Talvorian);
+  auto at = [&](double x, double y) {
+    click((x + app_.start_origin_x) * app_.display_scale, (y + app_.start_origin_y) * app_.display_scale);
+  };
+  at(440, 412);  // All Battles
+  ASSERT_TRUE(app_.shell_screen);
+  ASSERT_EQ(app_.shell_screen->kind, ShellScreenKind::BattleList);
+  const auto& rows = app_.shell_screen->rows;
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], (BattleListRow{GameKind::Talvorian, "Campaign", std::nullopt, std::nullopt}));
+  EXPECT_NE(std::find(rows.begin(), rows.end(),
+                      BattleListRow{GameKind::Talvorian, "Variant Battle", "VARIANT1.SCN", "Night Variant"}),
+            rows.end());
+  // Back from the list: the game's start screen again.
+  app_.shell_screen.reset();
+  ASSERT_TRUE(switch_game(app_, GameKind::Talvorian));
+  at(440, 360);  // Content Manager
+  ASSERT_TRUE(app_.shell_screen);
+  EXPECT_EQ(app_.shell_screen->kind, ShellScreenKind::ContentManager);
+}
+
 TEST_F(StartFlow, SwitchingAndLeavingForTheChosenGame) {
   import(GameKind::Talvorian, "First Game");
   import(GameKind::Vorsanth, "Second Game");
   open(GameKind::Talvorian);
   const auto first_dir = app_.data_dir;
+  // The first switch made the game's sound manager, then set its volumes.
+  EXPECT_EQ(services_->sound_calls, (std::vector<std::string>{"new " + first_dir.string(), "volumes"}));
   app_.start_screens->state = 2;
-  // The same game again: only the screens and the title are rebuilt.
+  // The same game again: only the screens and the title are rebuilt; the
+  // interface, menu, sound manager and campaign art stay.
   app_.menu_bar.titles = {MenuItem{}};
+  app_.hud.reset();
+  const auto campaign_art = std::make_shared<const CampaignScreen>();
+  app_.campaign_screen = campaign_art;
+  services_->sound_calls.clear();
   ASSERT_TRUE(switch_game(app_, GameKind::Talvorian));
   EXPECT_EQ(app_.start_screens->state, 0);
-  EXPECT_EQ(app_.menu_bar.titles.size(), 1u);
+  EXPECT_EQ(app_.menu_bar.titles.size(), 1u);  // not loaded again
+  EXPECT_FALSE(app_.hud);
+  EXPECT_EQ(app_.campaign_screen, campaign_art);
+  EXPECT_TRUE(services_->sound_calls.empty());
   EXPECT_EQ(app_.data_dir, first_dir);
-  // Another game: its folder, palette and title.
+  // Another game: its folder, palette, title and sound; the first game's
+  // campaign art is dropped, a running campaign kept.
+  app_.campaign = CampaignState{};
   ASSERT_TRUE(switch_game(app_, GameKind::Vorsanth));
   EXPECT_EQ(app_.current_game, GameKind::Vorsanth);
   EXPECT_NE(app_.data_dir, first_dir);
   EXPECT_EQ(app_.title, "Second Game");
   EXPECT_EQ(app_.start_screens->game, 1);
+  EXPECT_EQ(services_->sound_calls, (std::vector<std::string>{"new " + app_.data_dir.string(), "volumes"}));
+  EXPECT_FALSE(app_.campaign_screen);
+  EXPECT_TRUE(app_.campaign);
+  app_.campaign.reset();
   EXPECT_FALSE(switch_game(app_, GameKind::Ilvret));  // not imported
   EXPECT_EQ(app_.current_game, GameKind::Vorsanth);
 

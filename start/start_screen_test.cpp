@@ -321,6 +321,22 @@ TEST(StartScreenDraw, EachStateOfTheSyntheticGame) {
   EXPECT_EQ(pixel(rout, 175 + 2, 133 + 2), sc::kCheckBox + 1);  // 15: check_other 1
 }
 
+TEST(StartScreenDraw, AChoicePastTheListsDrawsWithoutIt) {
+  for (const GameKind game : {GameKind::Talvorian, GameKind::Ilvret}) {
+    TempFolder temp;
+    StartScreens s = build_start_screens(write_game(temp, {game}));
+    EXPECT_EQ(s.game, game == GameKind::Ilvret ? 2 : 0);
+    s.selected = 1;
+    s.row = 99;
+    for (std::uint8_t state = 0; state < 4; ++state) {
+      s.state = state;
+      if (state >= 2) s.selected = 99;
+      const Canvas c = build_start_state(s);
+      EXPECT_TRUE(canvas_is_consistent(c));
+    }
+  }
+}
+
 TEST(StartScreenDraw, LaterGamesOutlineTheLabelAndShowThePicture) {
   TempFolder temp;
   StartScreens s = build_start_screens(write_game(temp, {GameKind::Vorsanth}));

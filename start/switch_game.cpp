@@ -25,8 +25,10 @@ bool switch_game(AppState& app, GameKind game) {
   if (game != app.current_game || !same_folder(*dir, app.data_dir)) {
     app.data_dir = *dir;
     app.hud = app.services->hud_load(*dir);
+    app.hud_picture.forget();
     app.menu_bar = app.services->menu_load(*dir);
     if (auto palette = folder_palette(*dir)) app.palette = std::move(*palette);
+    app.services->sound_new(*dir);
     // The preferences again, for the new game's battle pictures and sound.
     if (app.play) app.play->game.triarii_rule = app.preferences.triarii != 0;
     bool sparse_changed = false;
@@ -40,6 +42,9 @@ bool switch_game(AppState& app, GameKind game) {
     }
     const auto volumes = preference_volumes(app.preferences);
     app.services->sound_set_volumes(volumes[0], volumes[1], volumes[2]);
+    // The next use loads the new game's campaign art and help file; a
+    // running campaign is kept.
+    app.campaign_screen.reset();
     app.help_file.reset();
     app.current_game = game;
   }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Making an imported game the current one: its data folder, interface,
-// menu, palette and start screens, with its title and the start tune.
+// menu, palette, sound and start screens, with its title and the start tune.
 
 #include "formats/game_kind.h"
 #include "app/app_state.h"

@@ -56,6 +56,9 @@ ByteVec campaign_eif(const CampaignArtSpec& spec) {
   icons(b, "Units", cc::kInfantry);
   icons(b, "Dark Units", cc::kCavalry);
   b.group("Navy").solid_cel("navy", 6, 6, cc::kNavy);
+  // The start screens mark the battles on their maps with these too.
+  b.group("Battles");
+  for (std::uint8_t i = 0; i < 10; ++i) b.solid_cel("battle", 8, 6, cc::kLabel);
   b.group("Flags");
   const std::uint8_t flag_colours[] = {cc::kFlag, cc::kEnemyFlag, cc::kLastEnemy};
   for (std::uint16_t i = 0; i < (first ? 1 : spec.flag_cels) && i < 3; ++i) b.solid_cel("flag", 10, 12, flag_colours[i]);
@@ -66,8 +69,6 @@ ByteVec campaign_eif(const CampaignArtSpec& spec) {
     }
     b.group("Numerals");
     for (std::uint8_t d = 0; d < 10; ++d) b.solid_cel(std::string(1, static_cast<char>('0' + d)), 4, 6, static_cast<std::uint8_t>(cc::kNumeral + d));
-    b.group("Battles");
-    for (std::uint8_t i = 0; i < 10; ++i) b.solid_cel("battle", 6, 4, static_cast<std::uint8_t>(cc::kLabel + i));
   } else {
     b.group("Dialog").solid_cel("dialog", 600, 450, cc::kDialog);
     b.group("Victory").solid_cel("victory", 300, 200, cc::kVictory).solid_cel("inset", 50, 40, cc::kVictoryInset);

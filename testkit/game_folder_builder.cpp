@@ -59,6 +59,43 @@ std::uint8_t start_game_index(GameKind game) {
   return game == GameKind::Vorsanth ? 1 : game == GameKind::Ilvret ? 2 : 0;
 }
 
+// The network game's dialogs: the choice between hosting and joining (list
+// box 101), hosting (name 101, port 103), joining (name 101, host 102, port
+// 103) and the chat line (107, sent by 108); OK 1, Cancel 2 and Help 9.
+void add_network_dialogs(PeBuilder& pe) {
+  auto control = [](std::int16_t x, std::int16_t y, std::int16_t cx, std::uint16_t id, std::uint16_t cls,
+                    std::u16string title) {
+    DialogItemFields f;
+    f.x = x, f.y = y, f.cx = cx, f.cy = cls == 0x83 ? 30 : 12;
+    f.id = id;
+    f.class_name = cls;
+    f.title = std::move(title);
+    return f;
+  };
+  auto buttons = [&](std::int16_t y, std::vector<DialogItemFields> items) {
+    items.push_back(control(10, y, 40, 1, 0x80, u"OK"));
+    items.push_back(control(60, y, 40, 2, 0x80, u"Cancel"));
+    items.push_back(control(110, y, 40, 9, 0x80, u"Help"));
+    return items;
+  };
+  auto add = [&](const char16_t* name, const char16_t* title, std::int16_t cy, std::vector<DialogItemFields> items) {
+    DialogBuilder d;
+    d.title = title;
+    d.cx = 160, d.cy = cy;
+    d.items = std::move(items);
+    pe.add(std::uint16_t{5}, name, d.build());
+  };
+  add(u"ENUMDIALOG", u"Network", 70, buttons(50, {control(10, 10, 140, 101, 0x83, u"")}));
+  add(u"STARTSERVER", u"Host", 70,
+      buttons(50, {control(10, 10, 140, 101, 0x81, u""), control(10, 30, 60, 103, 0x81, u"")}));
+  add(u"STARTCLIENT", u"Join", 90,
+      buttons(70, {control(10, 10, 140, 101, 0x81, u""), control(10, 30, 140, 102, 0x81, u""),
+                   control(10, 50, 60, 103, 0x81, u"")}));
+  add(u"NETCHAT", u"Chat", 50,
+      {control(10, 10, 140, 107, 0x81, u""), control(10, 30, 40, 108, 0x80, u"Send"),
+       control(110, 30, 40, 9, 0x80, u"Help")});
+}
+
 }  // namespace
 
 std::array<std::uint8_t, 3> game_folder_colour(std::uint8_t index) {
@@ -98,7 +135,7 @@ ByteVec game_folder_executable(const GameFolderSpec& spec) {
                           0},
                 MenuEntry{u"&Options", 0,
                           {MenuEntry{u"&Preferences", 230, {}, 0}, MenuEntry{u"&Message Log", 239, {}, 0},
-                           MenuEntry{u"&Next Phase", 224, {}, 0}},
+                           MenuEntry{u"&Next Phase", 224, {}, 0}, MenuEntry{u"&Chat...", 241, {}, 0}},
                           0},
                 MenuEntry{u"&View", 0,
                           {MenuEntry{u"Zoom &In", 218, {}, 0}, MenuEntry{u"&Normal", 217, {}, 0},
@@ -138,6 +175,7 @@ ByteVec game_folder_executable(const GameFolderSpec& spec) {
                      item(70, 12, 0x81, u""), item(84, 1, 0x80, u"OK"), item(84, 2, 0x80, u"Cancel"),
                      item(84, 13, 0x80, u"Delete")};
   pe.add(std::uint16_t{5}, u"LOADSAVEDLG", load_save.build());
+  add_network_dialogs(pe);
   DialogBuilder about;
   about.title = u"About Synthetic Battles";
   about.items = {item(20, 0xFFFF, 0x82, u"Version 1.0"), item(5, 0xFFFF, 0x82, u"Synthetic Battles"),
@@ -252,6 +290,9 @@ std::filesystem::path write_game_folder(const std::filesystem::path& root, const
     std::filesystem::create_directories(music);
     for (int n = 2; n <= 7; ++n)
       write(music / name_of(fmt::format("Track{:02}.ogg", n), spec), game_folder_music_track(n));
+    if (spec.game == GameKind::Talvorian) {
+      write(data / name_of("START.WAV", spec), wav_file(22050, 1, tone(22050, 1, 440.0, 3.0)));
+    }
   }
   return data;
 }

@@ -24,7 +24,9 @@ struct GameFolderSpec {
   std::string title = "Synthetic Battles";  // string 1 of the executable
   bool intro = false;  // INTRO.EXE: a presentation of two frames, red then green
   // MUSIC beside the data folder with the later games' tracks, Track02.ogg
-  // (the start tune) to Track07.ogg (game_folder_music_track).
+  // (the start tune) to Track07.ogg (game_folder_music_track); the first
+  // game, which has no tracks, gets its start tune as START.WAV in the data
+  // folder, the same 440 Hz tone.
   bool music = false;
   // The campaign screen's own CAMPAIGN.EIF and campaign battle files in
   // place of the start screens' (both use some of the same names).
@@ -60,11 +62,13 @@ std::array<std::uint8_t, 3> game_folder_colour(std::uint8_t index);
 // "Version 1.0", control 1 "&Done"),
 // the CHILDMENU menu (&Game: E&xit 210, a separator, &Save TAB Ctrl+S 226,
 // Save &As... 227, a separator, &Leave Battle 211, &Quit 101; &Options:
-// &Preferences 230, &Message Log 239, &Next Phase 224; &View: Zoom &In 218,
+// &Preferences 230, &Message Log 239, &Next Phase 224, &Chat... 241; &View: Zoom &In 218,
 // &Normal 217, Zoom &Out 216, a separator, &Turn View 223; &Help: &Contents
 // 238, &History 236, &Victory Conditions 237, a separator, &About... 102),
 // the MESSAGEBOX, PREFERENCES and LOADSAVEDLG
-// dialogs (LOADSAVEDLG's edit fields 10 and 12 in that order), the interface's
+// dialogs (LOADSAVEDLG's edit fields 10 and 12 in that order), the network
+// dialogs ENUMDIALOG (list box 101), STARTSERVER (edits 101 and 103),
+// STARTCLIENT (edits 101, 102, 103) and NETCHAT (edit 107, Send 108), the interface's
 // dialogs and the first game's toolbar texts (testkit/interface_art_builder.h)
 // and the thirteen cursor groups (SWORD's hotspot at (3, 5); every cursor 32 x 32, opaque black
 // in its top-left 8 x 8 square and transparent elsewhere).

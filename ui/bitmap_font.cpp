@@ -1,6 +1,8 @@
 #include "ui/bitmap_font.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "formats/folder.h"
 #include "formats/text.h"
@@ -41,12 +43,16 @@ std::int32_t add_clamped(std::int32_t a, std::int64_t b) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
+static_assert(std::endian::native == std::endian::little, "glyph ink groups are little-endian words");
+
+bool is_ink(std::uint8_t v) { return v != 0 && v != kInkTransparent; }
+
 // Draws one glyph with its top-left at (x, y), clipped to the destination:
 // 0 and 252 leave the destination, every other pixel is drawn in `colour`
 // or, without one, in its own value. The same picture as mapping a copy of
 // the glyph and blitting it, without the copy.
-void draw_glyph(Canvas& destination, const Canvas& image, std::int64_t x, std::int64_t y,
-                std::optional<std::uint8_t> colour) {
+void draw_glyph_pixels(Canvas& destination, const Canvas& image, std::int64_t x, std::int64_t y,
+                       std::optional<std::uint8_t> colour) {
   if (!canvas_is_consistent(image)) return;
   const std::int64_t dw = static_cast<std::int64_t>(destination.width);
   const std::int64_t dh = static_cast<std::int64_t>(destination.height);
@@ -57,20 +63,58 @@ void draw_glyph(Canvas& destination, const Canvas& image, std::int64_t x, std::i
   for (std::int64_t row = top; row < bottom; ++row) {
     const std::uint8_t* src = image.pixels.data() + row * w;
     std::uint8_t* dst = destination.pixels.data() + (y + row) * dw;
-    // Glyph rows are a few pixels wide: a plain loop that writes only the
-    // ink beats a vector loop's set-up.
-    if (colour) {
-      const std::uint8_t c = *colour;
-      for (std::int64_t col = left; col < right; ++col) {
-        const std::uint8_t v = src[col];
-        if (v != 0 && v != kInkTransparent) dst[x + col] = c;
-      }
-    } else {
-      for (std::int64_t col = left; col < right; ++col) {
-        const std::uint8_t v = src[col];
-        if (v != 0 && v != kInkTransparent) dst[x + col] = v;
+    for (std::int64_t col = left; col < right; ++col) {
+      const std::uint8_t v = src[col];
+      if (is_ink(v)) dst[x + col] = colour ? *colour : v;
+    }
+  }
+}
+
+bool ink_prepared(const Glyph& glyph) {
+  const std::uint64_t groups = (glyph.image.width + 7) / 8;
+  return glyph.ink.groups == groups && glyph.ink.mask.size() == groups * glyph.image.height &&
+         glyph.ink.value.size() == glyph.ink.mask.size() && canvas_is_consistent(glyph.image);
+}
+
+// The same picture as draw_glyph_pixels. A glyph whose padded groups lie
+// wholly inside the destination's row is drawn eight pixels at a time from
+// its prepared ink; any other, pixel by pixel.
+void draw_glyph(Canvas& destination, const Glyph& glyph, std::int64_t x, std::int64_t y,
+                std::optional<std::uint8_t> colour) {
+  const std::int64_t dw = static_cast<std::int64_t>(destination.width);
+  const std::int64_t dh = static_cast<std::int64_t>(destination.height);
+  const std::int64_t groups = static_cast<std::int64_t>(glyph.ink.groups);
+  if (x < 0 || x + groups * 8 > dw || !ink_prepared(glyph)) {
+    draw_glyph_pixels(destination, glyph.image, x, y, colour);
+    return;
+  }
+  const std::int64_t h = static_cast<std::int64_t>(glyph.image.height);
+  const std::int64_t top = std::max<std::int64_t>(0, -y), bottom = std::min<std::int64_t>(h, dh - y);
+  if (top >= bottom) return;
+  std::uint8_t* dst = destination.pixels.data() + (y + top) * dw + x;
+  const std::uint64_t* mask = glyph.ink.mask.data() + top * groups;
+  const std::uint64_t* value = glyph.ink.value.data() + top * groups;
+  const std::int64_t words = (bottom - top) * groups;
+  // One word of each row in turn: the destination steps a row after every
+  // `groups` words.
+  const auto blend = [&](auto word) {
+    std::uint8_t* row = dst;
+    for (std::int64_t i = 0, g = 0; i < words; ++i) {
+      std::uint64_t d;
+      std::memcpy(&d, row + g * 8, 8);
+      d = (d & ~mask[i]) | word(i);
+      std::memcpy(row + g * 8, &d, 8);
+      if (++g == groups) {
+        g = 0;
+        row += dw;
       }
     }
+  };
+  if (colour) {
+    const std::uint64_t broadcast = std::uint64_t{*colour} * 0x0101010101010101ULL;
+    blend([&](std::int64_t i) { return broadcast & mask[i]; });
+  } else {
+    blend([&](std::int64_t i) { return value[i]; });
   }
 }
 
@@ -85,8 +129,7 @@ void draw_text(const BitmapFont& font, Canvas& destination, std::string_view tex
       pen = add_clamped(pen, kMissingGlyphAdvance);
       return;
     }
-    draw_glyph(destination, glyph->image, pen, add_clamped(y, std::int64_t{kFontBaseline} - glyph->vertical_anchor),
-               colour);
+    draw_glyph(destination, *glyph, pen, add_clamped(y, std::int64_t{kFontBaseline} - glyph->vertical_anchor), colour);
     pen = add_clamped(pen, glyph_width(*glyph));
   });
 }
@@ -101,6 +144,35 @@ Glyph glyph_of(const Canvas& image, std::uint64_t first, std::uint64_t end, std:
 }
 
 }  // namespace
+
+void glyph_prepare_ink(Glyph& glyph) {
+  glyph.ink = {};
+  const Canvas& image = glyph.image;
+  if (!canvas_is_consistent(image)) return;
+  const std::uint64_t groups = (image.width + 7) / 8;
+  glyph.ink.groups = groups;
+  glyph.ink.mask.assign(groups * image.height, 0);
+  glyph.ink.value.assign(groups * image.height, 0);
+  for (std::uint64_t row = 0; row < image.height; ++row) {
+    for (std::uint64_t col = 0; col < image.width; ++col) {
+      const std::uint8_t v = image.pixels[row * image.width + col];
+      if (!is_ink(v)) continue;
+      // Byte k of a group is the pixel at column 8 g + k: the little-endian
+      // order of the 8-byte loads and stores.
+      const std::uint64_t shift = (col % 8) * 8;
+      glyph.ink.mask[row * groups + col / 8] |= std::uint64_t{0xFF} << shift;
+      glyph.ink.value[row * groups + col / 8] |= std::uint64_t{v} << shift;
+    }
+  }
+}
+
+void bitmap_font_prepare_ink(BitmapFont& font) {
+  for (Glyph& glyph : font.glyphs) glyph_prepare_ink(glyph);
+  if (font.parenthesis_glyphs) {
+    glyph_prepare_ink(font.parenthesis_glyphs->first);
+    glyph_prepare_ink(font.parenthesis_glyphs->second);
+  }
+}
 
 const Glyph* bitmap_font_glyph(const BitmapFont& font, std::uint64_t code) {
   if (font.parenthesis_glyphs) {
@@ -178,6 +250,7 @@ BitmapFont load_eif_strip(const std::filesystem::path& folder, std::string_view 
   for (std::size_t i = 0; i < n; ++i) {
     font.glyphs.push_back(Glyph{std::move((*images)[i]), static_cast<std::int32_t>(group->cels[i].anchor_y)});
   }
+  bitmap_font_prepare_ink(font);
   return font;
 }
 
@@ -202,6 +275,7 @@ BitmapFont bitmap_font_load(const std::filesystem::path& data_dir) {
     font.has_text_colour = true;
     font.text_colour = *colour;
   }
+  bitmap_font_prepare_ink(font);
   return font;
 }
 

@@ -16,14 +16,33 @@
 
 namespace tolvaran {
 
+// A glyph's ink prepared for drawing eight columns at a time: for every row
+// and every group of eight columns (the last one padded), a mask with 0xFF
+// in the bytes that are ink, and the image's bytes there (0 elsewhere).
+struct GlyphInk {
+  std::uint64_t groups = 0;  // groups of eight columns in a row
+  std::vector<std::uint64_t> mask;
+  std::vector<std::uint64_t> value;
+};
+
 // One character image. Pixels 0 and 252 are transparent, all others ink.
 struct Glyph {
   Canvas image;
   // How far above the text baseline the glyph's top edge lies.
   std::int32_t vertical_anchor = 0;
+  // Derived from the image by glyph_prepare_ink; a glyph without it is
+  // drawn pixel by pixel, to the same picture.
+  GlyphInk ink{};
 
-  bool operator==(const Glyph&) const = default;
+  // The prepared ink is derived data: two glyphs are equal by their images.
+  bool operator==(const Glyph& other) const {
+    return image == other.image && vertical_anchor == other.vertical_anchor;
+  }
 };
+
+// Prepares the glyph's ink from its image.
+void glyph_prepare_ink(Glyph& glyph);
+
 
 // A bitmap font; immutable once built, so one font serves every caller.
 struct BitmapFont {
@@ -39,6 +58,10 @@ struct BitmapFont {
 
   bool operator==(const BitmapFont&) const = default;
 };
+
+// Prepares every glyph of the font (the parentheses too). The loaders do;
+// a font built by hand draws the same picture without.
+void bitmap_font_prepare_ink(BitmapFont& font);
 
 // A character without a glyph (a space among them) moves the pen this far.
 inline constexpr std::int32_t kMissingGlyphAdvance = 3;

@@ -137,8 +137,10 @@ void reference_draw(const BitmapFont& font, Canvas& canvas, std::string_view tex
 }
 
 // Glyphs 1 to 20 pixels wide with ink, 0 and 252 mixed, drawn whole and cut
-// at every edge of canvases of several widths, with and without a colour:
-// the same pixels as the straightforward drawing.
+// at every edge of canvases of several widths, with and without a colour,
+// with and without prepared ink (eight pixels at a time where the glyph's
+// padded groups fit the row): the same pixels as the straightforward
+// drawing.
 TEST(BitmapFont, DrawnTextEqualsTheStraightforwardDrawing) {
   std::uint32_t seed = 3;
   const auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
@@ -155,24 +157,30 @@ TEST(BitmapFont, DrawnTextEqualsTheStraightforwardDrawing) {
   }
   const std::string text = "atbqcjdmkesfgnholpir";
   int compared = 0;
-  for (const std::uint64_t canvas_width : {7u, 16u, 61u}) {
+  BitmapFont prepared = font;
+  bitmap_font_prepare_ink(prepared);
+  ASSERT_EQ(prepared.glyphs[12].ink.groups, 2u);  // 13 pixels wide
+  for (const std::uint64_t canvas_width : {7u, 16u, 61u, 200u}) {
     for (std::int32_t x = -40; x < static_cast<std::int32_t>(canvas_width) + 2; x += 3) {
       for (const std::int32_t y : {-12, -3, 0, 4, 9}) {
         for (const bool coloured : {false, true}) {
-          font.has_text_colour = coloured;
-          font.text_colour = 201;
-          Canvas got{std::vector<std::uint8_t>(canvas_width * 20), canvas_width, 20};
-          for (auto& p : got.pixels) p = static_cast<std::uint8_t>(next());
-          Canvas want = got;
-          bitmap_font_draw_text(font, got, text, x, y);
-          reference_draw(font, want, text, x, y, coloured ? std::optional<std::uint8_t>(201) : std::nullopt);
-          ASSERT_EQ(got.pixels, want.pixels) << canvas_width << " at " << x << "," << y << " " << coloured;
-          ++compared;
+          for (BitmapFont* drawn : {&font, &prepared}) {
+            drawn->has_text_colour = coloured;
+            drawn->text_colour = 201;
+            Canvas got{std::vector<std::uint8_t>(canvas_width * 20), canvas_width, 20};
+            for (auto& p : got.pixels) p = static_cast<std::uint8_t>(next());
+            Canvas want = got;
+            bitmap_font_draw_text(*drawn, got, text, x, y);
+            reference_draw(font, want, text, x, y, coloured ? std::optional<std::uint8_t>(201) : std::nullopt);
+            ASSERT_EQ(got.pixels, want.pixels)
+                << canvas_width << " at " << x << "," << y << " " << coloured << " " << (drawn == &prepared);
+            ++compared;
+          }
         }
       }
     }
   }
-  EXPECT_GT(compared, 300);
+  EXPECT_GT(compared, 600);
 }
 
 TEST(BitmapFont, DarkestIndexAndCrop) {

@@ -65,9 +65,18 @@ const std::string& control_text(const OpenDialog& dialog, const DialogItem& item
   return item.title;
 }
 
+// A rectangle of canvas pixels, clipped to the canvas: [x0, x1) x [y0, y1).
+struct CanvasSpan {
+  std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 // The dialog's frame and face: the tile anchored at the dialog's top-left
 // corner, 247 without a tile; only the rows and columns inside the canvas.
-void draw_frame_and_face(const HudContext& hud, Canvas& canvas, const DialogPlacement& p) {
+// The face is left out inside `covered`: rectangles that a later layer fills
+// whole (the fields of edits and list boxes), so no pixel there is written
+// twice.
+void draw_frame_and_face(const HudContext& hud, Canvas& canvas, const DialogPlacement& p,
+                         std::span<const CanvasSpan> covered) {
   const std::int64_t cw = static_cast<std::int64_t>(canvas.width), ch = static_cast<std::int64_t>(canvas.height);
   const std::int64_t right = p.x0 + p.width - 1;  // the frame's right column
   const std::int64_t bottom = p.y0 + p.height + kDialogTitleBand - 1;
@@ -114,7 +123,26 @@ void draw_frame_and_face(const HudContext& hud, Canvas& canvas, const DialogPlac
     }
     if (inner > 0) {
       const std::int64_t r = tile ? (y - first_row) % tile_rows : 0;
-      std::memcpy(row + inner_left, face_rows.data() + r * inner, static_cast<std::size_t>(inner));
+      const std::uint8_t* face = face_rows.data() + r * inner - inner_left;  // indexed by canvas column
+      // The face between the covered spans of this row, left to right.
+      const std::int64_t end = inner_right + 1;
+      std::int64_t from = inner_left;
+      while (from < end) {
+        bool skipped = false;
+        for (const CanvasSpan& c : covered) {
+          if (y >= c.y0 && y < c.y1 && c.x0 <= from && from < c.x1) {
+            from = c.x1;
+            skipped = true;
+          }
+        }
+        if (skipped) continue;
+        std::int64_t to = end;
+        for (const CanvasSpan& c : covered) {
+          if (y >= c.y0 && y < c.y1 && c.x0 > from && c.x0 < to) to = c.x0;
+        }
+        std::memcpy(row + from, face + from, static_cast<std::size_t>(to - from));
+        from = to;
+      }
     }
     if (p.x0 >= 0 && p.x0 < cw) row[p.x0] = kDialogFrame;
     if (right >= 0 && right < cw) row[right] = kDialogFrame;
@@ -241,12 +269,36 @@ void dialog_draw(const HudContext& hud, Canvas& destination, const OpenDialog& d
   if (const auto t = dialog_template_of(hud, dialog)) dialog_draw_template(hud, destination, dialog, *t);
 }
 
-void dialog_draw_template(const HudContext& hud, Canvas& destination, const OpenDialog& dialog,
-                          const DialogTemplate& t) {
+namespace {
+
+// The fields that the controls fill whole, clipped to the canvas.
+std::vector<CanvasSpan> filled_fields(const DialogTemplate& t, const DialogPlacement& p, std::int64_t width,
+                                      std::int64_t height) {
+  std::vector<CanvasSpan> fields;
+  for (const DialogItem& item : t.items) {
+    if (item.x >= t.cx) continue;
+    const DialogControlClass cls = dialog_control_class(item);
+    const DialogRect r = dialog_control_rect(p, item);
+    const bool filled = (cls == DialogControlClass::ListBox && r.width > 0 && r.height > 0) ||
+                        (cls == DialogControlClass::Edit && item.cx > 0 && item.cy > 0);
+    if (!filled) continue;
+    const CanvasSpan c{std::max<std::int64_t>(r.x, 0), std::max<std::int64_t>(r.y, 0),
+                       std::min(r.x + r.width, width), std::min(r.y + r.height, height)};
+    if (c.x0 < c.x1 && c.y0 < c.y1) fields.push_back(c);
+  }
+  return fields;
+}
+
+void draw_template(const HudContext& hud, Canvas& destination, const OpenDialog& dialog, const DialogTemplate& t,
+                   bool skip_filled) {
   if (!canvas_is_consistent(destination)) return;
-  const DialogPlacement p = dialog_placement(t.cx, t.cy, static_cast<std::int64_t>(destination.width),
-                                             static_cast<std::int64_t>(destination.height));
-  if (t.cx > 0) draw_frame_and_face(hud, destination, p);
+  const std::int64_t cw = static_cast<std::int64_t>(destination.width);
+  const std::int64_t ch = static_cast<std::int64_t>(destination.height);
+  const DialogPlacement p = dialog_placement(t.cx, t.cy, cw, ch);
+  if (t.cx > 0) {
+    const std::vector<CanvasSpan> fields = skip_filled ? filled_fields(t, p, cw, ch) : std::vector<CanvasSpan>{};
+    draw_frame_and_face(hud, destination, p, fields);
+  }
   const auto caption = dialog.texts.find(0);
   const std::string& title = caption != dialog.texts.end() ? caption->second : t.title;
   bitmap_font_draw_text(hud.text_font, destination, title,
@@ -257,6 +309,18 @@ void dialog_draw_template(const HudContext& hud, Canvas& destination, const Open
     if (item.x >= t.cx) continue;
     draw_control(hud, destination, dialog, item, dialog_control_rect(p, item));
   }
+}
+
+}  // namespace
+
+void dialog_draw_template(const HudContext& hud, Canvas& destination, const OpenDialog& dialog,
+                          const DialogTemplate& t) {
+  draw_template(hud, destination, dialog, t, true);
+}
+
+void dialog_draw_template_layered(const HudContext& hud, Canvas& destination, const OpenDialog& dialog,
+                                  const DialogTemplate& t) {
+  draw_template(hud, destination, dialog, t, false);
 }
 
 void dialog_draw_push_button(const HudContext& hud, Canvas& destination, std::int32_t x, std::int32_t y,

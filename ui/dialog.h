@@ -67,6 +67,11 @@ void dialog_draw(const HudContext& hud, Canvas& destination, const OpenDialog& d
 void dialog_draw_template(const HudContext& hud, Canvas& destination, const OpenDialog& dialog,
                           const DialogTemplate& dialog_template);
 
+// The same picture painted layer by layer, each in full over the one below
+// (the face under the fields too): what dialog_draw_template must equal.
+void dialog_draw_template_layered(const HudContext& hud, Canvas& destination, const OpenDialog& dialog,
+                                  const DialogTemplate& dialog_template);
+
 // One push button with its label; pressed while the pointer is held inside.
 void dialog_draw_push_button(const HudContext& hud, Canvas& destination, std::int32_t x, std::int32_t y,
                              std::int32_t w, std::int32_t h, std::string_view label);

@@ -362,6 +362,51 @@ TEST(DialogDraw, ClippingAndDegenerateTemplates) {
   EXPECT_EQ(outline.pixels, (std::vector<std::uint8_t>{0, 0, 0, 0, 248, 248, 248, 248, 248, 248, 248, 248, 0, 0, 0, 0}));
 }
 
+// The face is left out under the fields that edits and list boxes fill
+// whole: the picture equals the one painted layer by layer, for fields that
+// overlap each other, the frame, the title band and the canvas's edges, have
+// no size or lie right of the template (not drawn), on a tiled face and a
+// plain one.
+TEST(DialogDraw, SkippingTheFaceUnderFieldsChangesNoPixel) {
+  std::uint32_t seed = 11;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u, static_cast<std::int32_t>((seed >> 16) % 1000); };
+  int compared = 0;
+  for (int round = 0; round < 40; ++round) {
+    DialogBuilder d;
+    d.cx = static_cast<std::int16_t>(20 + next() % 200), d.cy = static_cast<std::int16_t>(10 + next() % 150);
+    d.title = u"Fields";
+    for (int i = 0; i < 6; ++i) {
+      const auto coordinate = [&] { return static_cast<std::int16_t>(next() % 260 - 30); };
+      const auto size = [&] { return static_cast<std::int16_t>(next() % 120 - 5); };
+      const std::uint16_t cls = i % 3 == 0 ? 0x83 : i % 3 == 1 ? 0x81 : 0x82;
+      d.items.push_back(item(coordinate(), coordinate(), size(), size(), static_cast<std::uint16_t>(10 + i), cls,
+                             u"text"));
+    }
+    d.items.push_back(item(5, 5, 40, 14, 1, 0x80, u"OK"));
+    HudContext hud = hud_with(resources_with({{u"FIELDS", d}}));
+    if (round % 2 == 0) {
+      Canvas tile = solid(7, 5, 0);
+      for (std::size_t i = 0; i < tile.pixels.size(); ++i) tile.pixels[i] = static_cast<std::uint8_t>(90 + i);
+      hud.blocks_tile = tile;
+    }
+    OpenDialog dialog = named("FIELDS");
+    dialog.list_items = {"one", "two", "three"};
+    dialog.list_selection = 1;
+    dialog.focused_edit = 11;
+    const auto t = dialog_template_of(hud, dialog);
+    ASSERT_TRUE(t);
+    for (const auto& [w, h] : {std::pair{64u, 48u}, {200u, 120u}, {400u, 300u}}) {
+      Canvas got = solid(w, h, 3);
+      Canvas want = got;
+      dialog_draw_template(hud, got, dialog, *t);
+      dialog_draw_template_layered(hud, want, dialog, *t);
+      ASSERT_EQ(got, want) << round << " " << w << " x " << h;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 120);
+}
+
 TEST(EifGroupFirstImage, FirstCelOrNothing) {
   EifLibrary lib;
   lib.groups.push_back(EifGroup{"Empty", {}});

@@ -215,27 +215,56 @@ bool hud_button_disabled(const PlayState* play, std::uint32_t code) {
   }
 }
 
-std::vector<std::string> hud_message_window_lines(const BitmapFont& font, std::span<const std::string> messages) {
-  std::vector<std::string> lines;
-  for (const std::string& message : messages) {
-    std::string line;
-    std::size_t at = 0;
-    while (at < message.size()) {
-      const std::size_t start = message.find_first_not_of(" \t\r\n\f\v", at);
-      if (start == std::string::npos) break;
-      std::size_t end = message.find_first_of(" \t\r\n\f\v", start);
-      if (end == std::string::npos) end = message.size();
-      const std::string_view word(message.data() + start, end - start);
-      at = end;
-      std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
-      if (!line.empty() && bitmap_font_text_width(font, candidate) >= kMessageLineWidth) {
-        lines.push_back(std::move(line));
-        line = std::string(word);
-      } else {
-        line = std::move(candidate);
-      }
+namespace {
+
+// One message broken into lines under the message window's width: words
+// separated by white space, at least one word a line, one empty line for a
+// message without words. Widths add up character by character (a word
+// always follows a space), so a line's width is kept as it grows.
+void wrap_message(const BitmapFont& font, const std::string& message, std::vector<std::string>& lines) {
+  const std::int64_t space = bitmap_font_text_width(font, " ");
+  std::string line;
+  std::int64_t line_width = 0;
+  std::size_t at = 0;
+  while (at < message.size()) {
+    const std::size_t start = message.find_first_not_of(" \t\r\n\f\v", at);
+    if (start == std::string::npos) break;
+    std::size_t end = message.find_first_of(" \t\r\n\f\v", start);
+    if (end == std::string::npos) end = message.size();
+    const std::string_view word(message.data() + start, end - start);
+    at = end;
+    const std::int64_t word_width = bitmap_font_text_width(font, word);
+    if (line.empty()) {
+      line = word;
+      line_width = word_width;
+    } else if (line_width + space + word_width >= kMessageLineWidth) {
+      lines.push_back(std::move(line));
+      line = word;
+      line_width = word_width;
+    } else {
+      line += ' ';
+      line += word;
+      line_width += space + word_width;
     }
-    lines.push_back(std::move(line));
+  }
+  lines.push_back(std::move(line));
+}
+
+}  // namespace
+
+std::vector<std::string> hud_message_window_lines(const BitmapFont& font, std::span<const std::string> messages) {
+  // Each message wraps on its own, so only the last messages that give the
+  // window's lines are wrapped, however long the log.
+  std::vector<std::vector<std::string>> last;  // the last messages' lines, the latest first
+  std::size_t count = 0;
+  for (std::size_t i = messages.size(); i > 0 && count < kMessageWindowLines; --i) {
+    last.emplace_back();
+    wrap_message(font, messages[i - 1], last.back());
+    count += last.back().size();
+  }
+  std::vector<std::string> lines;
+  for (auto message = last.rbegin(); message != last.rend(); ++message) {
+    for (std::string& line : *message) lines.push_back(std::move(line));
   }
   if (lines.size() > kMessageWindowLines) {
     lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(kMessageWindowLines));
@@ -243,8 +272,10 @@ std::vector<std::string> hud_message_window_lines(const BitmapFont& font, std::s
   return lines;
 }
 
-Canvas hud_draw(const HudContext& hud, std::uint32_t width, std::uint32_t height, const HudFrame& frame) {
-  Canvas canvas{std::vector<std::uint8_t>(std::size_t{width} * height, 0), width, height};
+namespace {
+
+// Paints the whole HUD over a canvas of index 0.
+void paint(const HudContext& hud, Canvas& canvas, const HudFrame& frame) {
   if (frame.overview) draw_overview(hud, canvas, *frame.overview);
   draw_toolbar_strip(hud, canvas);
   draw_toolbar_buttons(hud, canvas, frame.play);
@@ -257,7 +288,60 @@ Canvas hud_draw(const HudContext& hud, std::uint32_t width, std::uint32_t height
   if (frame.side_report) hud_draw_army_details(hud, canvas, *frame.side_report);
   if (frame.dialog) dialog_draw(hud, canvas, *frame.dialog);
   draw_tooltip(hud, canvas);
+}
+
+}  // namespace
+
+Canvas hud_draw(const HudContext& hud, std::uint32_t width, std::uint32_t height, const HudFrame& frame) {
+  Canvas canvas{std::vector<std::uint8_t>(std::size_t{width} * height, 0), width, height};
+  paint(hud, canvas, frame);
   return canvas;
+}
+
+HudPictureKey hud_picture_key(const HudContext& hud, std::uint32_t width, std::uint32_t height,
+                              const HudFrame& frame) {
+  HudPictureKey key;
+  key.width = width;
+  key.height = height;
+  key.status = frame.status;
+  key.overview = frame.overview;
+  const std::size_t buttons = std::min(hud.toolbar.buttons.size(), hud.button_images.size());
+  key.disabled_buttons.reserve(buttons);
+  for (std::size_t i = 0; i < buttons; ++i) {
+    key.disabled_buttons.push_back(hud_button_disabled(frame.play, hud.toolbar.buttons[i].code));
+  }
+  key.message_window = !frame.message_lines.empty();
+  if (key.message_window) key.message_lines = hud_message_window_lines(hud.game_font, frame.message_lines);
+  key.unit_details = frame.unit_details;
+  key.combat_results = frame.combat_results;
+  key.end_summary = frame.end_summary;
+  key.side_report = frame.side_report;
+  key.outcome = frame.outcome;
+  if (frame.dialog) key.dialog = *frame.dialog;
+  key.pointer_held = hud.pointer_held;
+  key.pointer_x = hud.pointer_x;
+  key.pointer_y = hud.pointer_y;
+  key.tooltip = *hud.tooltip.borrow();
+  return key;
+}
+
+const Canvas& HudPicture::draw(const HudContext& hud, std::uint32_t width, std::uint32_t height,
+                               const HudFrame& frame) {
+  HudPictureKey key = hud_picture_key(hud, width, height, frame);
+  if (key_ && hud_ == &hud && *key_ == key) return canvas_;
+  const std::size_t count = std::size_t{width} * height;
+  if (canvas_.pixels.size() == count) {
+    std::fill(canvas_.pixels.begin(), canvas_.pixels.end(), std::uint8_t{0});
+  } else {
+    canvas_.pixels.assign(count, 0);
+  }
+  canvas_.width = width;
+  canvas_.height = height;
+  paint(hud, canvas_, frame);
+  key_ = std::move(key);
+  hud_ = &hud;
+  ++paints_;
+  return canvas_;
 }
 
 std::optional<std::pair<float, float>> overview_map_hit(const HudContext& hud, std::string_view group,

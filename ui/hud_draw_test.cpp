@@ -189,6 +189,59 @@ TEST(HudDraw, StatusBar) {
   EXPECT_EQ(pixel(no_middle, 34, H - 32), 60);
 }
 
+// The straightforward wrapping: the width of every candidate line measured
+// whole.
+std::vector<std::string> reference_wrap(const BitmapFont& font, const std::vector<std::string>& messages) {
+  std::vector<std::string> lines;
+  for (const std::string& message : messages) {
+    std::string line;
+    std::size_t at = 0;
+    while (at < message.size()) {
+      const std::size_t start = message.find_first_not_of(" \t\r\n\f\v", at);
+      if (start == std::string::npos) break;
+      std::size_t end = message.find_first_of(" \t\r\n\f\v", start);
+      if (end == std::string::npos) end = message.size();
+      const std::string word = message.substr(start, end - start);
+      at = end;
+      const std::string candidate = line.empty() ? word : line + " " + word;
+      if (!line.empty() && bitmap_font_text_width(font, candidate) >= 247) {
+        lines.push_back(line);
+        line = word;
+      } else {
+        line = candidate;
+      }
+    }
+    lines.push_back(line);
+  }
+  if (lines.size() > 7) lines.erase(lines.begin(), lines.end() - 7);
+  return lines;
+}
+
+// Lines kept with their widths as they grow equal lines measured whole:
+// glyphs of several widths, a glyph for the space or none, multi-byte and
+// invalid UTF-8, tabs and runs of spaces.
+TEST(HudDraw, MessageLinesEqualTheStraightforwardWrapping) {
+  std::uint32_t seed = 5;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) % 1000u; };
+  const char* pieces[] = {"a", "bb", "ccc", " ", "  ", "\t", "\xc3\xa9", "\xe2\x82\xac", "\xff", "\xc3", "wwww"};
+  for (const std::uint64_t first_code : {33u, 32u}) {
+    BitmapFont font;
+    font.first_code = first_code;
+    for (int i = 0; i < 300; ++i) {
+      const std::uint64_t w = 1 + static_cast<std::uint64_t>(i) % 9;
+      font.glyphs.push_back(Glyph{Canvas{std::vector<std::uint8_t>(w, 7), w, 1}, 0});
+    }
+    for (int round = 0; round < 200; ++round) {
+      std::vector<std::string> messages(1 + next() % 12);
+      for (std::string& message : messages) {
+        const std::size_t n = next() % 120;
+        for (std::size_t k = 0; k < n; ++k) message += pieces[next() % std::size(pieces)];
+      }
+      ASSERT_EQ(hud_message_window_lines(font, messages), reference_wrap(font, messages)) << round;
+    }
+  }
+}
+
 TEST(HudDraw, MessageWindow) {
   HudContext hud = hud_with_fonts();
   // Every word "ww" of the 2-pixel glyphs is 4 pixels wide, a space 3: a
@@ -207,6 +260,20 @@ TEST(HudDraw, MessageWindow) {
   const auto shown = hud_message_window_lines(hud.game_font, many);
   ASSERT_EQ(shown.size(), 7u);
   EXPECT_EQ(shown.back(), "last");
+  // Only the last messages are wrapped: a long log of messages of one to
+  // three lines (and empty ones) shows the last seven lines of them all.
+  std::vector<std::string> log, all_lines;
+  for (int i = 0; i < 60; ++i) {
+    std::string message;
+    for (int w = 0; w < (i * 37) % 100; ++w) message += (w ? " ww" : "ww");
+    log.push_back(message);
+    for (std::string& line : hud_message_window_lines(hud.game_font, std::vector<std::string>{message})) {
+      all_lines.push_back(std::move(line));
+    }
+    const std::vector<std::string> tail(all_lines.end() - std::min<std::ptrdiff_t>(7, std::ssize(all_lines)),
+                                        all_lines.end());
+    ASSERT_EQ(hud_message_window_lines(hud.game_font, log), tail) << i;
+  }
   // A single word wider than the window stands alone.
   const std::string wide(200, 'w');
   EXPECT_EQ(hud_message_window_lines(hud.game_font, std::vector<std::string>{"a " + wide + " b"}),
@@ -258,6 +325,50 @@ TEST(HudDraw, TooltipClamped) {
   EXPECT_EQ(row_of(corner, H - 1), std::vector<std::uint8_t>(W, 0));
   const Canvas left = box(-50, 0);
   EXPECT_EQ(pixel(left, 0, 20), 248);
+}
+
+// The kept picture is hud_draw's, painted again exactly when something it
+// shows changes: the status texts, the message log's last lines, the
+// pointer, the tooltip, the size; the same frame again paints nothing.
+TEST(HudPicture, PaintsAgainOnlyWhenWhatItShowsChanges) {
+  HudContext hud = hud_with_fonts();
+  hud.status_bar_art = {solid(30, 50, 20), solid(16, 50, 21), solid(30, 50, 22), solid(4, 50, 23)};
+  hud.blocks_tile = solid(8, 8, 30);
+  std::vector<std::string> log{"first", "second"};
+  HudFrame frame;
+  frame.status = {"Moved", "Turn 3", "Normal"};
+  frame.message_lines = log;
+  HudPicture picture;
+  std::uint64_t paints = 0;
+  const auto check = [&](bool painted, const char* what) {
+    EXPECT_EQ(picture.draw(hud, W, H, frame), hud_draw(hud, W, H, frame)) << what;
+    EXPECT_EQ(picture.paints(), paints + (painted ? 1 : 0)) << what;
+    paints = picture.paints();
+  };
+  check(true, "first");
+  check(false, "same");
+  frame.status[1] = "Turn 4";
+  check(true, "status");
+  log.insert(log.begin(), "an older message that the window no longer shows");
+  for (int i = 0; i < 8; ++i) log.push_back("line " + std::to_string(i));
+  frame.message_lines = log;
+  check(true, "log");
+  log.front() = "another old message";
+  frame.message_lines = log;
+  check(false, "a message out of the window");
+  hud.pointer_held = true;
+  check(true, "pointer");
+  hud.tooltip.borrow()->text = "Hint";
+  check(true, "tooltip");
+  EXPECT_EQ(picture.draw(hud, W + 1, H, frame), hud_draw(hud, W + 1, H, frame));
+  EXPECT_EQ(picture.paints(), paints + 1);
+  paints = picture.paints();
+  check(true, "size back");
+  picture.forget();
+  check(true, "forgotten");
+  const HudContext other = hud;
+  EXPECT_EQ(picture.draw(other, W, H, frame), hud_draw(other, W, H, frame));
+  EXPECT_EQ(picture.paints(), paints + 1);  // another HudContext: painted with its art
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 # elite scenario both sides are played by people, so once a new turn draws
 # an elite leader the game's elite-initiative question opens. It is drawn
 # with the game's dialog face and its text in the game font's colour, and a
-# click on its "Yes" button answers and closes it.
+# click on its "Yes" button answers and closes it. Then the game's message
+# box: the first game in the game library opens on its start screens, whose
+# History button finds no history program in the folder and says so in the
+# game's MESSAGEBOX (string 83), drawn on the dialog face with its lines in
+# the font's colour; a click on its OK closes it.
+# With DIALOG_TEST_SHOTS set, the screenshots are kept there.
 # usage: dialog_test.sh TOLVARAN MAKE_GAME_FOLDER
 set -euo pipefail
 prog=$1
@@ -20,10 +25,30 @@ text=$(colour 236) # the darkest colour of the palette: the game font's
 
 shot() {
   xwd -silent -id "$wid" | convert xwd:- -depth 8 "$tmp/$1.png"
+  if [ -n "${DIALOG_TEST_SHOTS:-}" ]; then cp "$tmp/$1.png" "$DIALOG_TEST_SHOTS/"; fi
 }
 # The colour of one pixel of a shot as "r,g,b".
 pixel() {
   convert "$tmp/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# Shoots the window as NAME until its pixel (X, Y) is COLOUR (with "!"
+# before it: until it is not), up to TRIES shots PAUSE seconds apart, running
+# STEP before each pause. False when it never is.
+shoot_until() {
+  local name=$1 x=$2 y=$3 want=$4 tries=$5 pause=$6 step=$7 got
+  for _ in $(seq 1 "$tries"); do
+    shot "$name"
+    got=$(pixel "$name" "$x" "$y")
+    if [ "${want#!}" != "$want" ]; then
+      [ "$got" != "${want#!}" ] && return 0
+    else
+      [ "$got" = "$want" ] && return 0
+    fi
+    $step
+    sleep "$pause"
+  done
+  return 1
 }
 
 data=$("$make_folder" "$tmp/game" vorsanth)
@@ -33,37 +58,43 @@ if start "$data" ELITE.SCN; then
   # The dialog is 180 x 70 dialog units: centred in 1280 x 800 its client
   # area starts at (482, 352); its first line at (499, 365), "Yes" at
   # (534, 423) and 70 x 22 pixels.
-  shown=
-  for _ in $(seq 1 100); do
-    shot now
-    if [ "$(pixel now 640 400)" = "$face" ]; then
-      shown=1
-      break
-    fi
-    xdotool key m
-    sleep 0.3
-  done
-  if [ -z "$shown" ]; then
+  if ! shoot_until now 640 400 "$face" 100 0.3 "xdotool key m"; then
     fail "no dialog face $face at (640, 400): $(pixel now 640 400); $(tail -n 5 "$tmp/out")"
   else
     [ "$(pixel now 500 368)" = "$text" ] || fail "no text colour $text at (500, 368): $(pixel now 500 368)"
     xdotool mousemove --window "$wid" 540 430 click 1
-    closed=
-    for _ in $(seq 1 40); do
-      sleep 0.5
-      shot answered
-      if [ "$(pixel answered 640 400)" != "$face" ]; then
-        closed=1
-        break
-      fi
-    done
-    [ -n "$closed" ] || fail "the dialog stayed after its button was clicked"
+    shoot_until answered 640 400 "!$face" 40 0.5 : || fail "the dialog stayed after its button was clicked"
   fi
   xdotool key Escape
   finish
   [ "$s" -eq 0 ] || fail "Escape: status $s"
   [ -s "$tmp/err" ] && fail "standard error: $(cat "$tmp/err")"
 fi
+
+# The start screens draw at 5/3 their size in 1280 x 800: the History
+# button's centre lies at (840, 492); the MESSAGEBOX's face covers
+# (348..931, 250..549), its first line starts at (348, 283) and its OK
+# button covers (357..457, 442..475).
+"$make_folder" "$tmp/user/games/talvorian" >/dev/null
+title_picture='133,197,30'
+export YELT_CLICKS="840,492"
+if start; then
+  xdotool windowfocus "$wid" 2>/dev/null || true
+  if ! shoot_until message 640 400 "$face" 100 0.2 :; then
+    fail "no message box face $face at (640, 400): $(pixel message 640 400); $(tail -n 5 "$tmp/err")"
+  else
+    [ "$(pixel message 352 290)" = "$text" ] || fail "no text colour $text at (352, 290): $(pixel message 352 290)"
+    [ "$(pixel message 640 100)" = "$title_picture" ] || fail "no start screen beside the box: $(pixel message 640 100)"
+    xdotool mousemove --window "$wid" 405 458 click 1
+    shoot_until message_closed 640 400 "$title_picture" 40 0.5 : ||
+      fail "the message box stayed after OK: $(pixel message_closed 640 400)"
+  fi
+  xdotool key Escape || true
+  finish
+  [ "$s" -eq 0 ] || fail "Escape on the start screen: status $s"
+  [ -s "$tmp/err" ] && fail "standard error: $(cat "$tmp/err")"
+fi
+unset YELT_CLICKS
 
 if [ "$failures" -ne 0 ]; then exit 1; fi
 echo "dialog tests passed"

@@ -7,7 +7,7 @@
 # battle is played to its end with clicks alone: PARAIT has a seven-turn
 # limit, so ending every phase with the toolbar (and closing the game
 # overview each new turn opens) ends it, and the end-of-game window shows
-# the winner's picture.
+# the winner's picture; its Leave button returns to the start screen.
 # usage: hud_test.sh TOLVARAN MAKE_GAME_FOLDER
 set -euo pipefail
 prog=$1
@@ -115,6 +115,14 @@ if start "$data" PARAIT.SCN; then
   done
   [ -n "$ended" ] || fail "no end-of-game window: $(tail -n 3 "$tmp/out")"
   grep -q "wins" "$tmp/out" || fail "no winner in $(tail -n 3 "$tmp/out")"
+
+  # The window's Leave button (the kit's template places it at 60, 56, 40 x
+  # 14 dialog units from the picture's corner at 403, 165): back to the
+  # game's start screen.
+  before=$(title)
+  click_at 543 267
+  wait_title_change "$before" || fail "Leave: title stayed $before"
+  [ "$(title)" = "tolvaran: Synthetic Battles" ] || fail "Leave: title $(title)"
 
   xdotool key Escape
   finish

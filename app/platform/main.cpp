@@ -61,6 +61,7 @@ class ProgramServices : public EditorServices<StartServices> {
   void campaign_map_mouse_move(AppState& app) override { campaign_.mouse_move(app); }
   bool campaign_click(AppState& app) override { return campaign_.click(app); }
   void campaign_battle_end(AppState& app, std::uint8_t outcome) override { campaign_.battle_end(app, outcome); }
+  std::optional<bool> campaign_battle_result(AppState& app) override { return campaign_.battle_result(app); }
   std::optional<std::chrono::steady_clock::time_point> campaign_tick(
       AppState& app, std::chrono::steady_clock::time_point now) override {
     return campaign_.tick(app, now);

@@ -184,6 +184,20 @@ TEST_F(NetGameTest, TheDialogsLeadToHostingOrJoiningWithTheDefaultName) {
   EXPECT_EQ(message_text(*app), "Joining failed");
 }
 
+TEST_F(NetGameTest, HostingOpensTheScenarioListWithTheFirstBattleChosenWhenThereIsOne) {
+  for (const bool empty : {true, false}) {
+    auto app = make_app("Ann");
+    app->start_screens.emplace();
+    if (!empty) app->start_screens->files = {"PLAY.SCN", "ELITE.SCN"};
+    app->start_screens->row = 1;
+    host_through_dialogs(*app);
+    ASSERT_TRUE(app->start_screens);
+    EXPECT_EQ(app->start_screens->state, 1);
+    EXPECT_EQ(app->start_screens->row, 0u);
+    EXPECT_EQ(app->start_screens->selected, empty ? 0u : 1u) << empty;
+  }
+}
+
 TEST(NetPortAndName, PortTextAndDefaultName) {
   const std::pair<std::optional<std::string_view>, std::uint16_t> ports[] = {
       {" 6000 ", 6000}, {"+6000", 6000}, {"\t6000\xC2\xA0", 6000}, {"0", 0},    {"", 5000},
@@ -278,8 +292,20 @@ TEST_F(NetGameTest, TwoPlayersHostJoinChatAndPlayOneBattleToTheSameEnd) {
   EXPECT_FALSE(guest->open_dialog);
   ASSERT_TRUE(poll_until(poll_both, [&] { return host->play->log.back() == "Gus: good luck"; }));
   net_send_chat(*host, "  ");
-  net_send_chat(*host, "you too");
+  // A click outside the chat dialog closes it unsent; its Send button sends.
+  open_chat_dialog(*host);
+  host->open_dialog->texts[107] = "not sent";
+  net_chat_click(*host, false, 108);
+  EXPECT_FALSE(host->open_dialog);
+  open_chat_dialog(*host);
+  host->open_dialog->texts[107] = "you too";
+  net_chat_click(*host, true, 107);
+  EXPECT_EQ(host->open_dialog->focused_edit, std::optional<std::uint16_t>(107));
+  net_chat_click(*host, true, 108);
+  EXPECT_FALSE(host->open_dialog);
+  EXPECT_EQ(host->play->log.back(), "Hana: you too");
   ASSERT_TRUE(poll_until(poll_both, [&] { return guest->play->log.back() == "Hana: you too"; }));
+  EXPECT_EQ(std::count(guest->play->log.begin(), guest->play->log.end(), "Hana: not sent"), 0);
 
   // Exactly one machine may act at a time; play until the battle ends.
   int steps = 0;

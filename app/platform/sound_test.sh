@@ -48,30 +48,6 @@ run() {
   [ "$s" -eq 0 ] || fail "Escape: status $s: $(cat "$tmp/err")"
 }
 
-# Seconds of the mix (32-bit float stereo at 48 kHz) holding a 440 Hz tone:
-# tenths of a second loud enough, whose zero crossings give 440 Hz.
-tone_seconds() {
-  python3 - "$1" <<'PY'
-import array, math, os, sys
-path = sys.argv[1]
-if not os.path.exists(path):
-    print(0.0); sys.exit()
-a = array.array('f')
-with open(path, 'rb') as f:
-    data = f.read()
-a.frombytes(data[:len(data) - len(data) % 8])
-left = a[0::2]
-win = 4800
-found = 0
-for start in range(0, len(left) - win, win):
-    w = left[start:start + win]
-    rms = math.sqrt(sum(x * x for x in w) / win)
-    crossings = sum(1 for i in range(1, win) if (w[i - 1] < 0) != (w[i] < 0))
-    if rms > 0.05 and 80 <= crossings <= 96:  # 88 crossings in 0.1 s
-        found += 1
-print(found / 10)
-PY
-}
 
 unset YELT_MUTE
 run "$tmp/mix.raw"
@@ -80,13 +56,8 @@ python3 -c "import sys; sys.exit(0 if $heard >= 1.5 else 1)" || fail "the start 
 
 export YELT_MUTE=
 run "$tmp/muted.raw"
-if [ -e "$tmp/muted.raw" ]; then
-  loud=$(python3 -c "
-import array, sys
-a = array.array('f'); d = open('$tmp/muted.raw', 'rb').read(); a.frombytes(d[:len(d) - len(d) % 4])
-print(max((abs(x) for x in a), default=0.0))")
-  python3 -c "import sys; sys.exit(0 if $loud == 0 else 1)" || fail "muted, the mix still reaches $loud"
-fi
+loud=$(mix_peak "$tmp/muted.raw")
+[ "$loud" = 0 ] || fail "muted, the mix still reaches $loud"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "sound test passed"

@@ -98,3 +98,78 @@ wait_steady() {
   done
   return 1
 }
+
+# The sound tests: SDL's disk driver writes the mix (32-bit float stereo at
+# 48 kHz) to a file. tone_seconds FILE: the seconds of it holding a 440 Hz
+# tone (tenths of a second loud enough, whose zero crossings give 440 Hz);
+# mix_peak FILE: its loudest sample. Both 0 without the file.
+tone_seconds() { mix_measure tone "$1"; }
+mix_peak() { mix_measure peak "$1"; }
+mix_measure() {
+  python3 - "$1" "$2" <<'PY'
+import array, math, os, sys
+what, path = sys.argv[1], sys.argv[2]
+if not os.path.exists(path):
+    print(0); sys.exit()
+a = array.array('f')
+with open(path, 'rb') as f:
+    data = f.read()
+a.frombytes(data[:len(data) - len(data) % 8])
+if what == 'peak':
+    peak = max((abs(x) for x in a), default=0.0)
+    print(0 if peak == 0 else peak); sys.exit()
+left = a[0::2]
+win = 4800
+found = 0
+for start in range(0, len(left) - win, win):
+    w = left[start:start + win]
+    rms = math.sqrt(sum(x * x for x in w) / win)
+    crossings = sum(1 for i in range(1, win) if (w[i - 1] < 0) != (w[i] < 0))
+    if rms > 0.05 and 80 <= crossings <= 96:  # 88 crossings in 0.1 s
+        found += 1
+print(found / 10)
+PY
+}
+
+# Screenshots to look at: shot NAME takes $tmp/NAME.png and, when shots_dir
+# is set (a test sets it from its own variable), keeps a copy there. pixel
+# NAME X Y: that pixel of the shot as "srgb(r,g,b)". wait_title PATTERN:
+# up to 30 s until the window's title matches the shell pattern.
+# wait_pixel NAME X Y "r,g,b": shots (up to 50) until that pixel shows the
+# colour; false when it never does.
+shots_dir=
+shot() {
+  window_shot "$1"
+  if [ -n "$shots_dir" ]; then cp "$tmp/$1.png" "$shots_dir/"; fi
+}
+pixel() { convert "$tmp/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
+wait_title() {
+  for _ in $(seq 1 300); do
+    # shellcheck disable=SC2254
+    case "$(xdotool getwindowname "$wid")" in $1) return 0 ;; esac
+    sleep 0.1
+  done
+  return 1
+}
+# leave_battle TITLE: Control+Q (the menu's Leave Battle) until the window's
+# title is TITLE, pressed again every 5 s (a loaded machine can drop a key
+# sent before the window has the focus); false after 6 presses.
+leave_battle() {
+  for _ in 1 2 3 4 5 6; do
+    xdotool windowfocus "$wid" 2>/dev/null || true
+    xdotool key ctrl+q 2>/dev/null || true
+    for _ in $(seq 1 50); do
+      [ "$(xdotool getwindowname "$wid")" = "$1" ] && return 0
+      sleep 0.1
+    done
+  done
+  return 1
+}
+wait_pixel() {
+  for _ in $(seq 1 50); do
+    shot "$1"
+    pixel "$1" "$2" "$3" | grep -q "$4" && return 0
+    sleep 0.2
+  done
+  return 1
+}

@@ -44,6 +44,14 @@ struct CampaignTestServices : AppServices {
   int voices = 0;
   bool videos = false;
   std::vector<std::filesystem::path> videos_started;
+  std::vector<GameKind> imported;  // the game library
+  std::vector<GameKind> switches;
+
+  std::vector<GameKind> imported_games(std::span<const GameKind>) override { return imported; }
+  bool switch_game(AppState&, GameKind game) override {
+    switches.push_back(game);
+    return true;
+  }
 
   tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
                                                      const BattleRequest& request) override {
@@ -67,6 +75,7 @@ struct CampaignTestServices : AppServices {
   void campaign_map_mouse_move(AppState& app) override { campaign.mouse_move(app); }
   bool campaign_click(AppState& app) override { return campaign.click(app); }
   void campaign_battle_end(AppState& app, std::uint8_t outcome) override { campaign.battle_end(app, outcome); }
+  std::optional<bool> campaign_battle_result(AppState& app) override { return campaign.battle_result(app); }
   std::optional<std::chrono::steady_clock::time_point> campaign_tick(
       AppState& app, std::chrono::steady_clock::time_point now) override {
     return campaign.tick(app, now);

@@ -203,6 +203,11 @@ void campaign_battle_ended(AppState& app, std::uint8_t outcome, std::chrono::ste
   campaign_apply_step(app, campaign_after_battle(*app.campaign, outcome == 1), now);
 }
 
+std::optional<bool> campaign_pending_result(const AppState& app) {
+  if (!app.campaign_result) return std::nullopt;
+  return app.campaign_result->victory;
+}
+
 bool campaign_click(AppState& app, std::chrono::steady_clock::time_point now) {
   if (app.campaign_result) {
     app.campaign_result.reset();

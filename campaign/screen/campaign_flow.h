@@ -58,6 +58,10 @@ std::int32_t campaign_scroll_to_province(std::optional<std::uint64_t> province, 
 // with no winner (2) the campaign waits without its map.
 void campaign_battle_ended(AppState& app, std::uint8_t outcome, std::chrono::steady_clock::time_point now);
 
+// The victory flag of the campaign's result while one is pending (the
+// end-of-battle music plays it), else none.
+std::optional<bool> campaign_pending_result(const AppState& app);
+
 // A click on the start screens while no game dialog or help reader is open:
 // dismisses a pending result, or acts on the map's push button under the
 // cursor. True when the campaign took the click.

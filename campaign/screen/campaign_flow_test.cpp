@@ -7,10 +7,15 @@
 #include "campaign/screen/campaign_app_fixture_test.h"
 #include "testkit/campaign_art_builder.h"
 #include "testkit/scenario_builder.h"
+#include "ui/hud_windows.h"
 #include "app/battle_start.h"
+#include "app/battle_hud.h"
 #include "app/battle_outcome.h"
+#include "app/camera.h"
 #include "app/click_dispatch.h"
+#include "app/result_dialogs.h"
 #include "app/saved_games.h"
+#include "app/start_screen_flow.h"
 
 namespace tolvaran {
 namespace {
@@ -187,6 +192,85 @@ TEST(CampaignFlow, OnlyTheCampaignsOwnBattleFeedsIt) {
   EXPECT_FALSE(app.campaign_view);
 }
 
+TEST(CampaignFlow, LeavingACampaignBattleStaysWithItsGame) {
+  // The chosen game (settings) is another imported game than the one whose
+  // campaign runs, as after a campaign begun from the battle list.
+  for (const bool campaign : {true, false}) {
+    CampaignApp t;
+    AppState& app = *t.app;
+    t.services->imported = {GameKind::Talvorian, GameKind::Vorsanth};
+    app.settings.game = GameKind::Vorsanth;
+    app.current_game = GameKind::Talvorian;
+    if (campaign) {
+      app.services->campaign_new(app, GameKind::Talvorian);
+      press_battle(app);
+      ASSERT_TRUE(app.play);
+    } else {
+      ASSERT_TRUE(start_battle(app, "test.scn", 0, 0));
+    }
+    leave_battle(app);
+    EXPECT_EQ(t.services->switches.empty(), campaign);
+    EXPECT_EQ(app.data_dir, t.data);
+  }
+}
+
+// The end-of-game window's Leave button, in window points.
+std::optional<WindowPoint> leave_button(const AppState& app) {
+  const ViewSize view = view_size_in_pixels(app);
+  const EndOfBattleOutcome outcome = battle_outcome_shown(app);
+  for (double y = 0; y < 450; y += 2) {
+    for (double x = 0; x < 600; x += 2) {
+      const ImagePoint point = image_point(app, WindowPoint{x, y});
+      if (end_of_game_hit(*app.hud, outcome, view.width, view.height, point.x, point.y) == 1) return WindowPoint{x, y};
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(CampaignFlow, LeavingTheEndOfGameWindowFeedsOnlyTheCampaignsBattle) {
+  for (const bool campaign_battle : {true, false}) {
+    SCOPED_TRACE(campaign_battle);
+    CampaignApp t;
+    AppState& app = *t.app;
+    app.services->campaign_new(app, GameKind::Talvorian);
+    if (campaign_battle) {
+      press_battle(app);
+    } else {
+      // A campaign kept without its map (after a battle with no winner),
+      // and then another battle.
+      app.campaign_view.reset();
+      ASSERT_TRUE(start_battle(app, "test.scn", 0, 0));
+    }
+    ASSERT_TRUE(app.play && app.hud && app.campaign);
+    CampaignState expected = *app.campaign;
+    // The hero's side (side 0) has won; the window shows the outcome.
+    app.play->battle_over = true;
+    app.play->winner = 0;
+    app.end_of_game_window = true;
+    const auto leave = leave_button(app);
+    ASSERT_TRUE(leave);
+    click_at(app, leave->x, leave->y);
+    EXPECT_FALSE(app.end_of_game_window);
+    if (!campaign_battle) {
+      // Another battle leaves the campaign as it was, without its map.
+      EXPECT_FALSE(app.play);
+      EXPECT_EQ(app.campaign, expected);
+      EXPECT_FALSE(app.campaign_view);
+      continue;
+    }
+    // The win steps the campaign: here on to its next battle.
+    const CampaignStep step = campaign_after_battle(expected, true);
+    ASSERT_EQ(step.kind, CampaignStepKind::Fight);
+    ASSERT_TRUE(app.campaign);
+    EXPECT_EQ(*app.campaign, expected);
+    ASSERT_EQ(t.services->requests.size(), 2u);
+    EXPECT_EQ(t.services->requests[1].file, campaign_battle_files(0)[step.value]);
+    EXPECT_TRUE(app.play);
+    EXPECT_TRUE(app.campaign_battle);
+    EXPECT_FALSE(app.campaign_view);
+  }
+}
+
 TEST(CampaignFlow, TheOutcomeIsTheHerosSide) {
   CampaignApp t(GameKind::Vorsanth);
   AppState& app = *t.app;
@@ -239,10 +323,16 @@ TEST(CampaignFlow, TheEndShowsTheResultWithItsFilmOrMusic) {
       EXPECT_EQ(app.open_dialog->resource, "VIDEODLG");
     }
     if (app.video) {
-      // While the film plays the result is not drawn; afterwards it is.
+      // While the film plays the result is not drawn; afterwards it is. Its
+      // dialog's OK ends it with the pending result's music, once.
       EXPECT_FALSE(compose_campaign_screen(app, 600, 450, t.clock->time));
-      app.video.reset();
-      app.open_dialog.reset();
+      t.services->music.clear();
+      battle_end_music(app);
+      EXPECT_FALSE(app.video);
+      EXPECT_FALSE(app.open_dialog);
+      EXPECT_EQ(t.services->music, std::vector<std::uint8_t>{1});
+      battle_end_music(app);
+      EXPECT_EQ(t.services->music, std::vector<std::uint8_t>{1});
     }
     ASSERT_TRUE(compose_campaign_screen(app, 600, 450, t.clock->time));
     // A click anywhere dismisses the result and nothing else.

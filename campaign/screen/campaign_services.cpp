@@ -26,6 +26,8 @@ void CampaignScreens::battle_end(AppState& app, std::uint8_t outcome) {
   campaign_battle_ended(app, outcome, now(app));
 }
 
+std::optional<bool> CampaignScreens::battle_result(const AppState& app) const { return campaign_pending_result(app); }
+
 std::optional<std::chrono::steady_clock::time_point> CampaignScreens::tick(AppState& app,
                                                                           std::chrono::steady_clock::time_point now) {
   return campaign_centring_tick(app, now);

@@ -21,6 +21,7 @@ class CampaignScreens {
   void mouse_move(AppState& app);
   bool click(AppState& app);
   void battle_end(AppState& app, std::uint8_t outcome);
+  std::optional<bool> battle_result(const AppState& app) const;
   std::optional<std::chrono::steady_clock::time_point> tick(AppState& app, std::chrono::steady_clock::time_point now);
 
  private:

@@ -1,5 +1,6 @@
 // Writes a synthetic game installation: make_game_folder ROOT [vorsanth|ilvret]
-// [lower] [no-palette] [no-exe] [intro] [music] [title=TEXT]. Prints the data folder.
+// [lower] [no-palette] [no-exe] [intro] [music] [campaign] [title=TEXT]. Prints the
+// data folder. "campaign" writes the campaign's own art and battle files.
 #include <cstdio>
 #include <string>
 
@@ -8,7 +9,7 @@
 int main(int argc, char** argv) {
   using namespace tolvaran;
   if (argc < 2) {
-    std::fputs("usage: make_game_folder ROOT [vorsanth|ilvret] [lower] [no-palette] [no-exe] [intro] [music] [title=TEXT]\n", stderr);
+    std::fputs("usage: make_game_folder ROOT [vorsanth|ilvret] [lower] [no-palette] [no-exe] [intro] [music] [campaign] [title=TEXT]\n", stderr);
     return 2;
   }
   testkit::GameFolderSpec spec;
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     if (arg == "no-exe") spec.executable = false;
     if (arg == "intro") spec.intro = true;
     if (arg == "music") spec.music = true;
+    if (arg == "campaign") spec.campaign = true;
     if (arg.starts_with("title=")) spec.title = arg.substr(6);
   }
   std::puts(testkit::write_game_folder(argv[1], spec).string().c_str());
