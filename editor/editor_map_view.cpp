@@ -122,6 +122,8 @@ void editor_render_map(ScenarioEditor& editor, bool rebuild) {
   const ArtReader files = art_file_reader_folder(editor.data_folder);
   const ArtReader art = art_file_reader_map_borrowed(editor.data_folder, editor.art_index);
   const EditorDocument& doc = editor.document;
+  // The terrain pixels painted again, when only part of it was.
+  std::optional<PixelBox> repainted;
   if (!editor.battlefield) {
     auto built = build_battlefield(doc.scenario.map_name, doc.map, 1, 0, editor.palette, 1, all_unit_types(), files, art);
     if (!built) {
@@ -131,10 +133,27 @@ void editor_render_map(ScenarioEditor& editor, bool rebuild) {
     editor.battlefield = std::move(*built);
     editor.rendered_width = doc.map.width;
     editor.rendered_height = doc.map.height;
+    editor.terrain_repaint.reset();
+    editor.scene_sprites.clear();
   } else if (rebuild) {
-    if (auto error = rebuild_battlefield(*editor.battlefield, doc.scenario.map_name, doc.map, editor.palette, files, art)) {
-      editor.status = fmt::format("can't draw the map: {}", art_error_display(*error));
+    // A map of the same size and name is painted again where it changed;
+    // anything else is built again whole.
+    if (editor.terrain_repaint && editor.terrain_repaint->name != doc.scenario.map_name) editor.terrain_repaint.reset();
+    if (!editor.terrain_repaint) {
+      editor.terrain_repaint = terrain_repaint_new(*editor.battlefield, doc.scenario.map_name, files);
     }
+    if (editor.terrain_repaint) {
+      repainted = repaint_battlefield_terrain(*editor.battlefield, *editor.terrain_repaint, doc.map);
+    }
+    if (!repainted) {
+      if (auto error = rebuild_battlefield(*editor.battlefield, doc.scenario.map_name, doc.map, editor.palette, files, art)) {
+        editor.status = fmt::format("can't draw the map: {}", art_error_display(*error));
+      }
+      editor.terrain_repaint.reset();
+      editor.scene_sprites.clear();
+    }
+  } else {
+    repainted = PixelBox{};
   }
   std::vector<UnitSpriteState> units;
   units.reserve(doc.scenario.units.size());
@@ -147,7 +166,24 @@ void editor_render_map(ScenarioEditor& editor, bool rebuild) {
   }
   std::vector<std::uint64_t> flagged;
   if (highlighted) flagged.push_back(*highlighted);
-  editor.map_image = compose_scene_default(*editor.battlefield, units, flagged);
+  std::vector<Sprite> sprites = scene_sprites_default(*editor.battlefield, units, flagged);
+  const bool plain = !editor.selected_group;
+  const Canvas& terrain = editor.battlefield->terrain;
+  if (repainted && plain && editor.map_image_plain && editor.map_image.width == terrain.width &&
+      editor.map_image.height == terrain.height && sprites.size() == editor.scene_sprites.size()) {
+    // Only what changed is composed again: the repainted terrain and every
+    // sprite that moved, looks different or went, where it was and is.
+    PixelBox box = *repainted;
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+      if (sprites[i] == editor.scene_sprites[i]) continue;
+      box = box_union(box_union(box, sprite_box(sprites[i])), sprite_box(editor.scene_sprites[i]));
+    }
+    compose_scene_default_region(editor.map_image, *editor.battlefield, units, flagged, box);
+  } else {
+    editor.map_image = compose_scene_default(*editor.battlefield, units, flagged);
+  }
+  editor.scene_sprites = std::move(sprites);
+  editor.map_image_plain = plain;
   if (editor.selected_group) {
     battlefield_shade_hexes(editor.map_image, *editor.battlefield,
                             editor_selected_group_hexes(doc.scenario.units, *editor.selected_group,

@@ -53,6 +53,49 @@ TEST_F(EditorMapView, APaintingDragPaintsEachHexOnceAndIsOneUndoStep) {
   for (int col = 2; col <= 12; ++col) EXPECT_EQ(level(col, 20), 1) << col;
 }
 
+// Painting renders only what changed, and the map image is still the one a
+// whole render gives: units standing on painted hexes rise with them, and
+// undoing the strokes brings the first picture back.
+TEST_F(EditorMapView, APaintedMapLooksAsWhenRenderedWhole) {
+  auto leader = editor_place_unit(editor_.document, editor_.catalogue[0], 5, 20, true, false, 0);
+  ASSERT_TRUE(leader);
+  const std::uint16_t group = editor_.document.scenario.units[*leader].group;
+  ASSERT_TRUE(editor_place_unit(editor_.document, editor_.catalogue[1], 6, 20, true, true, group));
+  editor_commit_undo(editor_);
+  editor_render_map(editor_, false);
+  const Canvas first = editor_.map_image;
+  const auto whole = [&] {
+    ScenarioEditor fresh = editor_;
+    fresh.battlefield.reset();
+    editor_render_map(fresh, true);
+    return fresh.map_image;
+  };
+  editor_.tab = kTabMap;
+  for (const int brush : {4, 0, 10, 12, 2}) {  // Level 4, water, woods, road, Level 2
+    press(A::SelectBrush, brush);
+    click_hex(2, 20);
+    for (int col = 3; col <= 8; ++col) drag(hex_point(col - 1, 20), hex_point(col, 20));
+    editor_deferred_step(editor_);
+    editor_commit_undo(editor_);
+    EXPECT_TRUE(editor_.map_image == whole()) << "brush " << brush;
+  }
+  while (editor_.undo.size() > 1) {
+    editor_undo(editor_);
+    editor_deferred_step(editor_);
+    EXPECT_TRUE(editor_.map_image == whole()) << "undo " << editor_.undo.size();
+  }
+  EXPECT_TRUE(editor_.map_image == first);
+
+  // A unit moved, and the move undone: the terrain stays, only sprites move.
+  ASSERT_EQ(editor_move_unit(editor_.document, 1, 12, 22), std::nullopt);
+  editor_commit_undo(editor_);
+  editor_render_map(editor_, true);
+  EXPECT_TRUE(editor_.map_image == whole());
+  editor_undo(editor_);
+  editor_deferred_step(editor_);
+  EXPECT_TRUE(editor_.map_image == first);
+}
+
 TEST_F(EditorMapView, ASideDragSetsCrossedSidesToTheFirstClicksState) {
   editor_.tab = kTabMap;
   press(A::SelectBrush, 14);  // Wall

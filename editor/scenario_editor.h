@@ -108,6 +108,13 @@ struct ScenarioEditor {
   Canvas map_image{{0}, 1, 1};
   std::optional<Battlefield> battlefield;
   std::uint64_t rendered_width = 0, rendered_height = 0;
+  // What painting again only the changed part of the map keeps: the
+  // terrain's draws (checked against the battlefield's map before use), the
+  // sprites over the map image's terrain, and whether the image carries a
+  // group's shading or target marks.
+  std::shared_ptr<TerrainRepaint> terrain_repaint;
+  std::vector<Sprite> scene_sprites;
+  bool map_image_plain = false;
   bool redraw_requested = false;
   std::optional<bool> rerender_request;  // the rebuild flag of a pending render
 

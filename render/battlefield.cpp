@@ -7,6 +7,7 @@
 #include "formats/scenario.h"
 #include "formats/unit_types.h"
 #include "render/decorations.h"
+#include "render/overlay_terrain.h"
 #include "render/terrain.h"
 #include "render/terrain_later.h"
 #include "render/unit_figures.h"
@@ -293,6 +294,95 @@ std::optional<ArtError> rebuild_battlefield(Battlefield& battlefield, std::strin
   rebuilt->flag_art = std::move(battlefield.flag_art);
   battlefield = std::move(*rebuilt);
   return std::nullopt;
+}
+
+std::unique_ptr<TerrainRepaint> terrain_repaint_new(const Battlefield& battlefield, std::string_view name,
+                                                    const ArtReader& file_reader) {
+  if (battlefield.painter_kind != 1) return nullptr;
+  const ZoomFiles& files = kZoomFiles[std::min<std::uint8_t>(battlefield.view.zoom, 2)];
+  auto land = load_art_eif(file_reader, files.land);
+  auto overlay = load_art_eif(file_reader, files.overlay);
+  if (!land || !overlay || !find_eif_group(*overlay, "Minor Rivers")) return nullptr;
+  auto repaint = std::make_unique<TerrainRepaint>();
+  repaint->name = std::string(name);
+  repaint->settings = vorland_battle_settings_third(name);
+  if (repaint->settings.snow) return nullptr;
+  auto art = terrain_strip_art(*land, nullptr, *overlay);
+  if (!art || !art->overlay) return nullptr;
+  repaint->art = std::move(*art);
+  repaint->art.background = battlefield.background;
+  const auto trees = decoration_art(*overlay, static_cast<std::uint8_t>(DecorationKind::Trees));
+  repaint->tree_count = trees ? trees->frames.size() : 0;
+  const auto grid = TerrainGrid::make(battlefield.map, battlefield.view);
+  if (!grid) return nullptr;
+  repaint->draws = overlay_terrain_draws(*grid, repaint->art, repaint->settings.land_offset, battlefield.seed);
+  repaint->map = battlefield.map;
+  return repaint;
+}
+
+std::optional<PixelBox> repaint_battlefield_terrain(Battlefield& battlefield, TerrainRepaint& repaint,
+                                                    const BattleMap& map) {
+  if (map.width != battlefield.map.width || map.height != battlefield.map.height) return std::nullopt;
+  const auto grid = TerrainGrid::make(map, battlefield.view);
+  if (!grid) return std::nullopt;
+  if (repaint.map != battlefield.map) {
+    // Kept for another state of the map: its draws are made again for the
+    // battlefield's.
+    const auto own = TerrainGrid::make(battlefield.map, battlefield.view);
+    if (!own) return std::nullopt;
+    repaint.draws = overlay_terrain_draws(*own, repaint.art, repaint.settings.land_offset, battlefield.seed);
+    repaint.map = battlefield.map;
+  }
+  std::vector<TerrainDraw> draws =
+      overlay_terrain_draws(*grid, repaint.art, repaint.settings.land_offset, battlefield.seed);
+  // Both lists run by pass, then by position: the draws of one pass and
+  // position are compared as a group, and a group that differs repaints
+  // what its old and its new draws cover.
+  PixelBox changed;
+  const auto key = [](const std::vector<TerrainDraw>& list, std::size_t i) {
+    return i < list.size() ? std::pair{list[i].pass, list[i].position}
+                           : std::pair{UINT32_MAX, std::uint64_t{UINT64_MAX}};
+  };
+  const std::vector<TerrainDraw>& old = repaint.draws;
+  for (std::size_t i = 0, j = 0; i < old.size() || j < draws.size();) {
+    const auto k = std::min(key(old, i), key(draws, j));
+    std::size_t i2 = i, j2 = j;
+    while (i2 < old.size() && key(old, i2) == k) ++i2;
+    while (j2 < draws.size() && key(draws, j2) == k) ++j2;
+    if (!std::equal(old.begin() + static_cast<std::ptrdiff_t>(i), old.begin() + static_cast<std::ptrdiff_t>(i2),
+                    draws.begin() + static_cast<std::ptrdiff_t>(j), draws.begin() + static_cast<std::ptrdiff_t>(j2))) {
+      for (std::size_t n = i; n < i2; ++n) changed = box_union(changed, terrain_draw_box(old[n]));
+      for (std::size_t n = j; n < j2; ++n) changed = box_union(changed, terrain_draw_box(draws[n]));
+    }
+    i = i2;
+    j = j2;
+  }
+  Canvas& terrain = battlefield.terrain;
+  changed = box_intersection(changed, PixelBox{0, 0, static_cast<std::int64_t>(terrain.width),
+                                               static_cast<std::int64_t>(terrain.height)});
+  if (!changed.empty()) {
+    // The background, then every draw that reaches the box, only inside it.
+    if (repaint.art.background) {
+      const ZoomConstants& z = zoom_constants(battlefield.view.zoom);
+      canvas_fill_tiled_within(terrain, *repaint.art.background, z.half_width, z.top_margin, changed);
+    } else {
+      for (std::int64_t row = changed.y0; row < changed.y1; ++row) {
+        std::fill_n(terrain.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::int64_t>(terrain.width) + changed.x0),
+                    changed.x1 - changed.x0, std::uint8_t{0});
+      }
+    }
+    std::vector<TerrainDraw> reaching;
+    for (const TerrainDraw& d : draws) {
+      if (!box_intersection(terrain_draw_box(d), changed).empty()) reaching.push_back(d);
+    }
+    apply_terrain_draws_within(terrain, reaching, changed);
+  }
+  repaint.draws = std::move(draws);
+  repaint.map = map;
+  battlefield.map = map;
+  battlefield.decorations = decoration_scatter_vorland(map, repaint.settings, battlefield.view.turned != 0,
+                                                       repaint.tree_count, true, battlefield.seed);
+  return changed;
 }
 
 const UnitArt* battlefield_unit_art(const Battlefield& battlefield, std::uint64_t unit_type) {

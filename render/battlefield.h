@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,6 +20,7 @@
 #include "render/eif_images.h"
 #include "render/geometry.h"
 #include "render/sprite.h"
+#include "render/terrain_later.h"
 #include "render/unit_art.h"
 
 namespace tolvaran {
@@ -101,6 +103,36 @@ ArtResult<Battlefield> build_battlefield(std::string_view name, const BattleMap&
 std::optional<ArtError> rebuild_battlefield(Battlefield& battlefield, std::string_view name,
                                             const BattleMap& map, const Palette& palette,
                                             const ArtReader& file_reader, const ArtReader& art_reader);
+
+// What repainting parts of a third-game battlefield's terrain keeps between
+// changes of its map: the terrain art and what was drawn last. Its draws
+// point into its own art: it is neither copied nor moved once made.
+struct TerrainRepaint {
+  std::string name;
+  BattleMap map;  // the map of `draws`
+  TerrainStripArt art;
+  VorlandBattleSettings settings;
+  std::uint64_t tree_count = 0;
+  std::vector<TerrainDraw> draws;  // of the battlefield's map
+
+  TerrainRepaint() = default;
+  TerrainRepaint(const TerrainRepaint&) = delete;
+  TerrainRepaint& operator=(const TerrainRepaint&) = delete;
+};
+
+// For a battlefield painted by the third game's painter from battle file
+// `name`: its art read again through `file_reader` and the draws of its
+// map. None for other painters or when the art does not read.
+std::unique_ptr<TerrainRepaint> terrain_repaint_new(const Battlefield& battlefield, std::string_view name,
+                                                    const ArtReader& file_reader);
+
+// Brings the battlefield's map, terrain and decorations to `map`, which
+// must have the battlefield's size, painting again only the pixels that the
+// changed draws reach; the terrain is then the one rebuild_battlefield would
+// paint. Gives the box of terrain pixels painted again (empty when no draw
+// changed). None (and nothing changed) for a map of another size.
+std::optional<PixelBox> repaint_battlefield_terrain(Battlefield& battlefield, TerrainRepaint& repaint,
+                                                    const BattleMap& map);
 
 // The art of a unit-type code; null when the code was not asked for or its
 // art is absent.

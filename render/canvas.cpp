@@ -18,17 +18,25 @@ struct Clip {
 // Source columns [first, end) of every source row, column c landing at
 // destination column x + c and row r at y + r. All sums are 64-bit: the
 // sizes of consistent canvases are far below 2^62.
+// Only destination pixels inside `within` (when given) are drawn.
 bool clip_window(const Canvas& dst, const Canvas& src, std::int64_t x, std::int64_t y, std::uint64_t first,
-                 std::uint64_t end, Clip& out) {
+                 std::uint64_t end, Clip& out, const PixelBox* within = nullptr) {
   if (!canvas_is_consistent(dst) || !canvas_is_consistent(src)) return false;
   if (src.width == 0 || src.height == 0 || dst.width == 0 || dst.height == 0) return false;
   end = std::min(end, src.width);
   if (first >= end) return false;
-  const auto dw = static_cast<std::int64_t>(dst.width);
-  const auto dh = static_cast<std::int64_t>(dst.height);
-  const std::int64_t c0 = std::max(static_cast<std::int64_t>(first), -x);
+  std::int64_t left = 0, top = 0;
+  auto dw = static_cast<std::int64_t>(dst.width);
+  auto dh = static_cast<std::int64_t>(dst.height);
+  if (within) {
+    left = std::max<std::int64_t>(left, within->x0);
+    top = std::max<std::int64_t>(top, within->y0);
+    dw = std::min(dw, within->x1);
+    dh = std::min(dh, within->y1);
+  }
+  const std::int64_t c0 = std::max(static_cast<std::int64_t>(first), left - x);
   const std::int64_t c1 = std::min(static_cast<std::int64_t>(end), dw - x);
-  const std::int64_t r0 = std::max<std::int64_t>(0, -y);
+  const std::int64_t r0 = std::max<std::int64_t>(0, top - y);
   const std::int64_t r1 = std::min(static_cast<std::int64_t>(src.height), dh - y);
   if (c0 >= c1 || r0 >= r1) return false;
   out.src_row = static_cast<std::uint64_t>(r0);
@@ -96,8 +104,15 @@ void canvas_blit(Canvas& destination, const Canvas& source, std::int32_t x, std:
 
 void canvas_blit_shadow(Canvas& destination, const Canvas& source, std::int32_t x, std::int32_t y,
                         const ShadowTable& shadow) {
+  canvas_blit_shadow_within(destination, source, x, y, shadow,
+                            PixelBox{0, 0, static_cast<std::int64_t>(destination.width),
+                                     static_cast<std::int64_t>(destination.height)});
+}
+
+void canvas_blit_shadow_within(Canvas& destination, const Canvas& source, std::int64_t x, std::int64_t y,
+                               const ShadowTable& shadow, const PixelBox& within) {
   Clip clip;
-  if (!clip_window(destination, source, x, y, 0, source.width, clip)) return;
+  if (!clip_window(destination, source, x, y, 0, source.width, clip, &within)) return;
   for_each_row(destination, source, clip, [&shadow](std::uint8_t* d, const std::uint8_t* s, std::uint64_t n) {
     for (std::uint64_t i = 0; i < n; ++i) {
       const std::uint8_t v = s[i];
@@ -115,6 +130,42 @@ void canvas_blit_columns(Canvas& destination, const Canvas& source, std::int32_t
   Clip clip;
   if (!clip_window(destination, source, x, y, first_column, end_column, clip)) return;
   for_each_row(destination, source, clip, transparent_row);
+}
+
+void canvas_blit_within(Canvas& destination, const Canvas& source, std::int64_t x, std::int64_t y,
+                        std::uint64_t first_column, std::uint64_t end_column, const PixelBox& within) {
+  Clip clip;
+  if (!clip_window(destination, source, x, y, first_column, end_column, clip, &within)) return;
+  for_each_row(destination, source, clip, transparent_row);
+}
+
+void canvas_fill_tiled_within(Canvas& destination, const Canvas& tile, std::int64_t origin_x, std::int64_t origin_y,
+                              const PixelBox& within) {
+  if (!canvas_is_consistent(destination) || !canvas_is_consistent(tile)) return;
+  if (tile.width == 0 || tile.height == 0) return;
+  const std::int64_t x0 = std::max<std::int64_t>(within.x0, 0), y0 = std::max<std::int64_t>(within.y0, 0);
+  const std::int64_t x1 = std::min(within.x1, static_cast<std::int64_t>(destination.width));
+  const std::int64_t y1 = std::min(within.y1, static_cast<std::int64_t>(destination.height));
+  if (x0 >= x1 || y0 >= y1) return;
+  const auto tw = static_cast<std::int64_t>(tile.width);
+  const auto th = static_cast<std::int64_t>(tile.height);
+  const auto mod = [](std::int64_t a, std::int64_t m) { return ((a % m) + m) % m; };
+  const auto col0 = static_cast<std::uint64_t>(mod(x0 - origin_x, tw));
+  const auto width = static_cast<std::uint64_t>(x1 - x0);
+  for (std::int64_t py = y0; py < y1; ++py) {
+    const auto ty = static_cast<std::uint64_t>(mod(py - origin_y, th));
+    const std::uint8_t* trow = tile.pixels.data() + ty * tile.width;
+    std::uint8_t* d = destination.pixels.data() + static_cast<std::uint64_t>(py) * destination.width +
+                      static_cast<std::uint64_t>(x0);
+    std::uint64_t px = 0;
+    std::uint64_t tx = col0;
+    while (px < width) {
+      const std::uint64_t n = std::min(tile.width - tx, width - px);
+      std::memcpy(d + px, trow + tx, n);
+      px += n;
+      tx = 0;
+    }
+  }
 }
 
 std::vector<OpaqueRun> canvas_opaque_runs(const Canvas& source) {

@@ -20,6 +20,14 @@ struct Canvas {
   bool operator==(const Canvas&) const = default;
 };
 
+// A rectangle of image pixels, x0 <= x < x1 and y0 <= y < y1; empty when
+// either range is.
+struct PixelBox {
+  std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+  bool operator==(const PixelBox&) const = default;
+};
+
 // Entry i is the index that a pixel of index i takes under a shadow.
 using ShadowTable = std::array<std::uint8_t, 256>;
 
@@ -48,6 +56,13 @@ void canvas_blit_shadow(Canvas& destination, const Canvas& source, std::int32_t 
 void canvas_blit_columns(Canvas& destination, const Canvas& source, std::int32_t x, std::int32_t y,
                          std::uint64_t first_column, std::uint64_t end_column);
 
+// As canvas_blit_columns and canvas_blit_shadow, changing only the
+// destination pixels inside `within`.
+void canvas_blit_within(Canvas& destination, const Canvas& source, std::int64_t x, std::int64_t y,
+                        std::uint64_t first_column, std::uint64_t end_column, const PixelBox& within);
+void canvas_blit_shadow_within(Canvas& destination, const Canvas& source, std::int64_t x, std::int64_t y,
+                               const ShadowTable& shadow, const PixelBox& within);
+
 // A run of non-zero bytes in one row of an image.
 struct OpaqueRun {
   std::uint64_t row = 0;
@@ -70,5 +85,8 @@ void canvas_blit_runs(Canvas& destination, const Canvas& source, std::span<const
 // (origin_x, origin_y); tile byte 0 is copied too. An empty tile changes
 // nothing.
 void canvas_fill_tiled(Canvas& destination, const Canvas& tile, std::int32_t origin_x, std::int32_t origin_y);
+// As canvas_fill_tiled, overwriting only the pixels inside `within`.
+void canvas_fill_tiled_within(Canvas& destination, const Canvas& tile, std::int64_t origin_x, std::int64_t origin_y,
+                              const PixelBox& within);
 
 }  // namespace tolvaran

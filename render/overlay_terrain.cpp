@@ -81,10 +81,9 @@ constexpr std::array<std::uint64_t, 2> kBermHexes = {2836, 2838};
 
 class OverlayPainter {
  public:
-  OverlayPainter(Canvas& canvas, const TerrainGrid& grid, const TerrainStripArt& art,
-                 const OverlayArt& overlay, std::uint32_t land_offset, std::uint32_t seed)
-      : canvas_(canvas),
-        grid_(grid),
+  OverlayPainter(const TerrainGrid& grid, const TerrainStripArt& art, const OverlayArt& overlay,
+                 std::uint32_t land_offset, std::uint32_t seed)
+      : grid_(grid),
         art_(art),
         overlay_(overlay),
         land_offset_(land_offset),
@@ -94,42 +93,60 @@ class OverlayPainter {
         pairs_(grid.position_count()),
         variants_(grid.position_count(), 0) {}
 
-  void paint() {
+  // Everything drawn over the background, in drawing order: edge half-tiles,
+  // cliff faces, tiles, then the layers and the lines of every hex.
+  std::vector<TerrainDraw> draws() {
     for (const ViewPos v : positions_) features_of(v);
     for (const ViewPos v : positions_) join_neighbours(v);
     for (const ViewPos v : positions_) variant_and_roads(v);
     const CliffFaceRecords records = cliff_face_records(grid_);
-    fill_terrain_background(canvas_, grid_.view(), art_.background);
-    for (const ViewPos v : positions_)
-      draw_edge_half_tiles(canvas_, grid_, art_.strips, land_offset_, art_.snow, v);
+    std::vector<TerrainDraw> out;
+    out.reserve(positions_.size() * 2);
+    for (const ViewPos v : positions_) edge_half_tile_draws(out, grid_, art_.strips, land_offset_, art_.snow, v);
     for (const ViewPos v : positions_) {
-      draw_cliff_faces(canvas_, art_, records.faces[grid_.index(v)], origin(v));
+      const PixelPoint o = origin(v);
+      for (const CliffFace& face : records.faces[grid_.index(v)]) {
+        if (face.list >= art_.cliffs.size()) continue;
+        const std::vector<Canvas>& images = art_.cliffs[face.list];
+        if (images.empty()) continue;
+        add(out, art_at(images, face.number % images.size()), o.x + face.dx, o.y + face.dy, 1, v);
+      }
     }
-    for (const ViewPos v : positions_)
-      draw_strip_tile(canvas_, grid_, art_, land_offset_, v, variants_[grid_.index(v)]);
     for (const ViewPos v : positions_) {
-      for (const LayerSlot& slot : layers_[grid_.index(v)].layer) draw_slot(slot, origin(v));
+      const std::uint8_t h = *grid_.height(v);
+      const std::vector<Canvas>* list = strip_list(art_.strips, strip_level(art_.snow, h), land_offset_);
+      if (!list) continue;
+      const PixelPoint o = origin(v);
+      add(out, art_at_clamped(*list, variants_[grid_.index(v)]), o.x, o.y, 2, v);
     }
     for (const ViewPos v : positions_) {
-      for (const LayerSlot& slot : layers_[grid_.index(v)].line) draw_slot(slot, origin(v));
+      for (const LayerSlot& slot : layers_[grid_.index(v)].layer) slot_draw(out, slot, v, 3);
     }
+    for (const ViewPos v : positions_) {
+      for (const LayerSlot& slot : layers_[grid_.index(v)].line) slot_draw(out, slot, v, 4);
+    }
+    return out;
   }
 
  private:
   PixelPoint origin(ViewPos v) const { return grid_.tile_origin(v, *grid_.height(v)); }
 
-  bool side_has(const MapHex& hex, int side, std::uint16_t code) const {
-    if (grid_.view().turned) side = (side + 3) % 6;
-    return has_code(map_features_at_side(grid_.map(), static_cast<std::int64_t>(hex.col),
-                                         static_cast<std::int64_t>(hex.row), side),
-                    code);
-  }
 
   // Marsh, rivers through corners with their ends, and berm or ditch lines.
   void features_of(ViewPos v) {
     HexLayers& layers = layers_[grid_.index(v)];
     const MapHex hex = *grid_.hex(v);
     const auto codes = grid_.centre_codes(v);
+    // The codes of the hex's six sides, looked up once.
+    std::array<std::span<const std::uint16_t>, 6> sides;
+    for (int side = 0; side < 6; ++side) {
+      const int map_side = grid_.view().turned ? (side + 3) % 6 : side;
+      sides[static_cast<std::size_t>(side)] = map_features_at_side(
+          grid_.map(), static_cast<std::int64_t>(hex.col), static_cast<std::int64_t>(hex.row), map_side);
+    }
+    const auto side_has = [&](int side, std::uint16_t code) {
+      return has_code(sides[static_cast<std::size_t>(side)], code);
+    };
     if (has_code(codes, kMarsh)) {
       const auto count =
           std::max<std::uint64_t>(overlay_[static_cast<std::size_t>(OverlayList::Marsh)].size(), 1);
@@ -137,19 +154,19 @@ class OverlayPainter {
     }
     for (int k = 0; k < 6; ++k) {
       const auto ku = static_cast<std::size_t>(k);
-      if (!side_has(hex, (k + 4) % 6, kStream) || !side_has(hex, (k + 5) % 6, kStream)) continue;
+      if (!side_has((k + 4) % 6, kStream) || !side_has((k + 5) % 6, kStream)) continue;
       layers.layer[kRiverSlot + ku] = {OverlayKind::MinorRivers,
                                        static_cast<std::uint32_t>(3 * k + rng_.next() % 3)};
-      if (!side_has(hex, (k + 3) % 6, kStream)) {
+      if (!side_has((k + 3) % 6, kStream)) {
         layers.layer[kFirstEndSlot + ku] = {OverlayKind::MinorRiverEnds, kRiverEnds[ku][0]};
       }
-      if (!side_has(hex, k, kStream))
+      if (!side_has(k, kStream))
         layers.layer[kSecondEndSlot + ku] = {OverlayKind::MinorRiverEnds, kRiverEnds[ku][1]};
     }
     const bool berm = has_code(codes, kBerm) || std::find(kBermHexes.begin(), kBermHexes.end(),
                                                           hex.col * 100 + hex.row) != kBermHexes.end();
     for (int k = 0; k < 6; ++k) {
-      if (side_has(hex, (k + 4) % 6, kLine) && side_has(hex, (k + 5) % 6, kLine)) {
+      if (side_has((k + 4) % 6, kLine) && side_has((k + 5) % 6, kLine)) {
         layers.line[1 + static_cast<std::size_t>(k)] = {berm ? OverlayKind::Birm : OverlayKind::Ditch,
                                                         static_cast<std::uint32_t>(k)};
       }
@@ -196,14 +213,19 @@ class OverlayPainter {
     }
   }
 
-  void draw_slot(const LayerSlot& slot, PixelPoint o) {
+  void add(std::vector<TerrainDraw>& out, const Canvas* image, std::int32_t x, std::int32_t y, std::uint32_t pass,
+           ViewPos v) const {
+    if (image) out.push_back(TerrainDraw{image, x, y, 0, image->width, pass, grid_.index(v)});
+  }
+
+  void slot_draw(std::vector<TerrainDraw>& out, const LayerSlot& slot, ViewPos v, std::uint32_t pass) const {
     if (!slot.kind) return;
     const SpriteFrame* frame = art_at(overlay_[static_cast<std::size_t>(list_of(*slot.kind))], slot.image);
     if (!frame) return;
-    canvas_blit(canvas_, frame->image, o.x - frame->anchor_x, o.y - frame->anchor_y);
+    const PixelPoint o = origin(v);
+    add(out, &frame->image, o.x - frame->anchor_x, o.y - frame->anchor_y, pass, v);
   }
 
-  Canvas& canvas_;
   const TerrainGrid& grid_;
   const TerrainStripArt& art_;
   const OverlayArt& overlay_;
@@ -279,7 +301,14 @@ std::optional<std::uint8_t> road_piece_image(std::uint16_t pair) {
 void paint_overlay_terrain(Canvas& canvas, const TerrainGrid& grid, const TerrainStripArt& art,
                            std::uint32_t land_offset, std::uint32_t seed) {
   if (!art.overlay) return;
-  OverlayPainter(canvas, grid, art, *art.overlay, land_offset, seed).paint();
+  fill_terrain_background(canvas, grid.view(), art.background);
+  apply_terrain_draws(canvas, overlay_terrain_draws(grid, art, land_offset, seed), 0, 0);
+}
+
+std::vector<TerrainDraw> overlay_terrain_draws(const TerrainGrid& grid, const TerrainStripArt& art,
+                                               std::uint32_t land_offset, std::uint32_t seed) {
+  if (!art.overlay) return {};
+  return OverlayPainter(grid, art, *art.overlay, land_offset, seed).draws();
 }
 
 }  // namespace tolvaran

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "render/canvas.h"
 #include "render/terrain_grid.h"
@@ -45,5 +46,10 @@ std::optional<std::uint8_t> road_piece_image(std::uint16_t pair);
 // present; without it nothing is drawn).
 void paint_overlay_terrain(Canvas& canvas, const TerrainGrid& grid, const TerrainStripArt& art,
                            std::uint32_t land_offset, std::uint32_t seed);
+
+// What paint_overlay_terrain draws over the background, in drawing order
+// (nothing without art.overlay).
+std::vector<TerrainDraw> overlay_terrain_draws(const TerrainGrid& grid, const TerrainStripArt& art,
+                                               std::uint32_t land_offset, std::uint32_t seed);
 
 }  // namespace tolvaran

@@ -178,6 +178,66 @@ Canvas compose_scene_default(const Battlefield& battlefield, std::span<const Uni
   return compose_scene(battlefield, units, flagged_units, {}, {}, {});
 }
 
+std::vector<Sprite> scene_sprites_default(const Battlefield& battlefield, std::span<const UnitSpriteState> units,
+                                          std::span<const std::uint64_t> flagged_units) {
+  // The order of compose_scene without debris, mounts or missiles.
+  std::vector<Sprite> sprites;
+  sprites.reserve(battlefield.decorations.size() + units.size() * 9 + 2 * flagged_units.size());
+  collect_decorations(sprites, battlefield);
+  collect_landmark(sprites, battlefield);
+  collect_units(sprites, battlefield, units);
+  collect_flags(sprites, battlefield, units, flagged_units);
+  return sprites;
+}
+
+PixelBox sprite_box(const Sprite& sprite) {
+  if (!sprite.image) return {};
+  const std::int64_t x = std::int64_t{sprite.x} - sprite.anchor_x, y = std::int64_t{sprite.y} - sprite.anchor_y;
+  return {x, y, x + static_cast<std::int64_t>(sprite.image->width), y + static_cast<std::int64_t>(sprite.image->height)};
+}
+
+void compose_scene_default_region(Canvas& image, const Battlefield& battlefield,
+                                  std::span<const UnitSpriteState> units,
+                                  std::span<const std::uint64_t> flagged_units, PixelBox box) {
+  const Canvas& terrain = battlefield.terrain;
+  if (image.width != terrain.width || image.height != terrain.height || !canvas_is_consistent(image) ||
+      !canvas_is_consistent(terrain)) {
+    return;
+  }
+  box = box_intersection(box, PixelBox{0, 0, static_cast<std::int64_t>(image.width),
+                                       static_cast<std::int64_t>(image.height)});
+  if (box.empty()) return;
+  const auto w = static_cast<std::uint64_t>(box.x1 - box.x0), h = static_cast<std::uint64_t>(box.y1 - box.y0);
+  const auto at = [&](const Canvas& c, std::uint64_t row) {
+    return static_cast<std::ptrdiff_t>((static_cast<std::uint64_t>(box.y0) + row) * c.width +
+                                       static_cast<std::uint64_t>(box.x0));
+  };
+  if (battlefield.show_grid) {
+    // The grid is drawn over the whole terrain: the whole scene is composed.
+    const Canvas whole = compose_scene_default(battlefield, units, flagged_units);
+    for (std::uint64_t row = 0; row < h; ++row) {
+      std::copy_n(whole.pixels.begin() + at(whole, row), w, image.pixels.begin() + at(image, row));
+    }
+    return;
+  }
+  for (std::uint64_t row = 0; row < h; ++row) {
+    std::copy_n(terrain.pixels.begin() + at(terrain, row), w, image.pixels.begin() + at(image, row));
+  }
+  // Only sprites that reach the box, in the order of a whole composition,
+  // each drawn only inside the box.
+  std::vector<Sprite> sprites;
+  for (const Sprite& s : scene_sprites_default(battlefield, units, flagged_units)) {
+    if (!box_intersection(sprite_box(s), box).empty()) sprites.push_back(s);
+  }
+  std::stable_sort(sprites.begin(), sprites.end(), before);
+  for (const Sprite& s : sprites) {
+    if (s.image) {
+      canvas_blit_shadow_within(image, *s.image, std::int64_t{s.x} - s.anchor_x, std::int64_t{s.y} - s.anchor_y,
+                                battlefield.shade_table, box);
+    }
+  }
+}
+
 void draw_sprites(Canvas& canvas, std::span<Sprite> sprites, const ShadowTable& shadow) {
   if (sprites.size() <= kInsertionSortLimit) {
     for (std::size_t i = 1; i < sprites.size(); ++i) {

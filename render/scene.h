@@ -34,6 +34,21 @@ void compose_scene_into(Canvas& canvas, const Battlefield& battlefield, std::spa
 Canvas compose_scene_default(const Battlefield& battlefield, std::span<const UnitSpriteState> units,
                              std::span<const std::uint64_t> flagged_units);
 
+// What compose_scene_default draws over the terrain, unsorted, in an order
+// fixed by its inputs: equal lists draw the same.
+std::vector<Sprite> scene_sprites_default(const Battlefield& battlefield, std::span<const UnitSpriteState> units,
+                                          std::span<const std::uint64_t> flagged_units);
+
+// The pixels a sprite may change.
+PixelBox sprite_box(const Sprite& sprite);
+
+// Composes again the pixels of `box` in an image that compose_scene_default
+// made for a battlefield of the same size, from that battlefield as it is
+// now: those pixels then equal a whole composition's.
+void compose_scene_default_region(Canvas& image, const Battlefield& battlefield,
+                                  std::span<const UnitSpriteState> units,
+                                  std::span<const std::uint64_t> flagged_units, PixelBox box);
+
 // Sorts the sprites stably by y, then layer (equal keys keep their order) and
 // draws each with a shadow blit: index 0 of the art is transparent and 255
 // darkens what lies beneath through `shadow`. Sprites without an image are

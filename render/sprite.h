@@ -25,6 +25,8 @@ struct Sprite {
   std::int32_t anchor_y = 0;
   // Second sort key: -1 debris lying on the ground, 0 most things, 1 waving flags.
   std::int32_t layer = 0;
+
+  bool operator==(const Sprite&) const = default;
 };
 
 }  // namespace tolvaran

@@ -141,6 +141,14 @@ const std::vector<Canvas>* strip_list(const std::vector<std::vector<Canvas>>& st
 void draw_edge_half_tiles(Canvas& canvas, const TerrainGrid& grid,
                           const std::vector<std::vector<Canvas>>& strips, std::uint64_t land_offset,
                           bool snow, ViewPos v) {
+  std::vector<TerrainDraw> draws;
+  edge_half_tile_draws(draws, grid, strips, land_offset, snow, v);
+  apply_terrain_draws(canvas, draws, 0, 0);
+}
+
+void edge_half_tile_draws(std::vector<TerrainDraw>& out, const TerrainGrid& grid,
+                          const std::vector<std::vector<Canvas>>& strips, std::uint64_t land_offset, bool snow,
+                          ViewPos v) {
   if (grid.even(v.p)) return;
   const std::int64_t last = grid.rows() - 1;
   if (v.q != 1 && v.q != last) return;
@@ -160,13 +168,17 @@ void draw_edge_half_tiles(Canvas& canvas, const TerrainGrid& grid,
     if (!image) return;
     const auto y = static_cast<std::int32_t>(v.p * z.column_step + z.top_margin - std::int64_t{a} * z.rise);
     const auto b = static_cast<std::uint64_t>(z.half_width);
+    TerrainDraw d{image, 0, y, 0, 0, 0, grid.index(v)};
     if (right_half) {
       // The right half of the unpainted position, whose cell starts at x = 0.
-      canvas_blit_columns(canvas, *image, 0, y, b, image->width);
+      d.first_column = b;
+      d.end_column = image->width;
     } else {
       // The left half of the cell past the column's end.
-      canvas_blit_columns(canvas, *image, static_cast<std::int32_t>(grid.rows() * z.cell_width), y, 0, b);
+      d.x = static_cast<std::int32_t>(grid.rows() * z.cell_width);
+      d.end_column = b;
     }
+    out.push_back(d);
   };
   if (v.q == 1) {
     const std::uint32_t up = h(v.p - 1, 0), own = h(v.p, 1), down = h(v.p + 1, 0);
@@ -177,6 +189,45 @@ void draw_edge_half_tiles(Canvas& canvas, const TerrainGrid& grid,
     const std::uint32_t up = h(v.p - 1, last), own = h(v.p, last), down = h(v.p + 1, last);
     const std::uint32_t a = std::min({up, own, down});
     draw(a, static_cast<std::uint8_t>((own == a + 1 ? 1 : 0) | (up == a + 1 ? 2 : 0)), false);
+  }
+}
+
+void apply_terrain_draws_within(Canvas& canvas, std::span<const TerrainDraw> draws, const PixelBox& within) {
+  for (const TerrainDraw& d : draws) {
+    if (d.image) canvas_blit_within(canvas, *d.image, d.x, d.y, d.first_column, d.end_column, within);
+  }
+}
+
+PixelBox box_union(const PixelBox& a, const PixelBox& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+PixelBox box_intersection(const PixelBox& a, const PixelBox& b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+PixelBox terrain_draw_box(const TerrainDraw& draw) {
+  if (!draw.image) return {};
+  const auto end = static_cast<std::int64_t>(std::min(draw.end_column, draw.image->width));
+  return {std::int64_t{draw.x} + static_cast<std::int64_t>(draw.first_column), draw.y, std::int64_t{draw.x} + end,
+          std::int64_t{draw.y} + static_cast<std::int64_t>(draw.image->height)};
+}
+
+void apply_terrain_draws(Canvas& canvas, std::span<const TerrainDraw> draws, std::int64_t dx, std::int64_t dy) {
+  for (const TerrainDraw& d : draws) {
+    if (!d.image) continue;
+    // Positions come from the view's geometry, inside 2^30 pixels; a draw
+    // moved past the 32-bit range lies off the canvas anyway.
+    const std::int64_t x = std::int64_t{d.x} - dx, y = std::int64_t{d.y} - dy;
+    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) continue;
+    const auto xi = static_cast<std::int32_t>(x), yi = static_cast<std::int32_t>(y);
+    if (d.first_column == 0 && d.end_column >= d.image->width) {
+      canvas_blit(canvas, *d.image, xi, yi);
+    } else {
+      canvas_blit_columns(canvas, *d.image, xi, yi, d.first_column, d.end_column);
+    }
   }
 }
 

@@ -146,4 +146,32 @@ void draw_edge_half_tiles(Canvas& canvas, const TerrainGrid& grid,
                           const std::vector<std::vector<Canvas>>& strips, std::uint64_t land_offset,
                           bool snow, ViewPos v);
 
+// The smallest box holding both (an empty box adds nothing).
+PixelBox box_union(const PixelBox& a, const PixelBox& b);
+// The part of a box inside the other.
+PixelBox box_intersection(const PixelBox& a, const PixelBox& b);
+
+// One draw of a terrain painter: the source columns first_column ..
+// end_column - 1 of `image`, each where a whole blit at (x, y) puts it,
+// made in drawing pass `pass` for the view position of index `position`.
+struct TerrainDraw {
+  const Canvas* image = nullptr;
+  std::int32_t x = 0, y = 0;
+  std::uint64_t first_column = 0, end_column = 0;
+  std::uint32_t pass = 0;
+  std::uint64_t position = 0;
+  bool operator==(const TerrainDraw&) const = default;
+};
+// The pixels a draw may change.
+PixelBox terrain_draw_box(const TerrainDraw& draw);
+// Makes the draws in order, each moved by (-dx, -dy).
+void apply_terrain_draws(Canvas& canvas, std::span<const TerrainDraw> draws, std::int64_t dx, std::int64_t dy);
+// Makes the draws in order, changing only the pixels inside `within`.
+void apply_terrain_draws_within(Canvas& canvas, std::span<const TerrainDraw> draws, const PixelBox& within);
+
+// The draws of draw_edge_half_tiles for one position, appended in order.
+void edge_half_tile_draws(std::vector<TerrainDraw>& out, const TerrainGrid& grid,
+                          const std::vector<std::vector<Canvas>>& strips, std::uint64_t land_offset, bool snow,
+                          ViewPos v);
+
 }  // namespace tolvaran

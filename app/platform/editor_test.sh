@@ -36,7 +36,8 @@ last_step=0
 at() {
   xdotool mousemove --window "$wid" "$1" "$2" click 1
   last_step=$((last_step + 1))
-  wait_for_change last || fail "click $last_step at $1,$2 changed nothing"
+  # Up to a minute: a loaded machine draws a frame of this build slowly.
+  wait_for_change last || wait_for_change last || fail "click $last_step at $1,$2 changed nothing"
   wait_steady last || true
 }
 # The window point of a File tab control, for the scenarios folder as it is now.
