@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "bench/ratio_to_copy.h"
 #include "testkit/data_folder_builder.h"
 #include "testkit/game_folder_builder.h"
 #include "campaign/campaign_rounds.h"
@@ -36,23 +37,8 @@ void BM_CampaignMapDraw(benchmark::State& state) {
   view.changed_since = now - std::chrono::milliseconds(1000);  // half dissolved
   view.battle_enabled = true;
   const Canvas source = *canvas_new(1280, 800, 7);
-  Canvas copy = *canvas_new(1280, 800, 0);
-  Clock::duration copy_time{}, draw_time{};
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    std::memcpy(copy.pixels.data(), source.pixels.data(), source.pixels.size());
-    benchmark::DoNotOptimize(copy.pixels.data());
-    benchmark::ClobberMemory();
-    const auto t1 = Clock::now();
-    Canvas frame = campaign_map_draw(screen, campaign, view, 1280, 800, now);
-    benchmark::DoNotOptimize(frame.pixels.data());
-    benchmark::ClobberMemory();
-    const auto t2 = Clock::now();
-    copy_time += t1 - t0;
-    draw_time += t2 - t1;
-  }
-  state.counters["ratio_to_copy"] =
-      std::chrono::duration<double>(draw_time).count() / std::chrono::duration<double>(copy_time).count();
+  bench::measure_ratio_to_copy(state, source.pixels,
+                               [&] { return campaign_map_draw(screen, campaign, view, 1280, 800, now); });
 }
 BENCHMARK(BM_CampaignMapDraw);
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "bench/ratio_to_copy.h"
 #include "testkit/data_folder_builder.h"
 #include "testkit/game_folder_builder.h"
 #include "ui/dialog.h"
@@ -14,7 +15,6 @@ namespace tolvaran {
 namespace {
 
 void BM_DialogDrawLargest(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   testkit::TempFolder root;
   const HudContext hud = hud_load(testkit::write_game_folder(root.path()));
   OpenDialog dialog;
@@ -25,23 +25,10 @@ void BM_DialogDrawLargest(benchmark::State& state) {
   dialog.focused_edit = 12;
   Canvas canvas = *canvas_new(1280, 800, 0);
   const Canvas source = *canvas_new(1280, 800, 7);
-  Canvas copy = canvas;
-  Clock::duration copy_time{}, draw_time{};
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    std::memcpy(copy.pixels.data(), source.pixels.data(), source.pixels.size());
-    benchmark::DoNotOptimize(copy.pixels.data());
-    benchmark::ClobberMemory();
-    const auto t1 = Clock::now();
+  bench::measure_ratio_to_copy(state, source.pixels, [&] {
     dialog_draw(hud, canvas, dialog);
-    benchmark::DoNotOptimize(canvas.pixels.data());
-    benchmark::ClobberMemory();
-    const auto t2 = Clock::now();
-    copy_time += t1 - t0;
-    draw_time += t2 - t1;
-  }
-  state.counters["ratio_to_copy"] =
-      std::chrono::duration<double>(draw_time).count() / std::chrono::duration<double>(copy_time).count();
+    return canvas.pixels.data();
+  });
 }
 BENCHMARK(BM_DialogDrawLargest);
 

@@ -7,6 +7,7 @@
 
 #include "render/terrain.h"
 #include "render/terrain_later.h"
+#include "bench/ratio_to_copy.h"
 #include "testkit/render/terrain_art.h"
 
 namespace tolvaran {
@@ -44,26 +45,9 @@ BattleMap busy_map() {
 
 template <class Paint>
 void run(benchmark::State& state, Paint paint) {
-  using Clock = std::chrono::steady_clock;
   const BattlefieldView view{kSide, kSide, 0, 0};
   const Canvas reference = *paint(view);
-  Canvas copy = *canvas_new(reference.width, reference.height, 0);
-  Clock::duration copy_time{}, paint_time{};
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    std::memcpy(copy.pixels.data(), reference.pixels.data(), reference.pixels.size());
-    benchmark::DoNotOptimize(copy.pixels.data());
-    benchmark::ClobberMemory();
-    const auto t1 = Clock::now();
-    auto painted = paint(view);
-    benchmark::DoNotOptimize(painted->pixels.data());
-    benchmark::ClobberMemory();
-    const auto t2 = Clock::now();
-    copy_time += t1 - t0;
-    paint_time += t2 - t1;
-  }
-  state.counters["ratio_to_copy"] =
-      std::chrono::duration<double>(paint_time).count() / std::chrono::duration<double>(copy_time).count();
+  bench::measure_ratio_to_copy(state, reference.pixels, [&] { return paint(view); });
 }
 
 void BM_PaintTerrainFirstGame(benchmark::State& state) {

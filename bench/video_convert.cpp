@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/ratio_to_copy.h"
 #include "media/video.h"
 
 namespace tolvaran {
@@ -39,26 +40,14 @@ using Clock = std::chrono::steady_clock;
 void run(benchmark::State& state, bool dither) {
   const auto rgb = frame();
   const auto table = video_build_rgb555_table(palette());
-  std::vector<std::uint8_t> copy(rgb.size()), out(kPixels);
-  Clock::duration copy_time{}, convert_time{};
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    std::memcpy(copy.data(), rgb.data(), rgb.size());
-    benchmark::DoNotOptimize(copy.data());
-    benchmark::ClobberMemory();
-    const auto t1 = Clock::now();
+  std::vector<std::uint8_t> out(kPixels);
+  bench::measure_ratio_to_copy(state, rgb, [&] {
     if (dither)
       video_dither_rgb24(rgb.data(), kPixels, kWidth, out.data());
     else
       video_map_rgb24_table(rgb.data(), kPixels, table, out.data());
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-    const auto t2 = Clock::now();
-    copy_time += t1 - t0;
-    convert_time += t2 - t1;
-  }
-  state.counters["ratio_to_copy"] =
-      std::chrono::duration<double>(convert_time).count() / std::chrono::duration<double>(copy_time).count();
+    return out.data();
+  });
 }
 
 void BM_VideoFrameNearestTable(benchmark::State& state) { run(state, false); }
