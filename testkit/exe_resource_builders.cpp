@@ -37,6 +37,17 @@ void menu_level(ByteWriter& w, const std::vector<MenuEntry>& items, bool end_lev
 
 }  // namespace
 
+DialogItemFields dialog_item(std::int16_t x, std::int16_t y, std::int16_t cx, std::int16_t cy, std::uint16_t id,
+                             std::uint16_t cls, std::u16string title, std::uint32_t style) {
+  DialogItemFields f;
+  f.x = x, f.y = y, f.cx = cx, f.cy = cy;
+  f.id = id;
+  f.class_name = cls;
+  f.title = std::move(title);
+  f.style = style;
+  return f;
+}
+
 ByteVec string_table_block(const std::vector<std::u16string>& strings) {
   ByteWriter w;
   for (std::size_t i = 0; i < 16; ++i) {

@@ -29,6 +29,11 @@ struct DialogItemFields {
   ByteVec creation_data;
 };
 
+// One item at (x, y), cx x cy dialog units, of an ordinal class (0x80 a
+// button, 0x81 an edit, ...), visible and a child unless a style is given.
+DialogItemFields dialog_item(std::int16_t x, std::int16_t y, std::int16_t cx, std::int16_t cy, std::uint16_t id,
+                             std::uint16_t cls, std::u16string title, std::uint32_t style = 0x50000000);
+
 // A dialog template with its items; each item starts on a 4-byte boundary.
 struct DialogBuilder {
   std::uint32_t style = 0;  // 0x40 adds the font fields

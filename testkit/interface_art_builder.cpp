@@ -61,22 +61,11 @@ EifBuilder titled(std::string title) {
   return b;
 }
 
-DialogItemFields control(std::int16_t x, std::int16_t y, std::int16_t cx, std::int16_t cy, std::uint16_t id,
-                         std::uint16_t cls, std::u16string title, std::uint32_t style = 0x50000000) {
-  DialogItemFields f;
-  f.x = x, f.y = y, f.cx = cx, f.cy = cy;
-  f.id = id;
-  f.class_name = cls;
-  f.title = std::move(title);
-  f.style = style;
-  return f;
-}
-
 ByteVec small_window(std::u16string title) {
   DialogBuilder d;
   d.cx = 160, d.cy = 80;
   d.title = std::move(title);
-  d.items = {control(10, 10, 100, 10, 101, 0x82, u"text"), control(60, 56, 40, 14, 1, 0x80, u"OK")};
+  d.items = {dialog_item(10, 10, 100, 10, 101, 0x82, u"text"), dialog_item(60, 56, 40, 14, 1, 0x80, u"OK")};
   return d.build();
 }
 
@@ -203,8 +192,8 @@ void add_synthetic_interface_dialogs(PeBuilder& pe) {
     DialogBuilder elite;
     elite.cx = 180, elite.cy = 70;
     elite.title = u"Elite Initiative";
-    elite.items = {control(10, 8, 160, 10, 101, 0x82, u"Take the initiative?"),
-                   control(30, 44, 40, 14, 1, 0x80, u"&Yes"), control(110, 44, 40, 14, 2, 0x80, u"&No")};
+    elite.items = {dialog_item(10, 8, 160, 10, 101, 0x82, u"Take the initiative?"),
+                   dialog_item(30, 44, 40, 14, 1, 0x80, u"&Yes"), dialog_item(110, 44, 40, 14, 2, 0x80, u"&No")};
     pe.add(std::uint16_t{5}, std::u16string(name), elite.build());
   }
   // The result dialogs and questions of the battle: 180 x 80 units, texts
@@ -213,23 +202,23 @@ void add_synthetic_interface_dialogs(PeBuilder& pe) {
     DialogBuilder d;
     d.cx = 180, d.cy = 80;
     d.title = title;
-    d.items = {control(10, 6, 160, 10, 101, 0x82, u"text 1"), control(10, 18, 160, 10, 102, 0x82, u"text 2"),
-               control(10, 30, 160, 10, 103, 0x82, u"text 3")};
+    d.items = {dialog_item(10, 6, 160, 10, 101, 0x82, u"text 1"), dialog_item(10, 18, 160, 10, 102, 0x82, u"text 2"),
+               dialog_item(10, 30, 160, 10, 103, 0x82, u"text 3")};
     for (auto& item : extra) d.items.push_back(std::move(item));
     pe.add(std::uint16_t{5}, std::u16string(name), d.build());
   };
-  const auto ok = control(70, 58, 40, 14, 1, 0x80, u"OK");
+  const auto ok = dialog_item(70, 58, 40, 14, 1, 0x80, u"OK");
   result(u"INITIATIVERESULTS", u"Momentum", {ok});
   result(u"RALLYDLG", u"Rally", {ok});
-  result(u"MISSILERESULTS", u"Missile Fire", {ok, control(10, 44, 100, 10, 201, 0x80, u"&Quiet", 0x50010003)});
-  result(u"LEADERALMOSTFINISHED", u"Leader", {control(20, 58, 40, 14, 101, 0x80, u"&Finish"),
-                                               control(120, 58, 40, 14, 1, 0x80, u"OK"),
-                                               control(10, 44, 100, 10, 17, 0x80, u"&Stop", 0x50010003)});
-  result(u"MOMENTUMDLG", u"Momentum", {control(30, 58, 40, 14, 1, 0x80, u"&Yes"),
-                                       control(110, 58, 40, 14, 2, 0x80, u"&No")});
-  result(u"GROUPCOMMANDCONFIRM", u"Group Order", {control(30, 58, 40, 14, 1, 0x80, u"&Yes"),
-                                                  control(110, 58, 40, 14, 2, 0x80, u"&No"),
-                                                  control(10, 44, 100, 10, 17, 0x80, u"&Stop", 0x50010003)});
+  result(u"MISSILERESULTS", u"Missile Fire", {ok, dialog_item(10, 44, 100, 10, 201, 0x80, u"&Quiet", 0x50010003)});
+  result(u"LEADERALMOSTFINISHED", u"Leader", {dialog_item(20, 58, 40, 14, 101, 0x80, u"&Finish"),
+                                               dialog_item(120, 58, 40, 14, 1, 0x80, u"OK"),
+                                               dialog_item(10, 44, 100, 10, 17, 0x80, u"&Stop", 0x50010003)});
+  result(u"MOMENTUMDLG", u"Momentum", {dialog_item(30, 58, 40, 14, 1, 0x80, u"&Yes"),
+                                       dialog_item(110, 58, 40, 14, 2, 0x80, u"&No")});
+  result(u"GROUPCOMMANDCONFIRM", u"Group Order", {dialog_item(30, 58, 40, 14, 1, 0x80, u"&Yes"),
+                                                  dialog_item(110, 58, 40, 14, 2, 0x80, u"&No"),
+                                                  dialog_item(10, 44, 100, 10, 17, 0x80, u"&Stop", 0x50010003)});
   for (const char16_t* name : {u"VIEWUNIT", u"SHOWCOMBATRESULTS", u"OVERALLCOMBATRESULTS", u"ARMYDETAILSDLG",
                                u"ENDOFGAMEDLG"}) {
     pe.add(std::uint16_t{5}, std::u16string(name), small_window(name));
@@ -239,22 +228,22 @@ void add_synthetic_interface_dialogs(PeBuilder& pe) {
   large.title = u"Game Overview";
   // As the game overview window: its Close and the home army's button at
   // their usual places (the first control of an id counts).
-  large.items = {control(12, 133, 89, 14, 102, 0x80, u"&Home army"),
-                 control(128, 133, 50, 14, 1, 0x80, u"&Close"),
-                 control(10, 10, 300, 10, 101, 0x82, u"&Battle overview"),
-                 control(10, 30, 300, 300, 11, 0x83, u""),
-                 control(330, 30, 200, 14, 12, 0x81, u"name"),
-                 control(330, 50, 200, 14, 13, 0x81, u"description")};
+  large.items = {dialog_item(12, 133, 89, 14, 102, 0x80, u"&Home army"),
+                 dialog_item(128, 133, 50, 14, 1, 0x80, u"&Close"),
+                 dialog_item(10, 10, 300, 10, 101, 0x82, u"&Battle overview"),
+                 dialog_item(10, 30, 300, 300, 11, 0x83, u""),
+                 dialog_item(330, 30, 200, 14, 12, 0x81, u"name"),
+                 dialog_item(330, 50, 200, 14, 13, 0x81, u"description")};
   for (std::uint16_t i = 0; i < 4; ++i) {
-    large.items.push_back(control(330, static_cast<std::int16_t>(80 + 16 * i), 150, 12,
+    large.items.push_back(dialog_item(330, static_cast<std::int16_t>(80 + 16 * i), 150, 12,
                                   static_cast<std::uint16_t>(20 + i), 0x80, u"&Option", 0x50010003));
   }
   for (std::int16_t i = 0; i < 10; ++i) {
-    large.items.push_back(control(330, static_cast<std::int16_t>(160 + 14 * i), 300, 10, 0xFFFF, 0x82,
+    large.items.push_back(dialog_item(330, static_cast<std::int16_t>(160 + 14 * i), 300, 10, 0xFFFF, 0x82,
                                   u"A line of static text in the overview"));
   }
-  large.items.push_back(control(500, 400, 60, 16, 1, 0x80, u"OK"));
-  large.items.push_back(control(600, 400, 80, 16, 2, 0x80, u"Cancel"));
+  large.items.push_back(dialog_item(500, 400, 60, 16, 1, 0x80, u"OK"));
+  large.items.push_back(dialog_item(600, 400, 80, 16, 2, 0x80, u"Cancel"));
   pe.add(std::uint16_t{5}, u"GAMEOVERVIEWDLG", large.build());
 }
 

@@ -30,17 +30,6 @@ constexpr std::array<std::string_view, 3> kSecondFiles{"LYGINUS.SCN", "BAGRADAS.
 
 std::u16string u16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-DialogItemFields control(std::int16_t x, std::int16_t y, std::int16_t cx, std::int16_t cy, std::uint16_t id,
-                         std::uint16_t cls, std::u16string title, std::uint32_t style = 0x50000000) {
-  DialogItemFields f;
-  f.x = x, f.y = y, f.cx = cx, f.cy = cy;
-  f.id = id;
-  f.class_name = cls;
-  f.title = std::move(title);
-  f.style = style;
-  return f;
-}
-
 DialogBuilder dialog(std::u16string title, std::int16_t cx, std::int16_t cy) {
   DialogBuilder d;
   d.title = std::move(title);
@@ -99,7 +88,7 @@ void add_synthetic_start_dialogs(PeBuilder& pe) {
       {104, u"&Tutorial"},   {105, u"&History"},   {2, u"E&xit"}};
   std::int16_t y = 100;
   for (const auto& [id, text] : main_buttons) {
-    start.items.push_back(control(250, y, 80, 14, id, 0x80, text));
+    start.items.push_back(dialog_item(250, y, 80, 14, id, 0x80, text));
     y = static_cast<std::int16_t>(y + 16);
   }
   pe.add(std::uint16_t{5}, u"STARTGAME", start.build());
@@ -109,34 +98,34 @@ void add_synthetic_start_dialogs(PeBuilder& pe) {
       {1, u"OK"}, {2, u"Back"}, {9, u"Info"}, {10, u"Story"}, {11, u"More"}};
   std::int16_t x = 5;
   for (const auto& [id, text] : scenario_buttons) {
-    scenario.items.push_back(control(x, 225, 40, 14, id, 0x80, text));
+    scenario.items.push_back(dialog_item(x, 225, 40, 14, id, 0x80, text));
     x = static_cast<std::int16_t>(x + 45);
   }
   pe.add(std::uint16_t{5}, u"SCENARIO", scenario.build());
 
   DialogBuilder intro = dialog(u"Sides", 195, 114);
-  intro.items = {control(10, 10, 80, 10, 101, 0x82, u"side 0"),     control(110, 10, 80, 10, 102, 0x82, u"side 1"),
-                 control(10, 30, 60, 10, 103, 0x80, u"Computer", 0x50000009),
-                 control(10, 45, 60, 10, 104, 0x80, u"Person", 0x50000009),
-                 control(110, 30, 60, 10, 105, 0x80, u"Computer", 0x50000009),
-                 control(110, 45, 60, 10, 106, 0x80, u"Person", 0x50000009),
-                 control(70, 80, 50, 14, 1, 0x80, u"OK")};
+  intro.items = {dialog_item(10, 10, 80, 10, 101, 0x82, u"side 0"),     dialog_item(110, 10, 80, 10, 102, 0x82, u"side 1"),
+                 dialog_item(10, 30, 60, 10, 103, 0x80, u"Computer", 0x50000009),
+                 dialog_item(10, 45, 60, 10, 104, 0x80, u"Person", 0x50000009),
+                 dialog_item(110, 30, 60, 10, 105, 0x80, u"Computer", 0x50000009),
+                 dialog_item(110, 45, 60, 10, 106, 0x80, u"Person", 0x50000009),
+                 dialog_item(70, 80, 50, 14, 1, 0x80, u"OK")};
   pe.add(std::uint16_t{5}, u"INTRODLG", intro.build());
 
   DialogBuilder rout = dialog(u"Rout", 184, 168);
-  rout.items = {control(20, 70, 60, 10, 10, 0x80, u"&Easy", 0x50000009),
-                control(20, 82, 60, 10, 11, 0x80, u"&Normal", 0x50000009),
-                control(20, 94, 60, 10, 12, 0x80, u"&Hard", 0x50000009),
-                control(20, 106, 60, 10, 13, 0x80, u"&Custom", 0x50000009),
-                control(100, 70, 80, 10, 14, 0x80, u"E&xtra rules", 0x50000003),
-                control(100, 82, 80, 10, 15, 0x80, u"&Deploy", 0x50000003),
-                control(100, 100, 80, 10, 16, 0x82, u"Options"),
-                control(60, 140, 50, 14, 1, 0x80, u"OK")};
+  rout.items = {dialog_item(20, 70, 60, 10, 10, 0x80, u"&Easy", 0x50000009),
+                dialog_item(20, 82, 60, 10, 11, 0x80, u"&Normal", 0x50000009),
+                dialog_item(20, 94, 60, 10, 12, 0x80, u"&Hard", 0x50000009),
+                dialog_item(20, 106, 60, 10, 13, 0x80, u"&Custom", 0x50000009),
+                dialog_item(100, 70, 80, 10, 14, 0x80, u"E&xtra rules", 0x50000003),
+                dialog_item(100, 82, 80, 10, 15, 0x80, u"&Deploy", 0x50000003),
+                dialog_item(100, 100, 80, 10, 16, 0x82, u"Options"),
+                dialog_item(60, 140, 50, 14, 1, 0x80, u"OK")};
   pe.add(std::uint16_t{5}, u"ARMYROUTDLG", rout.build());
 
   DialogBuilder variants = dialog(u"Variants", 170, 115);
-  variants.items = {control(10, 10, 150, 80, 101, 0x83, u""), control(10, 95, 50, 14, 1, 0x80, u"OK"),
-                    control(70, 95, 50, 14, 2, 0x80, u"Cancel")};
+  variants.items = {dialog_item(10, 10, 150, 80, 101, 0x83, u""), dialog_item(10, 95, 50, 14, 1, 0x80, u"OK"),
+                    dialog_item(70, 95, 50, 14, 2, 0x80, u"Cancel")};
   pe.add(std::uint16_t{5}, u"VARIANTDLG", variants.build());
 }
 
