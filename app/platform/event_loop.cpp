@@ -4,11 +4,14 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <SDL.h>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <pthread.h>
+#include <tl/expected.hpp>
 
 #include "app/app_resumed.h"
 #include "app/app_start.h"
@@ -99,6 +102,47 @@ std::optional<WindowEvent> translate(const SDL_Event& e, const GlPresenter& pres
   }
 }
 
+// SDL's video drivers that draw nowhere a player can see.
+bool draws_unseen(std::string_view driver) {
+  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// Starts SDL's video. A driver named in SDL_VIDEODRIVER is taken as it
+// stands. Otherwise SDL tries its drivers in turn and, when no display
+// answers, settles on drawing off screen, where the program would run
+// unseen; and a busy display server can refuse a connection for a moment.
+// So the windowing drivers are tried again, a little later each time (about
+// six seconds in all), before the program says it found no display.
+tl::expected<void, std::string> start_video(const EnvLookup& env) {
+  if (env("SDL_VIDEODRIVER")) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return tl::unexpected(std::string(SDL_GetError()));
+    return {};
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && !draws_unseen(driver)) return {};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  std::vector<std::string> drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    if (const char* name = SDL_GetVideoDriver(i); name != nullptr && !draws_unseen(name)) drivers.emplace_back(name);
+  }
+  if (drivers.empty()) return tl::unexpected(std::string("no display found (no video driver for a window)"));
+  std::vector<std::string> why;
+  for (int attempt = 1; attempt <= 10; ++attempt) {
+    SDL_Delay(static_cast<Uint32>(100 * attempt));
+    why.clear();
+    for (const std::string& driver : drivers) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+      const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+      if (started) return {};
+      why.push_back(SDL_GetError());
+    }
+  }
+  return tl::unexpected(fmt::format("no display found ({})", fmt::join(why, "; ")));
+}
+
 }  // namespace
 
 window_event::Wheel wheel_event(const SDL_MouseWheelEvent& wheel) {
@@ -123,8 +167,8 @@ int app_main(int argc, char** argv, std::unique_ptr<AppServices> services) {
   AppState app = std::move(*started);
   app.net_transport = make_tcp_transport();
 
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fputs(start_error_text({fmt::format("event loop: {}", SDL_GetError()), {}}).c_str(), stderr);
+  if (auto video = start_video(app.env); !video) {
+    std::fputs(start_error_text({fmt::format("event loop: {}", video.error()), {}}).c_str(), stderr);
     return 1;
   }
   GlPresenter* window = nullptr;

@@ -32,6 +32,13 @@ SDL_VIDEODRIVER=dummy "$prog" "$data" 2>"$tmp/err" >/dev/null || status=$?
 [ "$status" -eq 1 ] || fail "no window exited with $status"
 grep -q '^error: create window: ' "$tmp/err" || fail "no window printed: $(cat "$tmp/err")"
 
+# No display at all: status 1 and a line that says so, never a program
+# running unseen off screen.
+status=0
+DISPLAY=:4242 WAYLAND_DISPLAY= timeout 60 "$prog" "$data" 2>"$tmp/err" >/dev/null || status=$?
+[ "$status" -eq 1 ] || fail "no display exited with $status"
+grep -q '^Error: event loop: no display found (' "$tmp/err" || fail "no display printed: $(cat "$tmp/err")"
+
 # Sends the window manager's close request (WM_DELETE_WINDOW) to a window.
 close_window() {
   python3 - "$1" <<'PY'
