@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -67,6 +68,19 @@ void map_rgb24_scalar(const std::uint8_t* rgb, std::size_t pixels, const std::ui
 }
 
 #if TOLVARAN_VIDEO_AVX2
+// The table's entries for `count` indexes (a multiple of 4), written four
+// bytes at a time. Kept out of line so that it is built for the baseline
+// processor: inside the vector code the compiler would assemble the four
+// bytes in vector registers, which is slower than this.
+__attribute__((noinline)) void look_up4(const std::uint16_t* index, std::size_t count, const std::uint8_t* lut,
+                                        std::uint8_t* out) {
+  for (std::size_t k = 0; k < count; k += 4) {
+    const std::uint32_t four = std::uint32_t{lut[index[k]]} | std::uint32_t{lut[index[k + 1]]} << 8 |
+                               std::uint32_t{lut[index[k + 2]]} << 16 | std::uint32_t{lut[index[k + 3]]} << 24;
+    std::memcpy(out + k, &four, 4);
+  }
+}
+
 // Sixteen pixels (48 bytes) as three vectors of 16-bit channel values. The
 // low half of each 256-bit register works on pixels 0-7 (bytes 0-23), the
 // high half on pixels 8-15 (bytes 24-47): `x` holds bytes 0-15 and 24-39,
@@ -126,22 +140,160 @@ __attribute__((target("avx2"))) void map_rgb24_avx2(const std::uint8_t* rgb, std
           _mm256_srli_epi16(c[2], 3));
       _mm256_store_si256(reinterpret_cast<__m256i*>(index + k), v);
     }
-    for (std::size_t k = 0; k < run; ++k) out[i + k] = lut[index[k]];
+    look_up4(index, run, lut, out + i);
     i += run;
   }
   map_rgb24_scalar(rgb, pixels - i, lut, out + i);
 }
+
+#define TOLVARAN_AVX512 "avx512f,avx512bw,avx512vbmi,avx512vbmi2,avx512bitalg"
+
+// Thirty-two pixels (96 bytes) as their 16-bit table indexes: one byte
+// permute gathers each pixel's red and green into a 16-bit lane, another
+// its blue.
+alignas(64) constexpr std::uint8_t kPickRedGreen[64] = {
+    0,  1,  3,  4,  6,  7,  9,  10, 12, 13, 15, 16, 18, 19, 21, 22, 24, 25, 27, 28, 30, 31,
+    33, 34, 36, 37, 39, 40, 42, 43, 45, 46, 48, 49, 51, 52, 54, 55, 57, 58, 60, 61, 63, 64,
+    66, 67, 69, 70, 72, 73, 75, 76, 78, 79, 81, 82, 84, 85, 87, 88, 90, 91, 93, 94};
+alignas(64) constexpr std::uint8_t kPickBlue[64] = {
+    2,  0, 5,  0, 8,  0, 11, 0, 14, 0, 17, 0, 20, 0, 23, 0, 26, 0, 29, 0, 32, 0,
+    35, 0, 38, 0, 41, 0, 44, 0, 47, 0, 50, 0, 53, 0, 56, 0, 59, 0, 62, 0, 65, 0,
+    68, 0, 71, 0, 74, 0, 77, 0, 80, 0, 83, 0, 86, 0, 89, 0, 92, 0, 95, 0};
+
+// Byte k of the result: byte `index[k]` of `bytes`. (The unmasked
+// intrinsic leaves a deliberately undefined operand that the compiler warns
+// about.)
+__attribute__((target(TOLVARAN_AVX512), always_inline)) inline __m512i permute_bytes(__m512i index, __m512i bytes) {
+  return _mm512_maskz_permutexvar_epi8(~std::uint64_t{0}, index, bytes);
+}
+
+__attribute__((target(TOLVARAN_AVX512), always_inline)) inline __m512i indexes32(const std::uint8_t* rgb) {
+  const __m512i low = _mm512_loadu_si512(rgb);
+  const __m512i high = _mm512_maskz_loadu_epi8(0xFFFFFFFFu, rgb + 64);
+  const __m512i red_green = _mm512_permutex2var_epi8(low, _mm512_load_si512(kPickRedGreen), high);
+  const __m512i blue =
+      _mm512_maskz_permutex2var_epi8(0x5555555555555555u, low, _mm512_load_si512(kPickBlue), high);
+  const __m512i r = _mm512_slli_epi16(_mm512_and_si512(red_green, _mm512_set1_epi16(0x00F8)), 7);
+  const __m512i g = _mm512_srli_epi16(_mm512_and_si512(red_green, _mm512_set1_epi16(-0x800)), 6);
+  return _mm512_ternarylogic_epi32(r, g, _mm512_srli_epi16(blue, 3), 0xFE);  // r | g | b
+}
+
+// Byte p of the result: the number of set bits of `m` at positions 0..p,
+// less one; bit 0 must be set. Each byte counts the bits of its own group
+// of eight up to itself and adds the totals of the groups before.
+alignas(64) constexpr std::uint8_t kGroupOf[64] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2,
+                                                   2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5,
+                                                   5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7};
+alignas(64) constexpr std::uint8_t kUpTo[64] = {
+    1, 3, 7, 15, 31, 63, 127, 255, 1, 3, 7, 15, 31, 63, 127, 255, 1, 3, 7, 15, 31, 63, 127, 255,
+    1, 3, 7, 15, 31, 63, 127, 255, 1, 3, 7, 15, 31, 63, 127, 255, 1, 3, 7, 15, 31, 63, 127, 255,
+    1, 3, 7, 15, 31, 63, 127, 255, 1, 3, 7, 15, 31, 63, 127, 255};
+
+__attribute__((target(TOLVARAN_AVX512), always_inline)) inline __m512i ranks64(std::uint64_t m) {
+  const __m512i group = _mm512_load_si512(kGroupOf);
+  const __m512i own = permute_bytes(group, _mm512_set1_epi64(static_cast<long long>(m)));
+  const __m512i within = _mm512_popcnt_epi8(_mm512_and_si512(own, _mm512_load_si512(kUpTo)));
+  std::uint64_t c = m - ((m >> 1) & 0x5555555555555555u);
+  c = (c & 0x3333333333333333u) + ((c >> 2) & 0x3333333333333333u);
+  c = (c + (c >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  const std::uint64_t before = (c * 0x0101010101010101u) << 8;  // each group: the bits of the groups before it
+  const __m512i earlier = permute_bytes(group, _mm512_set1_epi64(static_cast<long long>(before)));
+  return _mm512_sub_epi8(_mm512_add_epi8(within, earlier), _mm512_set1_epi8(1));
+}
+
+// Neighbouring pixels of a video frame mostly share their 15-bit colour, so
+// only the pixels whose index differs from their left neighbour's (and the
+// first of each 64) are looked up: per block of 64 their indexes are packed
+// together, looked up in one go for a run of blocks, and spread back over
+// the block by a byte permute with each pixel's rank among them.
+__attribute__((target(TOLVARAN_AVX512))) void map_rgb24_avx512(const std::uint8_t* rgb, std::size_t pixels,
+                                                                 const std::uint8_t* lut, std::uint8_t* out) {
+  constexpr std::size_t kRun = 512, kBlocks = kRun / 64;
+  // Packing writes whole vectors and the look-up reads a multiple of four
+  // entries: the slack keeps both inside, and a stale entry still indexes
+  // the table.
+  alignas(64) std::uint16_t changed[kRun + 32] = {};
+  alignas(64) std::uint8_t colours[kRun + 64] = {};
+  std::uint64_t masks[kBlocks];
+  std::size_t starts[kBlocks];
+  // Lane k takes lane k - 1 of the first vector, lane 0 lane 31 of the
+  // second (a permute across two vectors numbers the second's lanes 32-63).
+  alignas(64) constexpr std::uint16_t kLeft[32] = {63, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+                                                   15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+  const __m512i left = _mm512_load_si512(kLeft);
+  std::size_t i = 0;
+  while (pixels - i >= 64) {
+    const std::size_t blocks = std::min(kBlocks, (pixels - i) / 64);
+    std::size_t count = 0;
+    for (std::size_t q = 0; q < blocks; ++q, rgb += 192) {
+      const __m512i low = indexes32(rgb), high = indexes32(rgb + 96);
+      const std::uint32_t m_low = _mm512_cmpneq_epi16_mask(low, _mm512_permutex2var_epi16(low, left, low)) | 1u;
+      const std::uint32_t m_high = _mm512_cmpneq_epi16_mask(high, _mm512_permutex2var_epi16(high, left, low));
+      masks[q] = m_low | std::uint64_t{m_high} << 32;
+      starts[q] = count;
+      _mm512_storeu_si512(changed + count, _mm512_maskz_compress_epi16(m_low, low));
+      count += static_cast<std::size_t>(__builtin_popcount(m_low));
+      _mm512_storeu_si512(changed + count, _mm512_maskz_compress_epi16(m_high, high));
+      count += static_cast<std::size_t>(__builtin_popcount(m_high));
+    }
+    look_up4(changed, (count + 3) & ~std::size_t{3}, lut, colours);
+    for (std::size_t q = 0; q < blocks; ++q) {
+      const __m512i block = permute_bytes(ranks64(masks[q]), _mm512_loadu_si512(colours + starts[q]));
+      _mm512_storeu_si512(out + i + 64 * q, block);
+    }
+    i += 64 * blocks;
+  }
+  map_rgb24_scalar(rgb, pixels - i, lut, out + i);
+}
+#undef TOLVARAN_AVX512
 #endif
+
+bool supports(VideoKernel kernel) {
+  switch (kernel) {
+    case VideoKernel::plain:
+      return true;
+#if TOLVARAN_VIDEO_AVX2
+    case VideoKernel::avx2:
+      return __builtin_cpu_supports("avx2");
+    case VideoKernel::avx512:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+             __builtin_cpu_supports("avx512bitalg");
+#else
+    default:
+      return false;
+#endif
+  }
+  return false;
+}
+
+VideoKernel best_kernel() {
+  for (VideoKernel k : {VideoKernel::avx512, VideoKernel::avx2})
+    if (supports(k)) return k;
+  return VideoKernel::plain;
+}
 
 }  // namespace
 
+std::vector<VideoKernel> video_kernels() {
+  std::vector<VideoKernel> kernels;
+  for (VideoKernel k : {VideoKernel::plain, VideoKernel::avx2, VideoKernel::avx512})
+    if (supports(k)) kernels.push_back(k);
+  return kernels;
+}
+
 void video_map_rgb24_table(const std::uint8_t* rgb, std::size_t pixels, const std::vector<std::uint8_t>& table,
                            std::uint8_t* out) {
+  static const VideoKernel best = best_kernel();
+  video_map_rgb24_table(rgb, pixels, table, out, best);
+}
+
+void video_map_rgb24_table(const std::uint8_t* rgb, std::size_t pixels, const std::vector<std::uint8_t>& table,
+                           std::uint8_t* out, VideoKernel kernel) {
+  if (!supports(kernel)) kernel = VideoKernel::plain;
 #if TOLVARAN_VIDEO_AVX2
-  if (__builtin_cpu_supports("avx2")) {
-    map_rgb24_avx2(rgb, pixels, table.data(), out);
-    return;
-  }
+  if (kernel == VideoKernel::avx512) return map_rgb24_avx512(rgb, pixels, table.data(), out);
+  if (kernel == VideoKernel::avx2) return map_rgb24_avx2(rgb, pixels, table.data(), out);
 #endif
   map_rgb24_scalar(rgb, pixels, table.data(), out);
 }
@@ -228,10 +380,19 @@ __attribute__((target("avx2"))) std::size_t dither_row_avx2(const std::uint32_t*
 }  // namespace
 
 void video_dither_rgb24(const std::uint8_t* rgb, std::size_t pixels, std::uint64_t width, std::uint8_t* out) {
+  static const VideoKernel best = best_kernel();
+  video_dither_rgb24(rgb, pixels, width, out, best);
+}
+
+void video_dither_rgb24(const std::uint8_t* rgb, std::size_t pixels, std::uint64_t width, std::uint8_t* out,
+                        VideoKernel kernel) {
   if (width == 0) return;
   const DitherTables& d = dither_tables();
 #if TOLVARAN_VIDEO_AVX2
-  const bool avx2 = __builtin_cpu_supports("avx2");
+  // The AVX-512 kernel dithers with AVX2.
+  const bool avx2 = kernel != VideoKernel::plain && supports(VideoKernel::avx2);
+#else
+  (void)kernel;
 #endif
   for (std::uint64_t row = 0, k = 0; k < pixels; ++row) {
     const std::uint32_t* m = kThreshold[row & 3];

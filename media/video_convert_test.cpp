@@ -74,6 +74,22 @@ std::vector<std::uint8_t> reference_dither(const std::vector<std::uint8_t>& rgb,
   return out;
 }
 
+// Frames of runs of one 15-bit colour, each pixel with its own low bits,
+// runs of 1 to `longest` pixels, so that runs start and end anywhere within
+// and across the kernels' blocks.
+std::vector<std::uint8_t> runs_frame(std::size_t pixels, std::size_t longest, std::uint32_t seed) {
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  std::vector<std::uint8_t> rgb(pixels * 3);
+  for (std::size_t i = 0; i < pixels;) {
+    const std::size_t run = 1 + next() % longest;
+    const std::uint32_t colour = next();
+    for (std::size_t k = 0; k < run && i < pixels; ++k, ++i)
+      for (std::size_t c = 0; c < 3; ++c)
+        rgb[3 * i + c] = static_cast<std::uint8_t>(((colour >> (5 * c)) & 31) << 3 | (next() & 7));
+  }
+  return rgb;
+}
+
 TEST(VideoConvertTest, ConvertedFramesEqualThePerPixelConversion) {
   Palette p;
   std::uint32_t seed = 7;
@@ -81,40 +97,56 @@ TEST(VideoConvertTest, ConvertedFramesEqualThePerPixelConversion) {
   for (auto& v : p.rgb) v = next();
   const auto table = video_build_rgb555_table(p);
   struct Case {
-    std::size_t width, pixels;
+    std::size_t width, pixels, longest_run;  // a run of 0: every byte at random
   };
-  const Case cases[] = {{1, 7}, {5, 23}, {16, 64}, {17, 70}, {31, 31 * 5 + 9}, {37, 37 * 9}, {640, 640 * 6 + 33}};
-  for (const Case& c : cases) {
-    std::vector<std::uint8_t> rgb(c.pixels * 3);
-    for (auto& v : rgb) v = next();
-    std::vector<std::uint8_t> got(c.pixels);
-    video_map_rgb24_table(rgb.data(), c.pixels, table, got.data());
-    EXPECT_EQ(got, reference_nearest(rgb, table)) << c.width;
-    video_dither_rgb24(rgb.data(), c.pixels, c.width, got.data());
-    EXPECT_EQ(got, reference_dither(rgb, c.width)) << c.width;
+  const Case cases[] = {{1, 7, 0},         {5, 23, 0},       {16, 64, 0},         {17, 70, 0},
+                        {31, 31 * 5 + 9, 0}, {37, 37 * 9, 0},  {640, 640 * 6 + 33, 0}, {1, 1, 3},
+                        {7, 63, 5},        {8, 64, 70},      {13, 65, 2},         {64, 511, 64},
+                        {32, 512, 600},    {19, 513, 9},     {640, 640 * 7 + 61, 40}, {100, 1100, 1}};
+  for (VideoKernel kernel : video_kernels()) {
+    SCOPED_TRACE(static_cast<int>(kernel));
+    for (const Case& c : cases) {
+      std::vector<std::uint8_t> rgb(c.pixels * 3);
+      if (c.longest_run == 0)
+        for (auto& v : rgb) v = next();
+      else
+        rgb = runs_frame(c.pixels, c.longest_run, seed++);
+      std::vector<std::uint8_t> got(c.pixels, 0);
+      video_map_rgb24_table(rgb.data(), c.pixels, table, got.data(), kernel);
+      EXPECT_EQ(got, reference_nearest(rgb, table)) << c.pixels;
+      std::fill(got.begin(), got.end(), 0);
+      video_dither_rgb24(rgb.data(), c.pixels, c.width, got.data(), kernel);
+      EXPECT_EQ(got, reference_dither(rgb, c.width)) << c.pixels;
+    }
+    // One colour throughout.
+    const std::vector<std::uint8_t> flat(3 * 1000, 77);
+    std::vector<std::uint8_t> got(1000, 0);
+    video_map_rgb24_table(flat.data(), got.size(), table, got.data(), kernel);
+    EXPECT_EQ(got, reference_nearest(flat, table));
+    // Every value of each channel at all four columns of the matrix, on all
+    // four rows, and every 15-bit colour.
+    const std::size_t width = 1024;
+    std::vector<std::uint8_t> sweep(width * 4 * 3);
+    for (std::size_t i = 0; i < width * 4; ++i) {
+      const std::size_t v = (i % width) >> 2;
+      sweep[3 * i] = static_cast<std::uint8_t>(v);
+      sweep[3 * i + 1] = static_cast<std::uint8_t>(v * 7 + 1);
+      sweep[3 * i + 2] = static_cast<std::uint8_t>(v * 13 + 5);
+    }
+    got.assign(width * 4, 0);
+    video_dither_rgb24(sweep.data(), got.size(), width, got.data(), kernel);
+    EXPECT_EQ(got, reference_dither(sweep, width));
+    std::vector<std::uint8_t> colours(32768 * 3);
+    for (std::size_t c = 0; c < 32768; ++c) {
+      colours[3 * c] = static_cast<std::uint8_t>((c >> 10) << 3 | 7);
+      colours[3 * c + 1] = static_cast<std::uint8_t>(((c >> 5) & 31) << 3);
+      colours[3 * c + 2] = static_cast<std::uint8_t>((c & 31) << 3 | (c & 7));
+    }
+    std::vector<std::uint8_t> mapped(32768, 0);
+    video_map_rgb24_table(colours.data(), mapped.size(), table, mapped.data(), kernel);
+    EXPECT_EQ(mapped, table);
   }
-  // Every value of each channel at all four columns of the matrix, on all
-  // four rows, and every 15-bit colour.
-  const std::size_t width = 1024;
-  std::vector<std::uint8_t> sweep(width * 4 * 3);
-  for (std::size_t i = 0; i < width * 4; ++i) {
-    const std::size_t v = (i % width) >> 2;
-    sweep[3 * i] = static_cast<std::uint8_t>(v);
-    sweep[3 * i + 1] = static_cast<std::uint8_t>(v * 7 + 1);
-    sweep[3 * i + 2] = static_cast<std::uint8_t>(v * 13 + 5);
-  }
-  std::vector<std::uint8_t> got(width * 4);
-  video_dither_rgb24(sweep.data(), got.size(), width, got.data());
-  EXPECT_EQ(got, reference_dither(sweep, width));
-  std::vector<std::uint8_t> colours(32768 * 3);
-  for (std::size_t c = 0; c < 32768; ++c) {
-    colours[3 * c] = static_cast<std::uint8_t>((c >> 10) << 3 | 7);
-    colours[3 * c + 1] = static_cast<std::uint8_t>(((c >> 5) & 31) << 3);
-    colours[3 * c + 2] = static_cast<std::uint8_t>((c & 31) << 3 | (c & 7));
-  }
-  std::vector<std::uint8_t> mapped(32768);
-  video_map_rgb24_table(colours.data(), mapped.size(), table, mapped.data());
-  EXPECT_EQ(mapped, table);
+  EXPECT_EQ(video_kernels().front(), VideoKernel::plain);
 }
 
 }  // namespace
