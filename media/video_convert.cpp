@@ -27,25 +27,45 @@ inline std::uint32_t div4080(std::uint32_t v) { return (v * 131587u) >> 29; }
 
 }  // namespace
 
+// Colour by colour, the entry with the smallest squared distance, the lower
+// index on equal distance. Worked entry by entry over the 1024 colours of
+// one red level at a time, each colour keeping the nearest entry so far (a
+// later entry must be strictly nearer), which the compiler vectorises; the
+// squared difference along each channel comes from a table per entry and
+// 5-bit level.
 std::vector<std::uint8_t> video_build_rgb555_table(const Palette& palette) {
+  // square[(channel x 256 + entry) x 32 + level], the level expanded to 8 bits as x * 255 / 31.
+  std::vector<std::int32_t> square(3 * 256 * 32);
+  for (std::uint32_t entry = 1; entry < 256; ++entry)
+    for (std::uint32_t channel = 0; channel < 3; ++channel)
+      for (std::uint32_t level = 0; level < 32; ++level) {
+        const std::int32_t d = std::int32_t{palette.rgb[3 * entry + channel]} -
+                               static_cast<std::int32_t>((level * 2156535u) >> 18);
+        square[(channel * 256 + entry) * 32 + level] = d * d;
+      }
   std::vector<std::uint8_t> table(32768);
-  std::int32_t pr[256], pg[256], pb[256];
-  for (int i = 0; i < 256; ++i) {
-    pr[i] = palette.rgb[3 * static_cast<std::size_t>(i)];
-    pg[i] = palette.rgb[3 * static_cast<std::size_t>(i) + 1];
-    pb[i] = palette.rgb[3 * static_cast<std::size_t>(i) + 2];
-  }
-  auto expand = [](std::uint32_t x) { return static_cast<std::int32_t>((x * 2156535u) >> 18); };
-  for (std::uint32_t c = 0; c < 32768; ++c) {
-    const std::int32_t r = expand((c >> 10) & 31), g = expand((c >> 5) & 31), b = expand(c & 31);
-    std::int32_t best = 1;
-    std::int32_t best_d = INT32_MAX;
-    for (std::int32_t i = 1; i < 256; ++i) {
-      const std::int32_t dr = pr[i] - r, dg = pg[i] - g, db = pb[i] - b;
-      const std::int32_t d = dr * dr + dg * dg + db * db;
-      if (d < best_d) best_d = d, best = i;
+  for (std::uint32_t r = 0; r < 32; ++r) {
+    // Local arrays, so that the compiler sees they overlap nothing else.
+    std::int32_t best_d[1024], best[1024];
+    std::fill(std::begin(best_d), std::end(best_d), INT32_MAX);
+    std::fill(std::begin(best), std::end(best), 1);
+    for (std::int32_t entry = 1; entry < 256; ++entry) {
+      const std::int32_t dr = square[static_cast<std::size_t>(entry) * 32 + r];
+      const std::int32_t* dg = &square[(256 + static_cast<std::size_t>(entry)) * 32];
+      const std::int32_t* db = &square[(512 + static_cast<std::size_t>(entry)) * 32];
+      for (std::uint32_t g = 0; g < 32; ++g) {
+        const std::int32_t base = dr + dg[g];
+        std::int32_t* near_d = &best_d[32 * g];
+        std::int32_t* near = &best[32 * g];
+        for (std::uint32_t b = 0; b < 32; ++b) {
+          const std::int32_t d = base + db[b];
+          const bool nearer = d < near_d[b];
+          near_d[b] = nearer ? d : near_d[b];
+          near[b] = nearer ? entry : near[b];
+        }
+      }
     }
-    table[c] = static_cast<std::uint8_t>(best);
+    for (std::size_t k = 0; k < 1024; ++k) table[r * 1024 + k] = static_cast<std::uint8_t>(best[k]);
   }
   return table;
 }
@@ -72,6 +92,12 @@ void map_rgb24_scalar(const std::uint8_t* rgb, std::size_t pixels, const std::ui
 // bytes at a time. Kept out of line so that it is built for the baseline
 // processor: inside the vector code the compiler would assemble the four
 // bytes in vector registers, which is slower than this.
+//
+// The vector code below clears the upper halves of the vector registers
+// (vzeroupper) itself before it calls plain code or returns: the compiler
+// leaves that out before these calls, and plain SSE code that runs while
+// they are dirty, here or anywhere in the program afterwards, runs several
+// times slower.
 __attribute__((noinline)) void look_up4(const std::uint16_t* index, std::size_t count, const std::uint8_t* lut,
                                         std::uint8_t* out) {
   for (std::size_t k = 0; k < count; k += 4) {
@@ -140,9 +166,11 @@ __attribute__((target("avx2"))) void map_rgb24_avx2(const std::uint8_t* rgb, std
           _mm256_srli_epi16(c[2], 3));
       _mm256_store_si256(reinterpret_cast<__m256i*>(index + k), v);
     }
+    _mm256_zeroupper();
     look_up4(index, run, lut, out + i);
     i += run;
   }
+  _mm256_zeroupper();
   map_rgb24_scalar(rgb, pixels - i, lut, out + i);
 }
 
@@ -236,6 +264,7 @@ __attribute__((target(TOLVARAN_AVX512))) void map_rgb24_avx512(const std::uint8_
       _mm512_storeu_si512(changed + count, _mm512_maskz_compress_epi16(m_high, high));
       count += static_cast<std::size_t>(__builtin_popcount(m_high));
     }
+    _mm256_zeroupper();
     look_up4(changed, (count + 3) & ~std::size_t{3}, lut, colours);
     for (std::size_t q = 0; q < blocks; ++q) {
       const __m512i block = permute_bytes(ranks64(masks[q]), _mm512_loadu_si512(colours + starts[q]));
@@ -243,6 +272,7 @@ __attribute__((target(TOLVARAN_AVX512))) void map_rgb24_avx512(const std::uint8_
     }
     i += 64 * blocks;
   }
+  _mm256_zeroupper();
   map_rgb24_scalar(rgb, pixels - i, lut, out + i);
 }
 #undef TOLVARAN_AVX512

@@ -1,6 +1,7 @@
 #include "media/video_convert.h"
 
 #include <algorithm>
+#include <climits>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,41 @@ std::vector<std::uint8_t> reference_dither(const std::vector<std::uint8_t>& rgb,
     out[i] = static_cast<std::uint8_t>(1 + 42 * r + 6 * g + b);
   }
   return out;
+}
+
+// The nearest entry of every 15-bit colour searched colour by colour.
+std::vector<std::uint8_t> reference_table(const Palette& p) {
+  std::vector<std::uint8_t> table(32768);
+  for (std::uint32_t c = 0; c < 32768; ++c) {
+    const std::int32_t want[3] = {static_cast<std::int32_t>(((c >> 10) & 31) * 255 / 31),
+                                  static_cast<std::int32_t>(((c >> 5) & 31) * 255 / 31),
+                                  static_cast<std::int32_t>((c & 31) * 255 / 31)};
+    std::int32_t best = 1, best_d = INT32_MAX;
+    for (std::int32_t i = 1; i < 256; ++i) {
+      std::int32_t d = 0;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const std::int32_t diff = p.rgb[3 * static_cast<std::size_t>(i) + k] - want[k];
+        d += diff * diff;
+      }
+      if (d < best_d) best_d = d, best = i;
+    }
+    table[c] = static_cast<std::uint8_t>(best);
+  }
+  return table;
+}
+
+TEST(VideoConvertTest, NearestTableMatchesTheColourByColourSearch) {
+  std::uint32_t seed = 11;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u, static_cast<std::uint8_t>(seed >> 16); };
+  Palette random, few_values, all_equal, zero_exact;
+  for (auto& v : random.rgb) v = next();
+  for (auto& v : few_values.rgb) v = next() & 0xC0;  // many entries at equal distance
+  all_equal.rgb.fill(90);
+  for (auto& v : zero_exact.rgb) v = next() | 1;
+  zero_exact.rgb[0] = zero_exact.rgb[1] = zero_exact.rgb[2] = 0;  // entry 0 is black, never chosen
+  const Palette* palettes[] = {&random, &few_values, &all_equal, &zero_exact};
+  for (std::size_t k = 0; k < 4; ++k)
+    EXPECT_EQ(video_build_rgb555_table(*palettes[k]), reference_table(*palettes[k])) << k;
 }
 
 // Frames of runs of one 15-bit colour, each pixel with its own low bits,
