@@ -6,7 +6,7 @@
 // The frame is drawn like a decoded video picture: a sky graded from top
 // to horizon, a sun, hills, ground with a smooth fractal texture, a shaded
 // wall, and on every channel of every pixel the grain of one level either
-// way that lossy decoding leaves. About three pixels in four share their
+// way that lossy decoding leaves. About two pixels in three share their
 // 15-bit colour with their left neighbour. Frames of random bytes, where
 // no neighbours share a colour, are the worst case and measured as well.
 #include <benchmark/benchmark.h>
@@ -110,7 +110,9 @@ void run(benchmark::State& state, const std::vector<std::uint8_t>& rgb, bool dit
 
 // The share of pixels whose 15-bit colour equals their left neighbour's.
 double same_as_left(const std::vector<std::uint8_t>& rgb) {
-  const auto colour = [&](std::size_t i) { return (rgb[3 * i] >> 3) << 10 | (rgb[3 * i + 1] >> 3) << 5 | (rgb[3 * i + 2] >> 3); };
+  const auto colour = [&](std::size_t i) {
+    return (rgb[3 * i] >> 3) << 10 | (rgb[3 * i + 1] >> 3) << 5 | (rgb[3 * i + 2] >> 3);
+  };
   std::size_t same = 0;
   for (std::size_t i = 1; i < kPixels; ++i) same += i % kWidth != 0 && colour(i) == colour(i - 1);
   return static_cast<double>(same) / static_cast<double>(kPixels);
