@@ -179,14 +179,21 @@ __attribute__((target("avx2"))) void map_rgb24_avx2(const std::uint8_t* rgb, std
 // Thirty-two pixels (96 bytes) as their 16-bit table indexes: one byte
 // permute gathers each pixel's red and green into a 16-bit lane, another
 // its blue.
-alignas(64) constexpr std::uint8_t kPickRedGreen[64] = {
-    0,  1,  3,  4,  6,  7,  9,  10, 12, 13, 15, 16, 18, 19, 21, 22, 24, 25, 27, 28, 30, 31,
-    33, 34, 36, 37, 39, 40, 42, 43, 45, 46, 48, 49, 51, 52, 54, 55, 57, 58, 60, 61, 63, 64,
-    66, 67, 69, 70, 72, 73, 75, 76, 78, 79, 81, 82, 84, 85, 87, 88, 90, 91, 93, 94};
-alignas(64) constexpr std::uint8_t kPickBlue[64] = {
-    2,  0, 5,  0, 8,  0, 11, 0, 14, 0, 17, 0, 20, 0, 23, 0, 26, 0, 29, 0, 32, 0,
-    35, 0, 38, 0, 41, 0, 44, 0, 47, 0, 50, 0, 53, 0, 56, 0, 59, 0, 62, 0, 65, 0,
-    68, 0, 71, 0, 74, 0, 77, 0, 80, 0, 83, 0, 86, 0, 89, 0, 92, 0, 95, 0};
+// A byte permute over 96 bytes of pixels that puts channel `low` of pixel
+// k in byte 2k and channel `high` (or nothing, -1) in byte 2k + 1.
+constexpr std::array<std::uint8_t, 64> pick_channels(int low, int high) {
+  std::array<std::uint8_t, 64> pick{};
+  for (int k = 0; k < 32; ++k) {
+    pick[static_cast<std::size_t>(2 * k)] = static_cast<std::uint8_t>(3 * k + low);
+    if (high >= 0) pick[static_cast<std::size_t>(2 * k + 1)] = static_cast<std::uint8_t>(3 * k + high);
+  }
+  return pick;
+}
+alignas(64) constexpr std::array<std::uint8_t, 64> kPickRedGreen = pick_channels(0, 1);
+alignas(64) constexpr std::array<std::uint8_t, 64> kPickRed = pick_channels(0, -1);
+alignas(64) constexpr std::array<std::uint8_t, 64> kPickGreen = pick_channels(1, -1);
+alignas(64) constexpr std::array<std::uint8_t, 64> kPickBlue = pick_channels(2, -1);
+constexpr std::uint64_t kEvenBytes = 0x5555555555555555u;
 
 // Byte k of the result: byte `index[k]` of `bytes`. (The unmasked
 // intrinsic leaves a deliberately undefined operand that the compiler warns
@@ -195,12 +202,17 @@ __attribute__((target(TOLVARAN_AVX512), always_inline)) inline __m512i permute_b
   return _mm512_maskz_permutexvar_epi8(~std::uint64_t{0}, index, bytes);
 }
 
-__attribute__((target(TOLVARAN_AVX512), always_inline)) inline __m512i indexes32(const std::uint8_t* rgb) {
+// One of the permutes above applied to 32 pixels (96 bytes).
+__attribute__((target(TOLVARAN_AVX512), always_inline)) inline __m512i pick32(
+    const std::uint8_t* rgb, const std::array<std::uint8_t, 64>& pick, std::uint64_t keep = ~std::uint64_t{0}) {
   const __m512i low = _mm512_loadu_si512(rgb);
   const __m512i high = _mm512_maskz_loadu_epi8(0xFFFFFFFFu, rgb + 64);
-  const __m512i red_green = _mm512_permutex2var_epi8(low, _mm512_load_si512(kPickRedGreen), high);
-  const __m512i blue =
-      _mm512_maskz_permutex2var_epi8(0x5555555555555555u, low, _mm512_load_si512(kPickBlue), high);
+  return _mm512_maskz_permutex2var_epi8(keep, low, _mm512_load_si512(pick.data()), high);
+}
+
+__attribute__((target(TOLVARAN_AVX512), always_inline)) inline __m512i indexes32(const std::uint8_t* rgb) {
+  const __m512i red_green = pick32(rgb, kPickRedGreen);
+  const __m512i blue = pick32(rgb, kPickBlue, kEvenBytes);
   const __m512i r = _mm512_slli_epi16(_mm512_and_si512(red_green, _mm512_set1_epi16(0x00F8)), 7);
   const __m512i g = _mm512_srli_epi16(_mm512_and_si512(red_green, _mm512_set1_epi16(-0x800)), 6);
   return _mm512_ternarylogic_epi32(r, g, _mm512_srli_epi16(blue, 3), 0xFE);  // r | g | b
@@ -275,7 +287,6 @@ __attribute__((target(TOLVARAN_AVX512))) void map_rgb24_avx512(const std::uint8_
   _mm256_zeroupper();
   map_rgb24_scalar(rgb, pixels - i, lut, out + i);
 }
-#undef TOLVARAN_AVX512
 #endif
 
 bool supports(VideoKernel kernel) {
@@ -405,6 +416,38 @@ __attribute__((target("avx2"))) std::size_t dither_row_avx2(const std::uint32_t*
   }
   return x;
 }
+
+// The same for 32 pixels at a time.
+__attribute__((target(TOLVARAN_AVX512))) std::size_t dither_row_avx512(const std::uint32_t* m,
+                                                                         const std::uint8_t* rgb, std::size_t n,
+                                                                         std::uint8_t* out) {
+  alignas(64) std::uint16_t red_bias_lanes[32], green_bias_lanes[32];
+  for (std::size_t k = 0; k < 32; ++k) {
+    red_bias_lanes[k] = static_cast<std::uint16_t>(51 * m[k & 3]);
+    green_bias_lanes[k] = static_cast<std::uint16_t>(85 * m[k & 3]);
+  }
+  const __m512i red_bias = _mm512_load_si512(red_bias_lanes), green_bias = _mm512_load_si512(green_bias_lanes);
+  const __m512i by816 = _mm512_set1_epi16(5141), by1360 = _mm512_set1_epi16(12337);
+  const __m512i times42 = _mm512_set1_epi16(42), times6 = _mm512_set1_epi16(6), one = _mm512_set1_epi16(1);
+  std::size_t x = 0;
+  for (; x + 32 <= n; x += 32) {
+    const std::uint8_t* p = rgb + 3 * x;
+    const __m512i red = pick32(p, kPickRed, kEvenBytes), green = pick32(p, kPickGreen, kEvenBytes),
+                  blue = pick32(p, kPickBlue, kEvenBytes);
+    const __m512i r = _mm512_srli_epi16(
+        _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_slli_epi16(red, 4), red_bias), by816), 6);
+    const __m512i g = _mm512_srli_epi16(
+        _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_slli_epi16(green, 5), green_bias), by1360), 8);
+    const __m512i b = _mm512_srli_epi16(
+        _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_slli_epi16(blue, 4), red_bias), by816), 6);
+    const __m512i index = _mm512_add_epi16(
+        _mm512_add_epi16(_mm512_mullo_epi16(r, times42), _mm512_mullo_epi16(g, times6)), _mm512_add_epi16(b, one));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm512_maskz_cvtepi16_epi8(~0u, index));
+  }
+  _mm256_zeroupper();
+  return x;
+}
+#undef TOLVARAN_AVX512
 #endif
 
 }  // namespace
@@ -418,18 +461,16 @@ void video_dither_rgb24(const std::uint8_t* rgb, std::size_t pixels, std::uint64
                         VideoKernel kernel) {
   if (width == 0) return;
   const DitherTables& d = dither_tables();
-#if TOLVARAN_VIDEO_AVX2
-  // The AVX-512 kernel dithers with AVX2.
-  const bool avx2 = kernel != VideoKernel::plain && supports(VideoKernel::avx2);
-#else
-  (void)kernel;
-#endif
+  if (!supports(kernel)) kernel = VideoKernel::plain;
   for (std::uint64_t row = 0, k = 0; k < pixels; ++row) {
     const std::uint32_t* m = kThreshold[row & 3];
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(width, pixels - k));
     std::size_t x = 0;
+    // Each kernel starts at a column that is a multiple of 4, the first of a
+    // row of the matrix; the remainder goes to the next smaller kernel.
 #if TOLVARAN_VIDEO_AVX2
-    if (avx2) x = dither_row_avx2(m, rgb, n, out + k);
+    if (kernel == VideoKernel::avx512) x = dither_row_avx512(m, rgb, n, out + k);
+    if (kernel != VideoKernel::plain) x += dither_row_avx2(m, rgb + 3 * x, n - x, out + k + x);
 #endif
     dither_row_scalar(d, m, rgb, x, n, out + k);
     rgb += 3 * n;
