@@ -376,6 +376,15 @@ void dither_row_scalar(const DitherTables& d, const std::uint32_t* m, const std:
 }
 
 #if TOLVARAN_VIDEO_AVX2
+// The threshold terms below for `lanes` pixels from a column that is a
+// multiple of 4: 51 m for red and blue, 85 m for green.
+void dither_biases(const std::uint32_t* m, std::uint16_t* red, std::uint16_t* green, std::size_t lanes) {
+  for (std::size_t k = 0; k < lanes; ++k) {
+    red[k] = static_cast<std::uint16_t>(51 * m[k & 3]);
+    green[k] = static_cast<std::uint16_t>(85 * m[k & 3]);
+  }
+}
+
 // The cube index 1 + 42 r + 6 g + b of sixteen pixels starting at a column
 // that is a multiple of 4, with the exact quotients of the tables above:
 // (80 v + 255 m) div 4080 = (16 v + 51 m) div 816 and
@@ -384,20 +393,10 @@ void dither_row_scalar(const DitherTables& d, const std::uint32_t* m, const std:
 // and 9436).
 __attribute__((target("avx2"))) std::size_t dither_row_avx2(const std::uint32_t* m, const std::uint8_t* rgb,
                                                               std::size_t n, std::uint8_t* out) {
-  const __m256i red_bias = _mm256_setr_epi16(
-      static_cast<short>(51 * m[0]), static_cast<short>(51 * m[1]), static_cast<short>(51 * m[2]),
-      static_cast<short>(51 * m[3]), static_cast<short>(51 * m[0]), static_cast<short>(51 * m[1]),
-      static_cast<short>(51 * m[2]), static_cast<short>(51 * m[3]), static_cast<short>(51 * m[0]),
-      static_cast<short>(51 * m[1]), static_cast<short>(51 * m[2]), static_cast<short>(51 * m[3]),
-      static_cast<short>(51 * m[0]), static_cast<short>(51 * m[1]), static_cast<short>(51 * m[2]),
-      static_cast<short>(51 * m[3]));
-  const __m256i green_bias = _mm256_setr_epi16(
-      static_cast<short>(85 * m[0]), static_cast<short>(85 * m[1]), static_cast<short>(85 * m[2]),
-      static_cast<short>(85 * m[3]), static_cast<short>(85 * m[0]), static_cast<short>(85 * m[1]),
-      static_cast<short>(85 * m[2]), static_cast<short>(85 * m[3]), static_cast<short>(85 * m[0]),
-      static_cast<short>(85 * m[1]), static_cast<short>(85 * m[2]), static_cast<short>(85 * m[3]),
-      static_cast<short>(85 * m[0]), static_cast<short>(85 * m[1]), static_cast<short>(85 * m[2]),
-      static_cast<short>(85 * m[3]));
+  alignas(32) std::uint16_t red_bias_lanes[16], green_bias_lanes[16];
+  dither_biases(m, red_bias_lanes, green_bias_lanes, 16);
+  const __m256i red_bias = _mm256_load_si256(reinterpret_cast<const __m256i*>(red_bias_lanes));
+  const __m256i green_bias = _mm256_load_si256(reinterpret_cast<const __m256i*>(green_bias_lanes));
   const __m256i by816 = _mm256_set1_epi16(5141), by1360 = _mm256_set1_epi16(12337);
   const __m256i times42 = _mm256_set1_epi16(42), times6 = _mm256_set1_epi16(6), one = _mm256_set1_epi16(1);
   std::size_t x = 0;
@@ -422,10 +421,7 @@ __attribute__((target(TOLVARAN_AVX512))) std::size_t dither_row_avx512(const std
                                                                          const std::uint8_t* rgb, std::size_t n,
                                                                          std::uint8_t* out) {
   alignas(64) std::uint16_t red_bias_lanes[32], green_bias_lanes[32];
-  for (std::size_t k = 0; k < 32; ++k) {
-    red_bias_lanes[k] = static_cast<std::uint16_t>(51 * m[k & 3]);
-    green_bias_lanes[k] = static_cast<std::uint16_t>(85 * m[k & 3]);
-  }
+  dither_biases(m, red_bias_lanes, green_bias_lanes, 32);
   const __m512i red_bias = _mm512_load_si512(red_bias_lanes), green_bias = _mm512_load_si512(green_bias_lanes);
   const __m512i by816 = _mm512_set1_epi16(5141), by1360 = _mm512_set1_epi16(12337);
   const __m512i times42 = _mm512_set1_epi16(42), times6 = _mm512_set1_epi16(6), one = _mm512_set1_epi16(1);
