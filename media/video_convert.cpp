@@ -16,7 +16,6 @@ namespace tolvaran {
 
 namespace {
 
-
 constexpr std::uint32_t kRedLevels[6] = {0, 51, 102, 153, 204, 255};
 constexpr std::uint32_t kGreenLevels[7] = {0, 42, 85, 127, 170, 212, 255};
 constexpr std::uint32_t kThreshold[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
@@ -72,7 +71,8 @@ std::vector<std::uint8_t> video_build_rgb555_table(const Palette& palette) {
 
 namespace {
 
-void map_rgb24_scalar(const std::uint8_t* rgb, std::size_t pixels, const std::uint8_t* lut, std::uint8_t* out) {
+void map_rgb24_scalar(const std::uint8_t* rgb, std::size_t pixels, const std::uint8_t* lut,
+                      std::uint8_t* out) {
   std::size_t i = 0;
   for (; i + 4 <= pixels; i += 4, rgb += 12) {
     const std::uint32_t a = (rgb[0] >> 3) << 10 | (rgb[1] >> 3) << 5 | (rgb[2] >> 3);
@@ -98,11 +98,12 @@ void map_rgb24_scalar(const std::uint8_t* rgb, std::size_t pixels, const std::ui
 // leaves that out before these calls, and plain SSE code that runs while
 // they are dirty, here or anywhere in the program afterwards, runs several
 // times slower.
-__attribute__((noinline)) void look_up4(const std::uint16_t* index, std::size_t count, const std::uint8_t* lut,
-                                        std::uint8_t* out) {
+__attribute__((noinline)) void look_up4(const std::uint16_t* index, std::size_t count,
+                                        const std::uint8_t* lut, std::uint8_t* out) {
   for (std::size_t k = 0; k < count; k += 4) {
     const std::uint32_t four = std::uint32_t{lut[index[k]]} | std::uint32_t{lut[index[k + 1]]} << 8 |
-                               std::uint32_t{lut[index[k + 2]]} << 16 | std::uint32_t{lut[index[k + 3]]} << 24;
+                               std::uint32_t{lut[index[k + 2]]} << 16 |
+                               std::uint32_t{lut[index[k + 3]]} << 24;
     std::memcpy(out + k, &four, 4);
   }
 }
@@ -113,9 +114,9 @@ __attribute__((noinline)) void look_up4(const std::uint16_t* index, std::size_t 
 // `y` bytes 8-23 and 32-47, so channel c of pixels 0-4 of a half is byte
 // 3p + c of `x` and of pixels 5-7 byte 3p + c - 8 of `y`, the same byte
 // shuffle in both halves. -128 picks a zero byte.
-#define TOLVARAN_X_PICK(c)                                                                                        \
+#define TOLVARAN_X_PICK(c) \
   c, -128, 3 + c, -128, 6 + c, -128, 9 + c, -128, 12 + c, -128, -128, -128, -128, -128, -128, -128
-#define TOLVARAN_Y_PICK(c)                                                                                        \
+#define TOLVARAN_Y_PICK(c) \
   -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, 7 + c, -128, 10 + c, -128, 13 + c, -128
 alignas(32) constexpr std::int8_t kPickX[3][32] = {{TOLVARAN_X_PICK(0), TOLVARAN_X_PICK(0)},
                                                    {TOLVARAN_X_PICK(1), TOLVARAN_X_PICK(1)},
@@ -129,9 +130,9 @@ alignas(32) constexpr std::int8_t kPickY[3][32] = {{TOLVARAN_Y_PICK(0), TOLVARAN
 // Vectors pass by reference only: these functions are built for AVX2 inside
 // a program that is not.
 __attribute__((target("avx2"), always_inline)) inline void load_channels16(const std::uint8_t* rgb,
-                                                                            __m256i (&channel)[3]) {
-  const __m256i x = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(rgb + 24),
-                                        reinterpret_cast<const __m128i*>(rgb));
+                                                                           __m256i (&channel)[3]) {
+  const __m256i x =
+      _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(rgb + 24), reinterpret_cast<const __m128i*>(rgb));
   const __m256i y = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(rgb + 32),
                                         reinterpret_cast<const __m128i*>(rgb + 8));
   for (int c = 0; c < 3; ++c) {
@@ -142,7 +143,8 @@ __attribute__((target("avx2"), always_inline)) inline void load_channels16(const
 }
 
 // Sixteen 16-bit values below 256 stored as bytes.
-__attribute__((target("avx2"), always_inline)) inline void store_bytes16(std::uint8_t* out, const __m256i& v) {
+__attribute__((target("avx2"), always_inline)) inline void store_bytes16(std::uint8_t* out,
+                                                                         const __m256i& v) {
   const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
 }
@@ -150,7 +152,7 @@ __attribute__((target("avx2"), always_inline)) inline void store_bytes16(std::ui
 // The indexes of a run of pixels are worked out sixteen at a time into a
 // buffer, then looked up one by one.
 __attribute__((target("avx2"))) void map_rgb24_avx2(const std::uint8_t* rgb, std::size_t pixels,
-                                                      const std::uint8_t* lut, std::uint8_t* out) {
+                                                    const std::uint8_t* lut, std::uint8_t* out) {
   constexpr std::size_t kRun = 256;
   const __m256i top5 = _mm256_set1_epi16(0xF8);
   alignas(32) std::uint16_t index[kRun];
@@ -160,10 +162,9 @@ __attribute__((target("avx2"))) void map_rgb24_avx2(const std::uint8_t* rgb, std
     for (std::size_t k = 0; k < run; k += 16, rgb += 48) {
       __m256i c[3];
       load_channels16(rgb, c);
-      const __m256i v = _mm256_or_si256(
-          _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(c[0], top5), 7),
-                          _mm256_slli_epi16(_mm256_and_si256(c[1], top5), 2)),
-          _mm256_srli_epi16(c[2], 3));
+      const __m256i v = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(c[0], top5), 7),
+                                                        _mm256_slli_epi16(_mm256_and_si256(c[1], top5), 2)),
+                                        _mm256_srli_epi16(c[2], 3));
       _mm256_store_si256(reinterpret_cast<__m256i*>(index + k), v);
     }
     _mm256_zeroupper();
@@ -198,13 +199,15 @@ constexpr std::uint64_t kEvenBytes = 0x5555555555555555u;
 // Byte k of the result: byte `index[k]` of `bytes`. (The unmasked
 // intrinsic leaves a deliberately undefined operand that the compiler warns
 // about.)
-__attribute__((target(TOLVARAN_AVX512), always_inline)) inline __m512i permute_bytes(__m512i index, __m512i bytes) {
+__attribute__((target(TOLVARAN_AVX512), always_inline)) inline __m512i permute_bytes(__m512i index,
+                                                                                     __m512i bytes) {
   return _mm512_maskz_permutexvar_epi8(~std::uint64_t{0}, index, bytes);
 }
 
 // One of the permutes above applied to 32 pixels (96 bytes).
 __attribute__((target(TOLVARAN_AVX512), always_inline)) inline __m512i pick32(
-    const std::uint8_t* rgb, const std::array<std::uint8_t, 64>& pick, std::uint64_t keep = ~std::uint64_t{0}) {
+    const std::uint8_t* rgb, const std::array<std::uint8_t, 64>& pick,
+    std::uint64_t keep = ~std::uint64_t{0}) {
   const __m512i low = _mm512_loadu_si512(rgb);
   const __m512i high = _mm512_maskz_loadu_epi8(0xFFFFFFFFu, rgb + 64);
   return _mm512_maskz_permutex2var_epi8(keep, low, _mm512_load_si512(pick.data()), high);
@@ -221,13 +224,13 @@ __attribute__((target(TOLVARAN_AVX512), always_inline)) inline __m512i indexes32
 // Byte p of the result: the number of set bits of `m` at positions 0..p,
 // less one; bit 0 must be set. Each byte counts the bits of its own group
 // of eight up to itself and adds the totals of the groups before.
-alignas(64) constexpr std::uint8_t kGroupOf[64] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2,
-                                                   2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5,
-                                                   5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7};
-alignas(64) constexpr std::uint8_t kUpTo[64] = {
-    1, 3, 7, 15, 31, 63, 127, 255, 1, 3, 7, 15, 31, 63, 127, 255, 1, 3, 7, 15, 31, 63, 127, 255,
-    1, 3, 7, 15, 31, 63, 127, 255, 1, 3, 7, 15, 31, 63, 127, 255, 1, 3, 7, 15, 31, 63, 127, 255,
-    1, 3, 7, 15, 31, 63, 127, 255, 1, 3, 7, 15, 31, 63, 127, 255};
+alignas(64) constexpr std::uint8_t kGroupOf[64] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3,
+    4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7};
+alignas(64) constexpr std::uint8_t kUpTo[64] = {1, 3, 7, 15, 31, 63, 127, 255, 1, 3, 7, 15, 31, 63, 127, 255,
+                                                1, 3, 7, 15, 31, 63, 127, 255, 1, 3, 7, 15, 31, 63, 127, 255,
+                                                1, 3, 7, 15, 31, 63, 127, 255, 1, 3, 7, 15, 31, 63, 127, 255,
+                                                1, 3, 7, 15, 31, 63, 127, 255, 1, 3, 7, 15, 31, 63, 127, 255};
 
 __attribute__((target(TOLVARAN_AVX512), always_inline)) inline __m512i ranks64(std::uint64_t m) {
   const __m512i group = _mm512_load_si512(kGroupOf);
@@ -236,7 +239,8 @@ __attribute__((target(TOLVARAN_AVX512), always_inline)) inline __m512i ranks64(s
   std::uint64_t c = m - ((m >> 1) & 0x5555555555555555u);
   c = (c & 0x3333333333333333u) + ((c >> 2) & 0x3333333333333333u);
   c = (c + (c >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-  const std::uint64_t before = (c * 0x0101010101010101u) << 8;  // each group: the bits of the groups before it
+  // Each group: the bits of the groups before it.
+  const std::uint64_t before = (c * 0x0101010101010101u) << 8;
   const __m512i earlier = permute_bytes(group, _mm512_set1_epi64(static_cast<long long>(before)));
   return _mm512_sub_epi8(_mm512_add_epi8(within, earlier), _mm512_set1_epi8(1));
 }
@@ -247,7 +251,7 @@ __attribute__((target(TOLVARAN_AVX512), always_inline)) inline __m512i ranks64(s
 // together, looked up in one go for a run of blocks, and spread back over
 // the block by a byte permute with each pixel's rank among them.
 __attribute__((target(TOLVARAN_AVX512))) void map_rgb24_avx512(const std::uint8_t* rgb, std::size_t pixels,
-                                                                 const std::uint8_t* lut, std::uint8_t* out) {
+                                                               const std::uint8_t* lut, std::uint8_t* out) {
   constexpr std::size_t kRun = 512, kBlocks = kRun / 64;
   // Packing writes whole vectors and the look-up reads a multiple of four
   // entries: the slack keeps both inside, and a stale entry still indexes
@@ -258,8 +262,9 @@ __attribute__((target(TOLVARAN_AVX512))) void map_rgb24_avx512(const std::uint8_
   std::size_t starts[kBlocks];
   // Lane k takes lane k - 1 of the first vector, lane 0 lane 31 of the
   // second (a permute across two vectors numbers the second's lanes 32-63).
-  alignas(64) constexpr std::uint16_t kLeft[32] = {63, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
-                                                   15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+  alignas(64) constexpr std::uint16_t kLeft[32] = {63, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                                   10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                                   21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
   const __m512i left = _mm512_load_si512(kLeft);
   std::size_t i = 0;
   while (pixels - i >= 64) {
@@ -267,7 +272,8 @@ __attribute__((target(TOLVARAN_AVX512))) void map_rgb24_avx512(const std::uint8_
     std::size_t count = 0;
     for (std::size_t q = 0; q < blocks; ++q, rgb += 192) {
       const __m512i low = indexes32(rgb), high = indexes32(rgb + 96);
-      const std::uint32_t m_low = _mm512_cmpneq_epi16_mask(low, _mm512_permutex2var_epi16(low, left, low)) | 1u;
+      const std::uint32_t m_low =
+          _mm512_cmpneq_epi16_mask(low, _mm512_permutex2var_epi16(low, left, low)) | 1u;
       const std::uint32_t m_high = _mm512_cmpneq_epi16_mask(high, _mm512_permutex2var_epi16(high, left, low));
       masks[q] = m_low | std::uint64_t{m_high} << 32;
       starts[q] = count;
@@ -291,18 +297,15 @@ __attribute__((target(TOLVARAN_AVX512))) void map_rgb24_avx512(const std::uint8_
 
 bool supports(VideoKernel kernel) {
   switch (kernel) {
-    case VideoKernel::plain:
-      return true;
+    case VideoKernel::plain: return true;
 #if TOLVARAN_VIDEO_AVX2
-    case VideoKernel::avx2:
-      return __builtin_cpu_supports("avx2");
+    case VideoKernel::avx2: return __builtin_cpu_supports("avx2");
     case VideoKernel::avx512:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
              __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
              __builtin_cpu_supports("avx512bitalg");
 #else
-    default:
-      return false;
+    default: return false;
 #endif
   }
   return false;
@@ -323,14 +326,14 @@ std::vector<VideoKernel> video_kernels() {
   return kernels;
 }
 
-void video_map_rgb24_table(const std::uint8_t* rgb, std::size_t pixels, const std::vector<std::uint8_t>& table,
-                           std::uint8_t* out) {
+void video_map_rgb24_table(const std::uint8_t* rgb, std::size_t pixels,
+                           const std::vector<std::uint8_t>& table, std::uint8_t* out) {
   static const VideoKernel best = best_kernel();
   video_map_rgb24_table(rgb, pixels, table, out, best);
 }
 
-void video_map_rgb24_table(const std::uint8_t* rgb, std::size_t pixels, const std::vector<std::uint8_t>& table,
-                           std::uint8_t* out, VideoKernel kernel) {
+void video_map_rgb24_table(const std::uint8_t* rgb, std::size_t pixels,
+                           const std::vector<std::uint8_t>& table, std::uint8_t* out, VideoKernel kernel) {
   if (!supports(kernel)) kernel = VideoKernel::plain;
 #if TOLVARAN_VIDEO_AVX2
   if (kernel == VideoKernel::avx512) return map_rgb24_avx512(rgb, pixels, table.data(), out);
@@ -392,7 +395,7 @@ void dither_biases(const std::uint32_t* m, std::uint16_t* red, std::uint16_t* gr
 // high product and a shift (exact for every value these reach, below 4846
 // and 9436).
 __attribute__((target("avx2"))) std::size_t dither_row_avx2(const std::uint32_t* m, const std::uint8_t* rgb,
-                                                              std::size_t n, std::uint8_t* out) {
+                                                            std::size_t n, std::uint8_t* out) {
   alignas(32) std::uint16_t red_bias_lanes[16], green_bias_lanes[16];
   dither_biases(m, red_bias_lanes, green_bias_lanes, 16);
   const __m256i red_bias = _mm256_load_si256(reinterpret_cast<const __m256i*>(red_bias_lanes));
@@ -409,8 +412,9 @@ __attribute__((target("avx2"))) std::size_t dither_row_avx2(const std::uint32_t*
         _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_slli_epi16(c[1], 5), green_bias), by1360), 8);
     const __m256i b = _mm256_srli_epi16(
         _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_slli_epi16(c[2], 4), red_bias), by816), 6);
-    const __m256i index = _mm256_add_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(r, times42), _mm256_mullo_epi16(g, times6)), _mm256_add_epi16(b, one));
+    const __m256i index =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r, times42), _mm256_mullo_epi16(g, times6)),
+                         _mm256_add_epi16(b, one));
     store_bytes16(out + x, index);
   }
   return x;
@@ -418,11 +422,12 @@ __attribute__((target("avx2"))) std::size_t dither_row_avx2(const std::uint32_t*
 
 // The same for 32 pixels at a time.
 __attribute__((target(TOLVARAN_AVX512))) std::size_t dither_row_avx512(const std::uint32_t* m,
-                                                                         const std::uint8_t* rgb, std::size_t n,
-                                                                         std::uint8_t* out) {
+                                                                       const std::uint8_t* rgb, std::size_t n,
+                                                                       std::uint8_t* out) {
   alignas(64) std::uint16_t red_bias_lanes[32], green_bias_lanes[32];
   dither_biases(m, red_bias_lanes, green_bias_lanes, 32);
-  const __m512i red_bias = _mm512_load_si512(red_bias_lanes), green_bias = _mm512_load_si512(green_bias_lanes);
+  const __m512i red_bias = _mm512_load_si512(red_bias_lanes),
+                green_bias = _mm512_load_si512(green_bias_lanes);
   const __m512i by816 = _mm512_set1_epi16(5141), by1360 = _mm512_set1_epi16(12337);
   const __m512i times42 = _mm512_set1_epi16(42), times6 = _mm512_set1_epi16(6), one = _mm512_set1_epi16(1);
   std::size_t x = 0;
@@ -436,8 +441,9 @@ __attribute__((target(TOLVARAN_AVX512))) std::size_t dither_row_avx512(const std
         _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_slli_epi16(green, 5), green_bias), by1360), 8);
     const __m512i b = _mm512_srli_epi16(
         _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_slli_epi16(blue, 4), red_bias), by816), 6);
-    const __m512i index = _mm512_add_epi16(
-        _mm512_add_epi16(_mm512_mullo_epi16(r, times42), _mm512_mullo_epi16(g, times6)), _mm512_add_epi16(b, one));
+    const __m512i index =
+        _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(r, times42), _mm512_mullo_epi16(g, times6)),
+                         _mm512_add_epi16(b, one));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm512_maskz_cvtepi16_epi8(~0u, index));
   }
   _mm256_zeroupper();

@@ -13,8 +13,8 @@ namespace tolvaran {
 
 // The nearest palette index among 1..255 for every 15-bit colour.
 std::vector<std::uint8_t> video_build_rgb555_table(const Palette& palette);
-void video_map_rgb24_table(const std::uint8_t* rgb, std::size_t pixels, const std::vector<std::uint8_t>& table,
-                           std::uint8_t* out);
+void video_map_rgb24_table(const std::uint8_t* rgb, std::size_t pixels,
+                           const std::vector<std::uint8_t>& table, std::uint8_t* out);
 // Ordered dithering to the own palette's 6 x 7 x 6 cube.
 void video_dither_rgb24(const std::uint8_t* rgb, std::size_t pixels, std::uint64_t width, std::uint8_t* out);
 
@@ -25,8 +25,8 @@ void video_dither_rgb24(const std::uint8_t* rgb, std::size_t pixels, std::uint64
 // kernel the processor lacks falls back to plain code.
 enum class VideoKernel { plain, avx2, avx512 };
 std::vector<VideoKernel> video_kernels();
-void video_map_rgb24_table(const std::uint8_t* rgb, std::size_t pixels, const std::vector<std::uint8_t>& table,
-                           std::uint8_t* out, VideoKernel kernel);
+void video_map_rgb24_table(const std::uint8_t* rgb, std::size_t pixels,
+                           const std::vector<std::uint8_t>& table, std::uint8_t* out, VideoKernel kernel);
 void video_dither_rgb24(const std::uint8_t* rgb, std::size_t pixels, std::uint64_t width, std::uint8_t* out,
                         VideoKernel kernel);
 Palette video_own_palette(const Palette& game);

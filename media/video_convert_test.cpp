@@ -47,14 +47,16 @@ TEST(VideoConvertTest, NearestTableAndDithering) {
   const Palette own = video_own_palette(Palette{});
   EXPECT_EQ(own.rgb[3 * 252], 255);
   EXPECT_EQ(own.rgb[3 * 252 + 1], 255);
-  EXPECT_EQ(own.rgb[3 * (1 + 6)  + 1], 42);
-  for (std::size_t i : {0, 253, 254, 255}) EXPECT_EQ(own.rgb[3 * i] + own.rgb[3 * i + 1] + own.rgb[3 * i + 2], 0);
+  EXPECT_EQ(own.rgb[3 * (1 + 6) + 1], 42);
+  for (std::size_t i : {0, 253, 254, 255})
+    EXPECT_EQ(own.rgb[3 * i] + own.rgb[3 * i + 1] + own.rgb[3 * i + 2], 0);
 }
 
 // The straightforward per-pixel conversions, against which the fast ones are
 // checked on frames of many widths, partial last rows and every channel
 // value at every position of the threshold matrix.
-std::vector<std::uint8_t> reference_nearest(const std::vector<std::uint8_t>& rgb, const std::vector<std::uint8_t>& table) {
+std::vector<std::uint8_t> reference_nearest(const std::vector<std::uint8_t>& rgb,
+                                            const std::vector<std::uint8_t>& table) {
   std::vector<std::uint8_t> out(rgb.size() / 3);
   for (std::size_t i = 0; i < out.size(); ++i) {
     out[i] = table[(rgb[3 * i] >> 3) << 10 | (rgb[3 * i + 1] >> 3) << 5 | (rgb[3 * i + 2] >> 3)];
@@ -63,7 +65,8 @@ std::vector<std::uint8_t> reference_nearest(const std::vector<std::uint8_t>& rgb
 }
 
 std::vector<std::uint8_t> reference_dither(const std::vector<std::uint8_t>& rgb, std::size_t width) {
-  static constexpr std::uint32_t kMatrix[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  static constexpr std::uint32_t kMatrix[4][4] = {
+      {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   std::vector<std::uint8_t> out(rgb.size() / 3);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const std::uint32_t t = 255 * kMatrix[(i / width) & 3][(i % width) & 3];
@@ -135,10 +138,22 @@ TEST(VideoConvertTest, ConvertedFramesEqualThePerPixelConversion) {
   struct Case {
     std::size_t width, pixels, longest_run;  // a run of 0: every byte at random
   };
-  const Case cases[] = {{1, 7, 0},         {5, 23, 0},       {16, 64, 0},         {17, 70, 0},
-                        {31, 31 * 5 + 9, 0}, {37, 37 * 9, 0},  {640, 640 * 6 + 33, 0}, {1, 1, 3},
-                        {7, 63, 5},        {8, 64, 70},      {13, 65, 2},         {64, 511, 64},
-                        {32, 512, 600},    {19, 513, 9},     {640, 640 * 7 + 61, 40}, {100, 1100, 1}};
+  const Case cases[] = {{1, 7, 0},
+                        {5, 23, 0},
+                        {16, 64, 0},
+                        {17, 70, 0},
+                        {31, 31 * 5 + 9, 0},
+                        {37, 37 * 9, 0},
+                        {640, 640 * 6 + 33, 0},
+                        {1, 1, 3},
+                        {7, 63, 5},
+                        {8, 64, 70},
+                        {13, 65, 2},
+                        {64, 511, 64},
+                        {32, 512, 600},
+                        {19, 513, 9},
+                        {640, 640 * 7 + 61, 40},
+                        {100, 1100, 1}};
   for (VideoKernel kernel : video_kernels()) {
     SCOPED_TRACE(static_cast<int>(kernel));
     for (const Case& c : cases) {
