@@ -4,6 +4,8 @@
 #include <climits>
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace tolvaran {
 namespace {
@@ -198,6 +200,32 @@ TEST(VideoConvertTest, ConvertedFramesEqualThePerPixelConversion) {
     EXPECT_EQ(mapped, table);
   }
   EXPECT_EQ(video_kernels().front(), VideoKernel::plain);
+}
+
+// The vector kernels read whole groups of pixels: a frame that ends where
+// readable memory ends must still be read no further than its last byte.
+TEST(VideoConvertTest, FramesEndingAtUnreadableMemoryAreReadNoFurther) {
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  void* map = ::mmap(nullptr, 4 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  auto* base = static_cast<std::uint8_t*>(map);
+  ASSERT_EQ(::mprotect(base + 3 * page, page, PROT_NONE), 0);
+  Palette p;
+  for (std::size_t i = 0; i < p.rgb.size(); ++i) p.rgb[i] = static_cast<std::uint8_t>(i * 7);
+  const auto table = video_build_rgb555_table(p);
+  for (std::size_t pixels : {1, 31, 32, 64, 95, 96, 130, 1000}) {
+    std::uint8_t* rgb = base + 3 * page - 3 * pixels;
+    const auto frame = runs_frame(pixels, 5, static_cast<std::uint32_t>(pixels));
+    std::copy(frame.begin(), frame.end(), rgb);
+    std::vector<std::uint8_t> got(pixels);
+    for (VideoKernel kernel : video_kernels()) {
+      video_map_rgb24_table(rgb, pixels, table, got.data(), kernel);
+      EXPECT_EQ(got, reference_nearest(frame, table)) << pixels;
+      video_dither_rgb24(rgb, pixels, 64, got.data(), kernel);
+      EXPECT_EQ(got, reference_dither(frame, 64)) << pixels;
+    }
+  }
+  ::munmap(map, 4 * page);
 }
 
 }  // namespace
