@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "formats/palette.h"
+#include "media/video_convert.h"
 #include "render/canvas.h"
 #include "app/environment.h"
 #include "app/services.h"
@@ -49,14 +50,6 @@ VideoSize video_parse_probe(std::string_view output);
 // The probe program beside the decoder: every "ffmpeg" in the file name
 // becomes "ffprobe"; nothing for a path without a file name.
 std::optional<std::string> video_probe_program(const std::string& decoder);
-
-// The nearest palette index among 1..255 for every 15-bit colour.
-std::vector<std::uint8_t> video_build_rgb555_table(const Palette& palette);
-void video_map_rgb24_table(const std::uint8_t* rgb, std::size_t pixels, const std::vector<std::uint8_t>& table,
-                           std::uint8_t* out);
-// Ordered dithering to the own palette's 6 x 7 x 6 cube.
-void video_dither_rgb24(const std::uint8_t* rgb, std::size_t pixels, std::uint64_t width, std::uint8_t* out);
-Palette video_own_palette(const Palette& game);
 
 // The frames between the reader thread and the player: the reader waits
 // while the queue is full and gives up once the player is gone.
