@@ -11,7 +11,15 @@ TerrainGrid::TerrainGrid(const BattleMap& map, const BattlefieldView& view)
     : map_(&map),
       view_(view),
       columns_(static_cast<std::int64_t>(view.map_width)),
-      rows_(static_cast<std::int64_t>(view.map_height)) {}
+      rows_(static_cast<std::int64_t>(view.map_height)) {
+  heights_.assign(position_count(), -1);
+  for (std::int64_t p = 0; p < columns_; ++p) {
+    for (std::int64_t q = 0; q < rows_; ++q) {
+      const auto h = view_to_map(view_, static_cast<std::uint64_t>(p), static_cast<std::uint64_t>(q));
+      if (h) heights_[index({p, q})] = map.terrain[static_cast<std::size_t>(h->row * map.width + h->col)];
+    }
+  }
+}
 
 std::optional<TerrainGrid> TerrainGrid::make(const BattleMap& map, const BattlefieldView& view) {
   // Positions are signed 64-bit and p x H + q must not overflow; any map that
@@ -33,9 +41,10 @@ std::optional<MapHex> TerrainGrid::hex(ViewPos v) const {
 }
 
 std::optional<std::uint8_t> TerrainGrid::height(ViewPos v) const {
-  const auto h = hex(v);
-  if (!h) return std::nullopt;
-  return map_->terrain[static_cast<std::size_t>(h->row * map_->width + h->col)];
+  if (v.p < 0 || v.q < 0 || v.p >= columns_ || v.q >= rows_) return std::nullopt;
+  const std::int16_t h = heights_[index(v)];
+  if (h < 0) return std::nullopt;
+  return static_cast<std::uint8_t>(h);
 }
 
 ViewPos TerrainGrid::neighbour(ViewPos v, ViewNeighbour n) const {

@@ -71,6 +71,9 @@ class TerrainGrid {
   BattlefieldView view_;
   std::int64_t columns_;
   std::int64_t rows_;
+  // By index(): the height of the hex shown, -1 where none is (the painters
+  // ask for heights many times per position).
+  std::vector<std::int16_t> heights_;
 };
 
 // Where a piece of art sits from its hex's tile origin.
