@@ -31,20 +31,9 @@ std::optional<TerrainGrid> TerrainGrid::make(const BattleMap& map, const Battlef
   return TerrainGrid(map, view);
 }
 
-bool TerrainGrid::even(std::int64_t p) const {
-  return view_column_is_even(view_, static_cast<std::uint64_t>(p));
-}
-
 std::optional<MapHex> TerrainGrid::hex(ViewPos v) const {
   if (v.p < 0 || v.q < 0 || v.p >= columns_ || v.q >= rows_) return std::nullopt;
   return view_to_map(view_, static_cast<std::uint64_t>(v.p), static_cast<std::uint64_t>(v.q));
-}
-
-std::optional<std::uint8_t> TerrainGrid::height(ViewPos v) const {
-  if (v.p < 0 || v.q < 0 || v.p >= columns_ || v.q >= rows_) return std::nullopt;
-  const std::int16_t h = heights_[index(v)];
-  if (h < 0) return std::nullopt;
-  return static_cast<std::uint8_t>(h);
 }
 
 ViewPos TerrainGrid::neighbour(ViewPos v, ViewNeighbour n) const {
@@ -95,10 +84,6 @@ void fill_terrain_background(Canvas& canvas, const BattlefieldView& view, const 
   if (!tile) return;
   const ZoomConstants& z = zoom_constants(view.zoom);
   canvas_fill_tiled(canvas, *tile, z.half_width, z.top_margin);
-}
-
-bool has_code(std::span<const std::uint16_t> codes, std::uint16_t code) {
-  return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
 std::uint32_t tile_variant_count(std::uint8_t mask) { return kTileVariantCounts[mask & 15]; }
