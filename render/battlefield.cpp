@@ -335,11 +335,18 @@ std::vector<std::pair<const Canvas*, const Canvas*>> same_pixels_index(const Ter
 // The draws with each image replaced by its first equal.
 void name_first_equal_images(std::vector<TerrainDraw>& draws,
                              const std::vector<std::pair<const Canvas*, const Canvas*>>& same_pixels) {
+  // Neighbouring draws mostly share an image: the last answer is kept.
+  const Canvas* asked = nullptr;
+  const Canvas* answer = nullptr;
   for (TerrainDraw& d : draws) {
-    const auto it =
-        std::lower_bound(same_pixels.begin(), same_pixels.end(), d.image,
-                         [](const auto& entry, const Canvas* image) { return std::less<>{}(entry.first, image); });
-    if (it != same_pixels.end() && it->first == d.image) d.image = it->second;
+    if (d.image != asked) {
+      asked = d.image;
+      const auto it =
+          std::lower_bound(same_pixels.begin(), same_pixels.end(), d.image,
+                           [](const auto& entry, const Canvas* image) { return std::less<>{}(entry.first, image); });
+      answer = it != same_pixels.end() && it->first == d.image ? it->second : d.image;
+    }
+    d.image = answer;
   }
 }
 
@@ -431,10 +438,15 @@ std::optional<PixelBox> repaint_battlefield_terrain(Battlefield& battlefield, Te
     apply_terrain_draws_within(terrain, reaching, changed);
   }
   repaint.draws = std::move(draws);
+  // Decorations are scattered by the feature codes alone.
+  const bool same_features = map.feature_codes == battlefield.map.feature_codes &&
+                             map.feature_starts == battlefield.map.feature_starts;
   repaint.map = map;
   battlefield.map = map;
-  battlefield.decorations = decoration_scatter_vorland(map, repaint.settings, battlefield.view.turned != 0,
-                                                       repaint.tree_count, true, battlefield.seed);
+  if (!same_features) {
+    battlefield.decorations = decoration_scatter_vorland(map, repaint.settings, battlefield.view.turned != 0,
+                                                         repaint.tree_count, true, battlefield.seed);
+  }
   return changed;
 }
 

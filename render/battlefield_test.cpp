@@ -575,6 +575,10 @@ TEST(RepaintBattlefieldTerrain, EqualsAWholeRebuildAfterEachChange) {
             height(w - 1, 0, 2),  height(0, h - 1, 3), hex_codes(2, 2, {3}),     hex_codes(6, 3, {12}),
             hex_codes(7, 3, {12}), side_codes(4, 4, 0, {6}), side_codes(4, 4, 1, {6}), side_codes(3, 2, 2, {10}),
             side_codes(3, 2, 3, {10}), hex_codes(2, 2, {}), side_codes(4, 4, 0, {}), height(5, 4, 1),
+            // Woods, rocks and a wall scatter decorations; a height change
+            // after them keeps them.
+            hex_codes(1, 1, {1}), hex_codes(6, 1, {2}), side_codes(2, 3, 3, {9}), height(1, 1, 2),
+            hex_codes(1, 1, {}),
         };
         auto repaint = terrain_repaint_new(*field, folder.spec.map_file, folder.file_reader());
         ASSERT_NE(repaint, nullptr);
@@ -587,6 +591,7 @@ TEST(RepaintBattlefieldTerrain, EqualsAWholeRebuildAfterEachChange) {
         for (std::size_t i = 0; i < edits.size(); ++i) {
           edits[i](map);
           const Canvas before = field->terrain;
+          const std::vector<Sprite> sprites_before = scene_sprites_default(*field, units, {});
           const auto box = repaint_battlefield_terrain(*field, *repaint, map);
           ASSERT_TRUE(box);
           const PixelBox changed = changed_pixels(before, field->terrain);
@@ -598,8 +603,17 @@ TEST(RepaintBattlefieldTerrain, EqualsAWholeRebuildAfterEachChange) {
           ASSERT_TRUE(whole);
           EXPECT_TRUE(field->terrain == whole->terrain) << "edit " << i;
           EXPECT_EQ(field->decorations, whole->decorations) << "edit " << i;
+          if (i == edits.size() - 2) {
+            EXPECT_FALSE(field->decorations.empty());
+          }
           EXPECT_EQ(field->map, map);
-          compose_scene_default_region(scene, *field, units, {}, *box);
+          // The scene again where the terrain or the decorations changed.
+          PixelBox scene_box = *box;
+          for (const Sprite& sprite : sprites_before) scene_box = box_union(scene_box, sprite_box(sprite));
+          const std::vector<Sprite> sprites_after = scene_sprites_default(*field, units, {});
+          for (const Sprite& sprite : sprites_after) scene_box = box_union(scene_box, sprite_box(sprite));
+          if (sprites_after == sprites_before) scene_box = *box;
+          compose_scene_default_region(scene, *field, units, {}, scene_box);
           EXPECT_TRUE(scene == compose_scene_default(*whole, units, {})) << "edit " << i;
         }
         // Alike tiles drawn from elsewhere in the sequence are not painted
