@@ -28,6 +28,7 @@ enum class ViewNeighbour : std::uint8_t { Left, Right, UpperLeft, UpperRight, Lo
 class TerrainGrid {
  public:
   // None when the map's size differs from the view's or its terrain is short.
+  // The heights are read here: a grid is made again after the map changes.
   static std::optional<TerrainGrid> make(const BattleMap& map, const BattlefieldView& view);
 
   const BattleMap& map() const { return *map_; }
