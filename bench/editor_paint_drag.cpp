@@ -1,6 +1,9 @@
 // One painting step of a drag in the scenario editor on an 89 x 89 map with
 // 200 units: the paint, the terrain rebuilt at zoom level 1 and the scene
-// composed, against a plain copy of the map image's bytes.
+// composed, against a plain copy of the map image's bytes. With the synthetic
+// art's alike tiles the step repaints about the hexes it changed; with every
+// tile marked apart, a change of the painter's generator sequence redraws
+// most of the map below the painted hex, as the games' own art would.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,9 +18,10 @@
 namespace tolvaran {
 namespace {
 
-void BM_EditorPaintDrag(benchmark::State& state) {
+void BM_EditorPaintDrag(benchmark::State& state, bool marked_tiles) {
   using Clock = std::chrono::steady_clock;
   testkit::SyntheticFolderSpec spec;
+  spec.marked_tiles = marked_tiles;
   spec.terrain = testkit::TerrainArt::ThirdGame;
   spec.zoom_levels = {1};
   testkit::DataFolderBuilder folder = testkit::synthetic_data_folder(spec);
@@ -89,7 +93,8 @@ void BM_EditorPaintDrag(benchmark::State& state) {
   state.counters["image_pixels"] = static_cast<double>(editor.map_image.pixels.size());
 }
 
-BENCHMARK(BM_EditorPaintDrag)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EditorPaintDrag, alike_tiles, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EditorPaintDrag, marked_tiles, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tolvaran

@@ -178,7 +178,7 @@ void editor_render_map(ScenarioEditor& editor, bool rebuild) {
       if (sprites[i] == editor.scene_sprites[i]) continue;
       box = box_union(box_union(box, sprite_box(sprites[i])), sprite_box(editor.scene_sprites[i]));
     }
-    compose_scene_default_region(editor.map_image, *editor.battlefield, units, flagged, box);
+    compose_scene_default_region(editor.map_image, *editor.battlefield, units, flagged, sprites, box);
   } else {
     editor.map_image = compose_scene_default(*editor.battlefield, units, flagged);
   }

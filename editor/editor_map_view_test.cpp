@@ -15,6 +15,12 @@ using editor_test::kWidth;
 
 class EditorMapView : public editor_test::ScreenFixture {
  protected:
+  explicit EditorMapView(bool marked_tiles = false) : ScreenFixture(marked_tiles) {}
+
+  // Paints strokes with several brushes, undoes them and moves a unit,
+  // comparing the map image with a whole render after each.
+  void paint_and_compare_with_whole_renders();
+
   void drag(std::pair<std::int64_t, std::int64_t> from, std::pair<std::int64_t, std::int64_t> to) {
     editor_pointer_moved(editor_, static_cast<std::int32_t>(from.first), static_cast<std::int32_t>(from.second),
                          static_cast<std::int32_t>(to.first), static_cast<std::int32_t>(to.second), kWidth, kHeight);
@@ -53,10 +59,22 @@ TEST_F(EditorMapView, APaintingDragPaintsEachHexOnceAndIsOneUndoStep) {
   for (int col = 2; col <= 12; ++col) EXPECT_EQ(level(col, 20), 1) << col;
 }
 
+// With every tile marked apart, a change of the painter's generator
+// sequence repaints most of the map below the stroke.
+class EditorMapViewMarkedTiles : public EditorMapView {
+ protected:
+  EditorMapViewMarkedTiles() : EditorMapView(true) {}
+};
+
 // Painting renders only what changed, and the map image is still the one a
-// whole render gives: units standing on painted hexes rise with them, and
-// undoing the strokes brings the first picture back.
-TEST_F(EditorMapView, APaintedMapLooksAsWhenRenderedWhole) {
+// whole render gives, after each step of a drag and after each stroke,
+// with the synthetic art's alike tiles and with tiles marked apart: units
+// standing on painted hexes rise with them, and undoing the strokes brings
+// the first picture back.
+TEST_F(EditorMapView, APaintedMapLooksAsWhenRenderedWhole) { paint_and_compare_with_whole_renders(); }
+TEST_F(EditorMapViewMarkedTiles, APaintedMapLooksAsWhenRenderedWhole) { paint_and_compare_with_whole_renders(); }
+
+void EditorMapView::paint_and_compare_with_whole_renders() {
   auto leader = editor_place_unit(editor_.document, editor_.catalogue[0], 5, 20, true, false, 0);
   ASSERT_TRUE(leader);
   const std::uint16_t group = editor_.document.scenario.units[*leader].group;
@@ -74,7 +92,12 @@ TEST_F(EditorMapView, APaintedMapLooksAsWhenRenderedWhole) {
   for (const int brush : {4, 0, 10, 12, 2}) {  // Level 4, water, woods, road, Level 2
     press(A::SelectBrush, brush);
     click_hex(2, 20);
-    for (int col = 3; col <= 8; ++col) drag(hex_point(col - 1, 20), hex_point(col, 20));
+    for (int col = 3; col <= 8; ++col) {
+      drag(hex_point(col - 1, 20), hex_point(col, 20));
+      if (brush != 4) continue;
+      editor_deferred_step(editor_);
+      EXPECT_TRUE(editor_.map_image == whole()) << "brush " << brush << " column " << col;
+    }
     editor_deferred_step(editor_);
     editor_commit_undo(editor_);
     EXPECT_TRUE(editor_.map_image == whole()) << "brush " << brush;

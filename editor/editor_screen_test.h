@@ -24,9 +24,11 @@ inline constexpr std::int32_t kPx = 960;  // where the panel starts in such a wi
 // and an editor opened on it.
 class ScreenFixture : public ::testing::Test {
  protected:
-  ScreenFixture() {
+  // `marked_tiles`: no two tiles of a terrain group look alike.
+  explicit ScreenFixture(bool marked_tiles = false) {
     testkit::SyntheticFolderSpec spec;
     spec.terrain = testkit::TerrainArt::ThirdGame;
+    spec.marked_tiles = marked_tiles;
     spec.zoom_levels = {1};
     folder_ = testkit::synthetic_data_folder(spec);
     testkit::add_synthetic_editor_files(folder_);

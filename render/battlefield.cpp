@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <tuple>
 
 #include "formats/scenario.h"
 #include "formats/unit_types.h"
@@ -296,6 +297,61 @@ std::optional<ArtError> rebuild_battlefield(Battlefield& battlefield, std::strin
   return std::nullopt;
 }
 
+namespace {
+
+// Every image the third game's painter draws from, each paired with the
+// first one (in the art's order) of equal size and pixels.
+std::vector<std::pair<const Canvas*, const Canvas*>> same_pixels_index(const TerrainStripArt& art) {
+  std::vector<const Canvas*> images;
+  for (const std::vector<Canvas>& list : art.strips) {
+    for (const Canvas& c : list) images.push_back(&c);
+  }
+  for (const std::vector<Canvas>& list : art.cliffs) {
+    for (const Canvas& c : list) images.push_back(&c);
+  }
+  if (art.overlay) {
+    for (const std::vector<SpriteFrame>& list : *art.overlay) {
+      for (const SpriteFrame& f : list) images.push_back(&f.image);
+    }
+  }
+  const auto less = [](const Canvas* a, const Canvas* b) {
+    return std::tie(a->width, a->height, a->pixels) < std::tie(b->width, b->height, b->pixels);
+  };
+  std::vector<const Canvas*> sorted = std::move(images);
+  std::stable_sort(sorted.begin(), sorted.end(), less);
+  std::vector<std::pair<const Canvas*, const Canvas*>> index;
+  index.reserve(sorted.size());
+  for (std::size_t i = 0; i < sorted.size();) {
+    std::size_t end = i + 1;
+    while (end < sorted.size() && !less(sorted[i], sorted[end])) ++end;
+    for (std::size_t k = i; k < end; ++k) index.emplace_back(sorted[k], sorted[i]);
+    i = end;
+  }
+  std::sort(index.begin(), index.end(),
+            [](const auto& a, const auto& b) { return std::less<>{}(a.first, b.first); });
+  return index;
+}
+
+// The draws with each image replaced by its first equal.
+void name_first_equal_images(std::vector<TerrainDraw>& draws,
+                             const std::vector<std::pair<const Canvas*, const Canvas*>>& same_pixels) {
+  // Neighbouring draws mostly share an image: the last answer is kept.
+  const Canvas* asked = nullptr;
+  const Canvas* answer = nullptr;
+  for (TerrainDraw& d : draws) {
+    if (d.image != asked) {
+      asked = d.image;
+      const auto it =
+          std::lower_bound(same_pixels.begin(), same_pixels.end(), d.image,
+                           [](const auto& entry, const Canvas* image) { return std::less<>{}(entry.first, image); });
+      answer = it != same_pixels.end() && it->first == d.image ? it->second : d.image;
+    }
+    d.image = answer;
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<TerrainRepaint> terrain_repaint_new(const Battlefield& battlefield, std::string_view name,
                                                     const ArtReader& file_reader) {
   if (battlefield.painter_kind != 1) return nullptr;
@@ -315,7 +371,9 @@ std::unique_ptr<TerrainRepaint> terrain_repaint_new(const Battlefield& battlefie
   repaint->tree_count = trees ? trees->frames.size() : 0;
   const auto grid = TerrainGrid::make(battlefield.map, battlefield.view);
   if (!grid) return nullptr;
+  repaint->same_pixels = same_pixels_index(repaint->art);
   repaint->draws = overlay_terrain_draws(*grid, repaint->art, repaint->settings.land_offset, battlefield.seed);
+  name_first_equal_images(repaint->draws, repaint->same_pixels);
   repaint->map = battlefield.map;
   return repaint;
 }
@@ -331,10 +389,12 @@ std::optional<PixelBox> repaint_battlefield_terrain(Battlefield& battlefield, Te
     const auto own = TerrainGrid::make(battlefield.map, battlefield.view);
     if (!own) return std::nullopt;
     repaint.draws = overlay_terrain_draws(*own, repaint.art, repaint.settings.land_offset, battlefield.seed);
+    name_first_equal_images(repaint.draws, repaint.same_pixels);
     repaint.map = battlefield.map;
   }
   std::vector<TerrainDraw> draws =
       overlay_terrain_draws(*grid, repaint.art, repaint.settings.land_offset, battlefield.seed);
+  name_first_equal_images(draws, repaint.same_pixels);
   // Both lists run by pass, then by position: the draws of one pass and
   // position are compared as a group, and a group that differs repaints
   // what its old and its new draws cover.
@@ -378,10 +438,15 @@ std::optional<PixelBox> repaint_battlefield_terrain(Battlefield& battlefield, Te
     apply_terrain_draws_within(terrain, reaching, changed);
   }
   repaint.draws = std::move(draws);
+  // Decorations are scattered by the feature codes alone.
+  const bool same_features = map.feature_codes == battlefield.map.feature_codes &&
+                             map.feature_starts == battlefield.map.feature_starts;
   repaint.map = map;
   battlefield.map = map;
-  battlefield.decorations = decoration_scatter_vorland(map, repaint.settings, battlefield.view.turned != 0,
-                                                       repaint.tree_count, true, battlefield.seed);
+  if (!same_features) {
+    battlefield.decorations = decoration_scatter_vorland(map, repaint.settings, battlefield.view.turned != 0,
+                                                         repaint.tree_count, true, battlefield.seed);
+  }
   return changed;
 }
 

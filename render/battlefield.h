@@ -114,6 +114,10 @@ struct TerrainRepaint {
   VorlandBattleSettings settings;
   std::uint64_t tree_count = 0;
   std::vector<TerrainDraw> draws;  // of the battlefield's map
+  // Each image of `art` and the first image of `art` with the same size and
+  // pixels, sorted by the former's address: draws name the first, so two
+  // draws that paint the same pixels compare equal.
+  std::vector<std::pair<const Canvas*, const Canvas*>> same_pixels;
 
   TerrainRepaint() = default;
   TerrainRepaint(const TerrainRepaint&) = delete;

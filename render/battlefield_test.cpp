@@ -532,7 +532,10 @@ namespace {
 // A third-game battlefield painted again in part after each change of a
 // series (heights in the middle, at the edges and corners, marsh, roads,
 // streams and lines on hex sides) equals one built whole for the changed
-// map, and so does its scene composed again only where it changed.
+// map, and so does its scene composed again only where it changed. With
+// the tiles of a group all alike, a tile drawn from another place in the
+// generator's sequence changes no pixel and is not painted again; with
+// every tile marked apart, it is.
 TEST(RepaintBattlefieldTerrain, EqualsAWholeRebuildAfterEachChange) {
   using Edit = std::function<void(BattleMap&)>;
   const auto height = [](std::uint64_t col, std::uint64_t row, std::uint8_t h) {
@@ -544,39 +547,84 @@ TEST(RepaintBattlefieldTerrain, EqualsAWholeRebuildAfterEachChange) {
   const auto side_codes = [](std::int64_t col, std::int64_t row, int side, std::vector<std::uint16_t> codes) {
     return Edit([=](BattleMap& m) { ASSERT_TRUE(map_set_features(m, *map_side_cell(m, col, row, side), codes)); });
   };
-  for (std::uint8_t zoom : {std::uint8_t{0}, std::uint8_t{1}}) {
-    for (std::uint8_t turned : {std::uint8_t{0}, std::uint8_t{1}}) {
-      Folder folder(spec_of(TerrainArt::ThirdGame));
-      auto field = folder.build(zoom, turned, 5);
-      ASSERT_TRUE(field) << field.error().message;
-      BattleMap map = field->map;
-      const std::uint64_t w = map.width, h = map.height;
-      const std::vector<Edit> edits = {
-          height(5, 4, 3),      height(5, 4, 2),     height(0, 0, 4),          height(w - 1, h - 1, 0),
-          height(w - 1, 0, 2),  height(0, h - 1, 3), hex_codes(2, 2, {3}),     hex_codes(6, 3, {12}),
-          hex_codes(7, 3, {12}), side_codes(4, 4, 0, {6}), side_codes(4, 4, 1, {6}), side_codes(3, 2, 2, {10}),
-          side_codes(3, 2, 3, {10}), hex_codes(2, 2, {}), side_codes(4, 4, 0, {}), height(5, 4, 1),
-      };
-      auto repaint = terrain_repaint_new(*field, folder.spec.map_file, folder.file_reader());
-      ASSERT_NE(repaint, nullptr);
-      const std::vector<UnitSpriteState> units;
-      Canvas scene = compose_scene_default(*field, units, {});
-      for (std::size_t i = 0; i < edits.size(); ++i) {
-        edits[i](map);
-        const auto box = repaint_battlefield_terrain(*field, *repaint, map);
-        ASSERT_TRUE(box);
-        auto whole = build_battlefield(folder.spec.map_file, map, zoom, turned, folder.palette(), 5, {},
-                                       folder.file_reader(), folder.art_reader());
-        ASSERT_TRUE(whole);
-        EXPECT_TRUE(field->terrain == whole->terrain) << "zoom " << int{zoom} << " turned " << int{turned} << " edit " << i;
-        EXPECT_EQ(field->decorations, whole->decorations) << "edit " << i;
-        EXPECT_EQ(field->map, map);
-        compose_scene_default_region(scene, *field, units, {}, *box);
-        EXPECT_TRUE(scene == compose_scene_default(*whole, units, {})) << "edit " << i;
+  // The smallest box holding every pixel that differs.
+  const auto changed_pixels = [](const Canvas& a, const Canvas& b) {
+    PixelBox box;
+    for (std::uint64_t y = 0; y < a.height; ++y) {
+      for (std::uint64_t x = 0; x < a.width; ++x) {
+        if (a.pixels[y * a.width + x] == b.pixels[y * a.width + x]) continue;
+        const auto xi = static_cast<std::int64_t>(x), yi = static_cast<std::int64_t>(y);
+        box = box_union(box, PixelBox{xi, yi, xi + 1, yi + 1});
       }
-      // The same map again changes nothing; a map of another size is refused.
-      EXPECT_TRUE(repaint_battlefield_terrain(*field, *repaint, map)->empty());
-      EXPECT_FALSE(repaint_battlefield_terrain(*field, *repaint, map_new("OTHER", w + 1, h)));
+    }
+    return box;
+  };
+  for (const bool marked : {false, true}) {
+    for (std::uint8_t zoom : {std::uint8_t{0}, std::uint8_t{1}}) {
+      for (std::uint8_t turned : {std::uint8_t{0}, std::uint8_t{1}}) {
+        SCOPED_TRACE(testing::Message() << "marked " << marked << " zoom " << int{zoom} << " turned " << int{turned});
+        SyntheticFolderSpec spec = spec_of(TerrainArt::ThirdGame);
+        spec.marked_tiles = marked;
+        Folder folder(spec);
+        auto field = folder.build(zoom, turned, 5);
+        ASSERT_TRUE(field) << field.error().message;
+        BattleMap map = field->map;
+        const std::uint64_t w = map.width, h = map.height;
+        const std::vector<Edit> edits = {
+            height(5, 4, 3),      height(5, 4, 2),     height(0, 0, 4),          height(w - 1, h - 1, 0),
+            height(w - 1, 0, 2),  height(0, h - 1, 3), hex_codes(2, 2, {3}),     hex_codes(6, 3, {12}),
+            hex_codes(7, 3, {12}), side_codes(4, 4, 0, {6}), side_codes(4, 4, 1, {6}), side_codes(3, 2, 2, {10}),
+            side_codes(3, 2, 3, {10}), hex_codes(2, 2, {}), side_codes(4, 4, 0, {}), height(5, 4, 1),
+            // Woods, rocks and a wall scatter decorations; a height change
+            // after them keeps them.
+            hex_codes(1, 1, {1}), hex_codes(6, 1, {2}), side_codes(2, 3, 3, {9}), height(1, 1, 2),
+            hex_codes(1, 1, {}),
+        };
+        auto repaint = terrain_repaint_new(*field, folder.spec.map_file, folder.file_reader());
+        ASSERT_NE(repaint, nullptr);
+        const std::vector<UnitSpriteState> units;
+        Canvas scene = compose_scene_default(*field, units, {});
+        // Marked tiles show their marks.
+        const auto& pixels = field->terrain.pixels;
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), testkit::art_colour::kTileMark) > 0, marked);
+        std::int64_t repainted_area = 0, changed_area = 0;
+        for (std::size_t i = 0; i < edits.size(); ++i) {
+          edits[i](map);
+          const Canvas before = field->terrain;
+          const std::vector<Sprite> sprites_before = scene_sprites_default(*field, units, {});
+          const auto box = repaint_battlefield_terrain(*field, *repaint, map);
+          ASSERT_TRUE(box);
+          const PixelBox changed = changed_pixels(before, field->terrain);
+          EXPECT_EQ(box_union(*box, changed), *box) << "edit " << i;
+          repainted_area += (box->x1 - box->x0) * (box->y1 - box->y0);
+          changed_area += (changed.x1 - changed.x0) * (changed.y1 - changed.y0);
+          auto whole = build_battlefield(folder.spec.map_file, map, zoom, turned, folder.palette(), 5, {},
+                                         folder.file_reader(), folder.art_reader());
+          ASSERT_TRUE(whole);
+          EXPECT_TRUE(field->terrain == whole->terrain) << "edit " << i;
+          EXPECT_EQ(field->decorations, whole->decorations) << "edit " << i;
+          if (i == edits.size() - 2) {
+            EXPECT_FALSE(field->decorations.empty());
+          }
+          EXPECT_EQ(field->map, map);
+          // The scene again where the terrain or the decorations changed.
+          PixelBox scene_box = *box;
+          for (const Sprite& sprite : sprites_before) scene_box = box_union(scene_box, sprite_box(sprite));
+          const std::vector<Sprite> sprites_after = scene_sprites_default(*field, units, {});
+          for (const Sprite& sprite : sprites_after) scene_box = box_union(scene_box, sprite_box(sprite));
+          if (sprites_after == sprites_before) scene_box = *box;
+          compose_scene_default_region(scene, *field, units, {}, scene_box);
+          EXPECT_TRUE(scene == compose_scene_default(*whole, units, {})) << "edit " << i;
+        }
+        // Alike tiles drawn from elsewhere in the sequence are not painted
+        // again: the boxes hold little more than the pixels that changed.
+        if (!marked) {
+          EXPECT_LT(repainted_area, changed_area * 2);
+        }
+        // The same map again changes nothing; a map of another size is refused.
+        EXPECT_TRUE(repaint_battlefield_terrain(*field, *repaint, map)->empty());
+        EXPECT_FALSE(repaint_battlefield_terrain(*field, *repaint, map_new("OTHER", w + 1, h)));
+      }
     }
   }
   // Only the third game's painter is repainted in part.

@@ -124,10 +124,29 @@ std::optional<MapHex> pixel_to_hex(std::span<const std::uint8_t> terrain, const 
   // Differences are clamped so their squares cannot overflow; a clamped
   // distance is far beyond any hit radius.
   constexpr std::int64_t kClamp = std::int64_t{1} << 30;
+  // Only a centre within the hit radius counts, so only one at most half a
+  // cell away across: at most two positions of each view column. They are
+  // searched in column-major order, so the nearest of them wins as it would
+  // in a search of every hex.
+  const std::int64_t b = z.half_width, e = z.cell_width;
+  const auto floor_div = [](std::int64_t a, std::int64_t d) { return a / d - (a % d < 0 ? 1 : 0); };
   std::optional<MapHex> best;
   std::int64_t best_distance = 0;
   for (std::uint64_t col = 0; col < view.map_width; ++col) {
-    for (std::uint64_t row = 0; row < view.map_height; ++row) {
+    const std::uint64_t p = view.turned ? view.map_width - 1 - col : col;
+    const std::int64_t shift = view_column_is_even(view, p) ? b : 0;
+    // A centre lies at x = q E + B + shift; |x - px| <= B.
+    const std::int64_t q_first = -floor_div(-(std::int64_t{px} - 2 * b - shift), e);
+    const std::int64_t q_last = floor_div(std::int64_t{px} - shift, e);
+    std::array<std::uint64_t, 4> rows{};
+    std::size_t count = 0;
+    for (std::int64_t q = std::max<std::int64_t>(q_first, 0); q <= q_last && count < rows.size(); ++q) {
+      const auto hex = view_to_map(view, p, static_cast<std::uint64_t>(q));
+      if (hex && hex->col == col) rows[count++] = hex->row;
+    }
+    std::sort(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint64_t row = rows[i];
       const auto at = locate(terrain, view, col, row);
       if (!at) continue;
       const WidePoint c = cell_point(z, view, at->v, at->height, z.centre_drop);

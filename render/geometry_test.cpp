@@ -1,6 +1,8 @@
 #include "render/geometry.h"
 
 #include <set>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -133,6 +135,51 @@ TEST(PixelToHex, HitRadiusBoundaryAtEachZoom) {
   }
   EXPECT_EQ(pixel_to_hex(terrain, view_of(0, 10, 0, false), 0, 0), std::nullopt);
   EXPECT_EQ(pixel_to_hex(terrain, view_of(10, 10, 0, false), INT32_MIN, INT32_MAX), std::nullopt);
+}
+
+// The search looks only near the point; it answers as a search of every
+// hex would, on maps of odd and even sizes, normal and turned, with hexes
+// lifted over their neighbours, for points on and off the picture.
+TEST(PixelToHex, AnswersAsASearchOfEveryHex) {
+  const auto every_hex = [](std::span<const std::uint8_t> terrain, const BattlefieldView& view, std::int32_t px,
+                            std::int32_t py) {
+    const ZoomConstants& z = zoom_constants(view.zoom);
+    std::optional<MapHex> best;
+    std::int64_t best_distance = 0;
+    for (std::uint64_t col = 0; col < view.map_width; ++col) {
+      for (std::uint64_t row = 0; row < view.map_height; ++row) {
+        const PixelPoint c = *hex_to_pixel(terrain, view, col, row);
+        const std::int64_t dx = std::int64_t{c.x} - px, dy = std::int64_t{c.y} - py;
+        if (!best || dx * dx + dy * dy < best_distance) {
+          best = MapHex{col, row};
+          best_distance = dx * dx + dy * dy;
+        }
+      }
+    }
+    return best && best_distance <= z.hit_radius_sq ? best : std::nullopt;
+  };
+  for (const auto& [w, h] : {std::pair<std::uint64_t, std::uint64_t>{7, 5}, {6, 4}, {1, 3}}) {
+    for (std::uint8_t zoom : {0, 1, 2}) {
+      for (bool turned : {false, true}) {
+        const auto view = view_of(w, h, zoom, turned);
+        std::vector<std::uint8_t> terrain(w * h);
+        for (std::size_t i = 0; i < terrain.size(); ++i) terrain[i] = static_cast<std::uint8_t>((i * 7) % 5);
+        const ZoomConstants& z = zoom_constants(zoom);
+        const std::int32_t step = std::max(1, z.half_width / 5);
+        const auto side = static_cast<std::int32_t>(std::max(w, h) + 2);
+        std::int64_t hits = 0;
+        for (std::int32_t y = -z.cell_height; y < side * z.column_step + z.top_margin + z.cell_height; y += step) {
+          for (std::int32_t x = -z.cell_width; x < side * z.cell_width; x += step) {
+            const auto found = pixel_to_hex(terrain, view, x, y);
+            ASSERT_EQ(found, every_hex(terrain, view, x, y))
+                << w << "x" << h << " zoom " << int{zoom} << " turned " << turned << " at " << x << "," << y;
+            hits += found ? 1 : 0;
+          }
+        }
+        EXPECT_GT(hits, 0);
+      }
+    }
+  }
 }
 
 TEST(PixelToHex, NearestLiftedCentreAndTies) {

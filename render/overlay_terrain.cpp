@@ -1,6 +1,7 @@
 #include "render/overlay_terrain.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace tolvaran {
@@ -89,7 +90,7 @@ class OverlayPainter {
         land_offset_(land_offset),
         rng_{seed},
         positions_(grid.painted_positions()),
-        layers_(grid.position_count()),
+        layer_slot_(grid.position_count(), kNoLayers),
         pairs_(grid.position_count()),
         variants_(grid.position_count(), 0) {}
 
@@ -120,10 +121,14 @@ class OverlayPainter {
       add(out, art_at_clamped(*list, variants_[grid_.index(v)]), o.x, o.y, 2, v);
     }
     for (const ViewPos v : positions_) {
-      for (const LayerSlot& slot : layers_[grid_.index(v)].layer) slot_draw(out, slot, v, 3);
+      if (const HexLayers* layers = find_layers(grid_.index(v))) {
+        for (const LayerSlot& slot : layers->layer) slot_draw(out, slot, v, 3);
+      }
     }
     for (const ViewPos v : positions_) {
-      for (const LayerSlot& slot : layers_[grid_.index(v)].line) slot_draw(out, slot, v, 4);
+      if (const HexLayers* layers = find_layers(grid_.index(v))) {
+        for (const LayerSlot& slot : layers->line) slot_draw(out, slot, v, 4);
+      }
     }
     return out;
   }
@@ -131,10 +136,26 @@ class OverlayPainter {
  private:
   PixelPoint origin(ViewPos v) const { return grid_.tile_origin(v, *grid_.height(v)); }
 
+  // The layers of a position, made when first written to; most hexes have
+  // none.
+  HexLayers& layers_at(std::size_t position) {
+    std::size_t& slot = layer_slot_[position];
+    if (slot == kNoLayers) {
+      slot = layers_.size();
+      layers_.emplace_back();
+    }
+    return layers_[slot];
+  }
+  // Null for a position never written to.
+  HexLayers* find_layers(std::size_t position) {
+    const std::size_t slot = layer_slot_[position];
+    return slot == kNoLayers ? nullptr : &layers_[slot];
+  }
+
 
   // Marsh, rivers through corners with their ends, and berm or ditch lines.
   void features_of(ViewPos v) {
-    HexLayers& layers = layers_[grid_.index(v)];
+    const std::size_t at = grid_.index(v);
     const MapHex hex = *grid_.hex(v);
     const auto codes = grid_.centre_codes(v);
     // The codes of the hex's six sides, looked up once.
@@ -150,25 +171,25 @@ class OverlayPainter {
     if (has_code(codes, kMarsh)) {
       const auto count =
           std::max<std::uint64_t>(overlay_[static_cast<std::size_t>(OverlayList::Marsh)].size(), 1);
-      layers.layer[kMarshSlot] = {OverlayKind::Marsh, static_cast<std::uint32_t>(rng_.next() % count)};
+      layers_at(at).layer[kMarshSlot] = {OverlayKind::Marsh, static_cast<std::uint32_t>(rng_.next() % count)};
     }
     for (int k = 0; k < 6; ++k) {
       const auto ku = static_cast<std::size_t>(k);
       if (!side_has((k + 4) % 6, kStream) || !side_has((k + 5) % 6, kStream)) continue;
-      layers.layer[kRiverSlot + ku] = {OverlayKind::MinorRivers,
-                                       static_cast<std::uint32_t>(3 * k + rng_.next() % 3)};
+      layers_at(at).layer[kRiverSlot + ku] = {OverlayKind::MinorRivers,
+                                              static_cast<std::uint32_t>(3 * k + rng_.next() % 3)};
       if (!side_has((k + 3) % 6, kStream)) {
-        layers.layer[kFirstEndSlot + ku] = {OverlayKind::MinorRiverEnds, kRiverEnds[ku][0]};
+        layers_at(at).layer[kFirstEndSlot + ku] = {OverlayKind::MinorRiverEnds, kRiverEnds[ku][0]};
       }
       if (!side_has(k, kStream))
-        layers.layer[kSecondEndSlot + ku] = {OverlayKind::MinorRiverEnds, kRiverEnds[ku][1]};
+        layers_at(at).layer[kSecondEndSlot + ku] = {OverlayKind::MinorRiverEnds, kRiverEnds[ku][1]};
     }
     const bool berm = has_code(codes, kBerm) || std::find(kBermHexes.begin(), kBermHexes.end(),
                                                           hex.col * 100 + hex.row) != kBermHexes.end();
     for (int k = 0; k < 6; ++k) {
       if (side_has((k + 4) % 6, kLine) && side_has((k + 5) % 6, kLine)) {
-        layers.line[1 + static_cast<std::size_t>(k)] = {berm ? OverlayKind::Birm : OverlayKind::Ditch,
-                                                        static_cast<std::uint32_t>(k)};
+        layers_at(at).line[1 + static_cast<std::size_t>(k)] = {berm ? OverlayKind::Birm : OverlayKind::Ditch,
+                                                               static_cast<std::uint32_t>(k)};
       }
     }
     if (*grid_.height(v) != 0) rng_.step();
@@ -176,12 +197,15 @@ class OverlayPainter {
 
   // River ends where a neighbour's river continues, road pairs and ramps.
   void join_neighbours(ViewPos v) {
-    HexLayers& layers = layers_[grid_.index(v)];
-    for (std::size_t k = 0; k < 6; ++k) {
-      if (!layers.layer[kRiverSlot + k].kind) continue;
-      for (const SharedEnd& end : kSharedEnds[k]) {
-        const ViewPos w = grid_.neighbour(v, end.neighbour);
-        if (grid_.usable(w)) layers_[grid_.index(w)].layer[end.slot] = {};
+    const std::size_t at = grid_.index(v);
+    if (const HexLayers* own = find_layers(at)) {
+      for (std::size_t k = 0; k < 6; ++k) {
+        if (!own->layer[kRiverSlot + k].kind) continue;
+        for (const SharedEnd& end : kSharedEnds[k]) {
+          const ViewPos w = grid_.neighbour(v, end.neighbour);
+          if (!grid_.usable(w)) continue;
+          if (HexLayers* theirs = find_layers(grid_.index(w))) theirs->layer[end.slot] = {};
+        }
       }
     }
     pairs_[grid_.index(v)] = road_pairs(grid_, v);
@@ -191,7 +215,7 @@ class OverlayPainter {
     for (std::size_t i = 0; i < uphill.size(); ++i) {
       const ViewPos w = grid_.neighbour(v, uphill[i]);
       if (grid_.usable(w) && has_code(grid_.centre_codes(w), kRoad) && *grid_.height(w) == h + 1) {
-        layers.layer[kRampSlot + i] = {OverlayKind::RoadFix, static_cast<std::uint32_t>(i)};
+        layers_at(at).layer[kRampSlot + i] = {OverlayKind::RoadFix, static_cast<std::uint32_t>(i)};
       }
     }
   }
@@ -201,7 +225,7 @@ class OverlayPainter {
     const HexGridImageIndex index = hex_grid_image_index(grid_, v);
     variants_[grid_.index(v)] = land_variant(index.use_mask, index.mask, h != 0, rng_);
     if (!has_code(grid_.centre_codes(v), kRoad)) return;
-    HexLayers& layers = layers_[grid_.index(v)];
+    HexLayers& layers = layers_at(grid_.index(v));
     const RoadPairs& pairs = pairs_[grid_.index(v)];
     for (std::size_t i = 0; i < 3; ++i) {
       const auto piece = road_piece_image(pairs.bits[i]);
@@ -232,7 +256,9 @@ class OverlayPainter {
   std::uint32_t land_offset_;
   LongRandom rng_;
   std::vector<ViewPos> positions_;
-  std::vector<HexLayers> layers_;  // by view position
+  static constexpr std::size_t kNoLayers = SIZE_MAX;
+  std::vector<std::size_t> layer_slot_;  // by view position: its entry of layers_
+  std::vector<HexLayers> layers_;
   std::vector<RoadPairs> pairs_;
   std::vector<std::uint64_t> variants_;
 };

@@ -199,6 +199,14 @@ PixelBox sprite_box(const Sprite& sprite) {
 void compose_scene_default_region(Canvas& image, const Battlefield& battlefield,
                                   std::span<const UnitSpriteState> units,
                                   std::span<const std::uint64_t> flagged_units, PixelBox box) {
+  compose_scene_default_region(image, battlefield, units, flagged_units,
+                               scene_sprites_default(battlefield, units, flagged_units), box);
+}
+
+void compose_scene_default_region(Canvas& image, const Battlefield& battlefield,
+                                  std::span<const UnitSpriteState> units,
+                                  std::span<const std::uint64_t> flagged_units, std::span<const Sprite> sprites,
+                                  PixelBox box) {
   const Canvas& terrain = battlefield.terrain;
   if (image.width != terrain.width || image.height != terrain.height || !canvas_is_consistent(image) ||
       !canvas_is_consistent(terrain)) {
@@ -225,12 +233,12 @@ void compose_scene_default_region(Canvas& image, const Battlefield& battlefield,
   }
   // Only sprites that reach the box, in the order of a whole composition,
   // each drawn only inside the box.
-  std::vector<Sprite> sprites;
-  for (const Sprite& s : scene_sprites_default(battlefield, units, flagged_units)) {
-    if (!box_intersection(sprite_box(s), box).empty()) sprites.push_back(s);
-  }
-  std::stable_sort(sprites.begin(), sprites.end(), before);
+  std::vector<Sprite> reaching;
   for (const Sprite& s : sprites) {
+    if (!box_intersection(sprite_box(s), box).empty()) reaching.push_back(s);
+  }
+  std::stable_sort(reaching.begin(), reaching.end(), before);
+  for (const Sprite& s : reaching) {
     if (s.image) {
       canvas_blit_shadow_within(image, *s.image, std::int64_t{s.x} - s.anchor_x, std::int64_t{s.y} - s.anchor_y,
                                 battlefield.shade_table, box);

@@ -48,6 +48,12 @@ PixelBox sprite_box(const Sprite& sprite);
 void compose_scene_default_region(Canvas& image, const Battlefield& battlefield,
                                   std::span<const UnitSpriteState> units,
                                   std::span<const std::uint64_t> flagged_units, PixelBox box);
+// The same with `sprites`, what scene_sprites_default gives for these units
+// now, made by the caller.
+void compose_scene_default_region(Canvas& image, const Battlefield& battlefield,
+                                  std::span<const UnitSpriteState> units,
+                                  std::span<const std::uint64_t> flagged_units, std::span<const Sprite> sprites,
+                                  PixelBox box);
 
 // Sorts the sprites stably by y, then layer (equal keys keep their order) and
 // draws each with a shadow blit: index 0 of the art is transparent and 255

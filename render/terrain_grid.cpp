@@ -11,7 +11,15 @@ TerrainGrid::TerrainGrid(const BattleMap& map, const BattlefieldView& view)
     : map_(&map),
       view_(view),
       columns_(static_cast<std::int64_t>(view.map_width)),
-      rows_(static_cast<std::int64_t>(view.map_height)) {}
+      rows_(static_cast<std::int64_t>(view.map_height)) {
+  heights_.assign(position_count(), -1);
+  for (std::int64_t p = 0; p < columns_; ++p) {
+    for (std::int64_t q = 0; q < rows_; ++q) {
+      const auto h = view_to_map(view_, static_cast<std::uint64_t>(p), static_cast<std::uint64_t>(q));
+      if (h) heights_[index({p, q})] = map.terrain[static_cast<std::size_t>(h->row * map.width + h->col)];
+    }
+  }
+}
 
 std::optional<TerrainGrid> TerrainGrid::make(const BattleMap& map, const BattlefieldView& view) {
   // Positions are signed 64-bit and p x H + q must not overflow; any map that
@@ -23,19 +31,9 @@ std::optional<TerrainGrid> TerrainGrid::make(const BattleMap& map, const Battlef
   return TerrainGrid(map, view);
 }
 
-bool TerrainGrid::even(std::int64_t p) const {
-  return view_column_is_even(view_, static_cast<std::uint64_t>(p));
-}
-
 std::optional<MapHex> TerrainGrid::hex(ViewPos v) const {
   if (v.p < 0 || v.q < 0 || v.p >= columns_ || v.q >= rows_) return std::nullopt;
   return view_to_map(view_, static_cast<std::uint64_t>(v.p), static_cast<std::uint64_t>(v.q));
-}
-
-std::optional<std::uint8_t> TerrainGrid::height(ViewPos v) const {
-  const auto h = hex(v);
-  if (!h) return std::nullopt;
-  return map_->terrain[static_cast<std::size_t>(h->row * map_->width + h->col)];
 }
 
 ViewPos TerrainGrid::neighbour(ViewPos v, ViewNeighbour n) const {
@@ -86,10 +84,6 @@ void fill_terrain_background(Canvas& canvas, const BattlefieldView& view, const 
   if (!tile) return;
   const ZoomConstants& z = zoom_constants(view.zoom);
   canvas_fill_tiled(canvas, *tile, z.half_width, z.top_margin);
-}
-
-bool has_code(std::span<const std::uint16_t> codes, std::uint16_t code) {
-  return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
 std::uint32_t tile_variant_count(std::uint8_t mask) { return kTileVariantCounts[mask & 15]; }

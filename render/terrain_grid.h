@@ -28,6 +28,7 @@ enum class ViewNeighbour : std::uint8_t { Left, Right, UpperLeft, UpperRight, Lo
 class TerrainGrid {
  public:
   // None when the map's size differs from the view's or its terrain is short.
+  // The heights are read here: a grid is made again after the map changes.
   static std::optional<TerrainGrid> make(const BattleMap& map, const BattlefieldView& view);
 
   const BattleMap& map() const { return *map_; }
@@ -37,14 +38,22 @@ class TerrainGrid {
 
   // Whether view column p shows an even map column (the one parity helper of
   // the picture, so the turned view of an even-width map is drawn right).
-  bool even(std::int64_t p) const;
+  bool even(std::int64_t p) const {
+    // As view_column_is_even, for a column one step off the picture too.
+    return ((view_.turned ? columns_ - 1 - p : p) & 1) == 0;
+  }
   // q = 0 of an odd view column: never painted, never usable.
   bool unpainted(ViewPos v) const { return v.q == 0 && !even(v.p); }
 
   // The map hex a position shows; none off the picture and where no hex of
   // the map lies (the gap at q = 0 of odd columns in the turned view).
   std::optional<MapHex> hex(ViewPos v) const;
-  std::optional<std::uint8_t> height(ViewPos v) const;
+  std::optional<std::uint8_t> height(ViewPos v) const {
+    if (v.p < 0 || v.q < 0 || v.p >= columns_ || v.q >= rows_) return std::nullopt;
+    const std::int16_t h = heights_[index(v)];
+    if (h < 0) return std::nullopt;
+    return static_cast<std::uint8_t>(h);
+  }
   bool in_view(ViewPos v) const { return hex(v).has_value(); }
   // In the view and not the unpainted position.
   bool usable(ViewPos v) const { return !unpainted(v) && in_view(v); }
@@ -71,6 +80,9 @@ class TerrainGrid {
   BattlefieldView view_;
   std::int64_t columns_;
   std::int64_t rows_;
+  // By index(): the height of the hex shown, -1 where none is (the painters
+  // ask for heights many times per position).
+  std::vector<std::int16_t> heights_;
 };
 
 // Where a piece of art sits from its hex's tile origin.
@@ -87,7 +99,9 @@ RenderResult<Canvas> terrain_canvas(const BattlefieldView& view);
 void fill_terrain_background(Canvas& canvas, const BattlefieldView& view, const std::optional<Canvas>& tile);
 
 // Whether a list of feature codes holds `code`.
-bool has_code(std::span<const std::uint16_t> codes, std::uint16_t code);
+inline bool has_code(std::span<const std::uint16_t> codes, std::uint16_t code) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
 
 // Tile variants by the 4-bit neighbour mask of hex_grid_image_index: how
 // many each mask has, and where a mask's variants start (the sum of the

@@ -295,6 +295,7 @@ CliffFaceRecords cliff_face_records(const TerrainGrid& grid) {
   const std::int32_t b = z.half_width;
   for (const ViewPos v : grid.painted_positions()) {
     const std::int32_t h = *grid.height(v);
+    if (h < 2) continue;  // nothing lies two levels below
     const auto n = static_cast<std::uint32_t>(grid.index(v) % 4);
     const std::uint8_t se = h == 3 ? 0 : 1;  // "SE Cliffs 1-3" or "3-5"
     const std::uint8_t sw = h == 3 ? 2 : 3;

@@ -53,11 +53,20 @@ void figure_group(EifBuilder& b, std::string name, std::uint8_t zoom, std::uint8
 }
 
 void tile_group(EifBuilder& b, std::string name, std::uint8_t zoom, std::uint8_t colour, int count,
-                std::uint16_t cells_wide = 1) {
+                std::uint16_t cells_wide = 1, bool marked = false) {
   const SyntheticArtSize s = synthetic_art_size(zoom);
+  const auto width = static_cast<std::uint16_t>(s.cell_width * cells_wide);
   b.group(std::move(name));
   for (int i = 0; i < count; ++i) {
-    b.solid_cel("tile", static_cast<std::uint16_t>(s.cell_width * cells_wide), s.cell_height, colour);
+    if (!marked) {
+      b.solid_cel("tile", width, s.cell_height, colour);
+      continue;
+    }
+    std::vector<std::uint8_t> pixels(std::size_t{width} * s.cell_height, colour);
+    const std::size_t middle = std::size_t{s.cell_height} / 2 * width;
+    std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(middle),
+                std::min<std::size_t>(static_cast<std::size_t>(i) + 1, width), art_colour::kTileMark);
+    b.raw_cel("tile", width, s.cell_height, pixels);
   }
 }
 
@@ -75,10 +84,10 @@ EifBuilder titled(std::string title) {
 }
 
 // Strips of a terrain library: "River" then "Land1".."Land8".
-void strip_groups(EifBuilder& b, std::uint8_t zoom, std::uint8_t water, std::uint8_t land) {
-  tile_group(b, "River", zoom, water, 8);
+void strip_groups(EifBuilder& b, std::uint8_t zoom, std::uint8_t water, std::uint8_t land, bool marked) {
+  tile_group(b, "River", zoom, water, 8, 1, marked);
   for (int n = 1; n <= 8; ++n) {
-    tile_group(b, "Land" + std::to_string(n), zoom, static_cast<std::uint8_t>(land + n - 1), 8);
+    tile_group(b, "Land" + std::to_string(n), zoom, static_cast<std::uint8_t>(land + n - 1), 8, 1, marked);
   }
 }
 
@@ -92,46 +101,48 @@ void decoration_groups(EifBuilder& b, std::uint8_t zoom) {
 }
 
 void add_zoom_terrain(DataFolderBuilder& folder, const SyntheticFolderSpec& spec, std::uint8_t zoom) {
+  const bool m = spec.marked_tiles;
   EifBuilder land = titled("Land" + zoom_suffix(zoom));
-  strip_groups(land, zoom, art_colour::kWater, art_colour::kLand);
+  strip_groups(land, zoom, art_colour::kWater, art_colour::kLand, m);
   EifBuilder overlay = titled("Land Overlay" + zoom_suffix(zoom));
   decoration_groups(overlay, zoom);
 
   if (spec.terrain == TerrainArt::FirstGame) {
-    tile_group(overlay, "River Impass", zoom, art_colour::kRiverImpass, 4);
+    tile_group(overlay, "River Impass", zoom, art_colour::kRiverImpass, 4, 1, m);
     EifBuilder first = titled("First Land" + zoom_suffix(zoom));
-    tile_group(first, "Minor Rivers", zoom, art_colour::kMinorRiver, 15);
+    tile_group(first, "Minor Rivers", zoom, art_colour::kMinorRiver, 15, 1, m);
     for (int c = 0; c < 4; ++c)
-      tile_group(first, "Cliff " + std::to_string(c), zoom, art_colour::kCliff, 4, 3);
-    tile_group(first, "Roads", zoom, art_colour::kRoad, 7);
+      tile_group(first, "Cliff " + std::to_string(c), zoom, art_colour::kCliff, 4, 3, m);
+    tile_group(first, "Roads", zoom, art_colour::kRoad, 7, 1, m);
     folder.file(zoom_first_game_file(zoom), first.build());
     if (spec.green) {
       EifBuilder green = titled("Green Land" + zoom_suffix(zoom));
-      tile_group(green, "Minor Rivers", zoom, art_colour::kMinorRiver, 15);
+      tile_group(green, "Minor Rivers", zoom, art_colour::kMinorRiver, 15, 1, m);
       for (int c = 0; c < 4; ++c) {
-        tile_group(green, "Cliff " + std::to_string(c), zoom, art_colour::kGreenCliff, 4, 3);
+        tile_group(green, "Cliff " + std::to_string(c), zoom, art_colour::kGreenCliff, 4, 3, m);
       }
-      tile_group(green, "Roads", zoom, art_colour::kRoad, 7);
+      tile_group(green, "Roads", zoom, art_colour::kRoad, 7, 1, m);
       folder.file(zoom_green_file(zoom), green.build());
     }
   } else {
     for (const char* name : {"SE Cliffs 1-3", "SE Cliffs 3-5", "SW Cliffs 1-3", "SW Cliffs 3-5"}) {
-      tile_group(land, name, zoom, art_colour::kCliff, 4);
+      tile_group(land, name, zoom, art_colour::kCliff, 4, 1, m);
     }
-    tile_group(overlay, "Minor River Edges", zoom, art_colour::kRiverEdge, 16);
-    tile_group(overlay, "Minor River Corners", zoom, art_colour::kRiverCorner, 16);
+    tile_group(overlay, "Minor River Edges", zoom, art_colour::kRiverEdge, 16, 1, m);
+    tile_group(overlay, "Minor River Corners", zoom, art_colour::kRiverCorner, 16, 1, m);
     if (spec.snow) {
-      tile_group(overlay, "Snow Minor River Edges", zoom, art_colour::kRiverEdge, 16);
-      tile_group(overlay, "Snow Minor River Corners", zoom, art_colour::kRiverCorner, 16);
+      tile_group(overlay, "Snow Minor River Edges", zoom, art_colour::kRiverEdge, 16, 1, m);
+      tile_group(overlay, "Snow Minor River Corners", zoom, art_colour::kRiverCorner, 16, 1, m);
       EifBuilder snow = titled("Snow Land" + zoom_suffix(zoom));
-      strip_groups(snow, zoom, art_colour::kSnowWater, art_colour::kSnowWater + 1);
+      strip_groups(snow, zoom, art_colour::kSnowWater, art_colour::kSnowWater + 1, m);
       folder.file(zoom_snow_file(zoom), snow.build());
     }
     if (spec.terrain == TerrainArt::ThirdGame) {
       static constexpr std::array<const char*, 8> kLists = {
           "Minor Rivers", "Minor River Ends", "Roads", "Bridges", "Road Fix", "Marsh", "Birm", "Ditch"};
       for (std::size_t i = 0; i < kLists.size(); ++i) {
-        tile_group(overlay, kLists[i], zoom, static_cast<std::uint8_t>(art_colour::kOverlayList + i), 16);
+        const auto colour = static_cast<std::uint8_t>(art_colour::kOverlayList + i);
+        tile_group(overlay, kLists[i], zoom, colour, 16, 1, m);
       }
     }
   }

@@ -74,6 +74,7 @@ inline constexpr std::uint8_t kRiverEdge = 35;    // "[Snow ]Minor River Edges"
 inline constexpr std::uint8_t kRiverCorner = 36;  // "[Snow ]Minor River Corners"
 inline constexpr std::uint8_t kOverlayList = 40;  // third game's overlay list i: kOverlayList + i
 inline constexpr std::uint8_t kDecoration = 60;   // decoration kind k: kDecoration + k
+inline constexpr std::uint8_t kTileMark = 97;     // the marks of SyntheticFolderSpec::marked_tiles
 inline constexpr std::uint8_t kHexGrid = 80;      // hex-grid image i: kHexGrid + i (16 images)
 inline constexpr std::uint8_t kUnit = 100;        // unit art of the i-th listed type: kUnit + i
 inline constexpr std::uint8_t kMount = 120;       // mount kind k: kMount + k
@@ -105,6 +106,10 @@ struct SyntheticFolderSpec {
   std::uint8_t map_width = 8, map_height = 6;
   std::uint16_t map_art_variant = 0;                  // 2: the first game's green art
   std::vector<std::uint8_t> zoom_levels = {0, 1, 2};  // the levels whose art is written
+  // Tile i of every terrain and overlay group carries i + 1 pixels of
+  // kTileMark across its middle row, so no two tiles of a group look alike
+  // (otherwise the tiles of a group are equal).
+  bool marked_tiles = false;
 };
 
 // The pixel sizes the synthetic art is drawn at for zoom level 0, 1 or 2:
