@@ -70,50 +70,98 @@ struct CanvasSpan {
   std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-// The dialog's frame and face: the tile anchored at the dialog's top-left
-// corner, 247 without a tile; only the rows and columns inside the canvas.
+// The face of the dialog row by row: the tile anchored at the dialog's
+// top-left corner, 247 without a tile. A narrow tile's rows are kept each
+// followed by its own repetition, so that 64 columns of a face row at any
+// phase are one copy of a constant size; a wide tile is copied in runs.
+class DialogFace {
+ public:
+  DialogFace(const Canvas* tile, std::int64_t x0, std::int64_t y0, std::int64_t first_row, std::int64_t rows)
+      : tile_(tile), x0_(x0), y0_(y0) {
+    if (!tile) return;
+    tw_ = static_cast<std::int64_t>(tile->width);
+    th_ = static_cast<std::int64_t>(tile->height);
+    if (tw_ > kNarrow) return;
+    // Canvas rows first_row.. take the tile rows from (first_row - y0) mod th
+    // on, kept in that order: at most th of them.
+    first_tile_row_ = (first_row - y0) % th_;
+    pitch_ = tw_ + kChunk;
+    const std::int64_t kept = std::clamp<std::int64_t>(rows, 1, th_);
+    pattern_.resize(static_cast<std::size_t>(kept * pitch_));
+    for (std::int64_t r = 0; r < kept; ++r) {
+      const std::uint8_t* source = tile->pixels.data() + (first_tile_row_ + r) % th_ * tw_;
+      std::uint8_t* out = pattern_.data() + r * pitch_;
+      for (std::int64_t x = 0; x < pitch_; x += tw_) {
+        std::memcpy(out + x, source, static_cast<std::size_t>(std::min(tw_, pitch_ - x)));
+      }
+    }
+  }
+
+  // Columns [from, to) of canvas row y, both inside the dialog's face.
+  void paint(std::uint8_t* row, std::int64_t y, std::int64_t from, std::int64_t to) const {
+    const std::int64_t n = to - from;
+    if (n <= 0) return;
+    if (!tile_) {
+      std::memset(row + from, kDialogFace, static_cast<std::size_t>(n));
+      return;
+    }
+    const std::int64_t tile_row = (y - y0_) % th_;
+    std::int64_t phase = (from - x0_) % tw_;
+    if (pattern_.empty()) {
+      const std::uint8_t* source = tile_->pixels.data() + tile_row * tw_;
+      for (std::int64_t x = 0; x < n; phase = 0) {
+        const std::int64_t run = std::min(tw_ - phase, n - x);
+        std::memcpy(row + from + x, source + phase, static_cast<std::size_t>(run));
+        x += run;
+      }
+      return;
+    }
+    const std::uint8_t* pattern = pattern_.data() + (tile_row - first_tile_row_ + th_) % th_ * pitch_;
+    if (n < kChunk) {
+      std::memcpy(row + from, pattern + phase, static_cast<std::size_t>(n));
+      return;
+    }
+    const std::int64_t step = kChunk % tw_;
+    std::int64_t k = 0;
+    for (; k + kChunk <= n; k += kChunk) {
+      std::memcpy(row + from + k, pattern + phase, kChunk);
+      phase += step;
+      if (phase >= tw_) phase -= tw_;
+    }
+    // The last chunk ends at `to`, overlapping the one before.
+    if (k < n) std::memcpy(row + to - kChunk, pattern + (to - kChunk - x0_) % tw_, kChunk);
+  }
+
+ private:
+  static constexpr std::int64_t kChunk = 64;
+  static constexpr std::int64_t kNarrow = 256;
+  const Canvas* tile_;
+  std::int64_t x0_, y0_;
+  std::int64_t tw_ = 1, th_ = 1, pitch_ = 0, first_tile_row_ = 0;
+  std::vector<std::uint8_t> pattern_;
+};
+
+// The dialog's frame and face; only the rows and columns inside the canvas.
 // The face is left out inside `covered`: rectangles that a later layer fills
 // whole (the fields of edits and list boxes), so no pixel there is written
 // twice.
 void draw_frame_and_face(const HudContext& hud, Canvas& canvas, const DialogPlacement& p,
                          std::span<const CanvasSpan> covered) {
-  const std::int64_t cw = static_cast<std::int64_t>(canvas.width), ch = static_cast<std::int64_t>(canvas.height);
+  const std::int64_t cw = static_cast<std::int64_t>(canvas.width),
+                     ch = static_cast<std::int64_t>(canvas.height);
   const std::int64_t right = p.x0 + p.width - 1;  // the frame's right column
   const std::int64_t bottom = p.y0 + p.height + kDialogTitleBand - 1;
   const Canvas* tile = hud.blocks_tile && hud.blocks_tile->width > 0 && hud.blocks_tile->height > 0 &&
                                canvas_is_consistent(*hud.blocks_tile)
                            ? &*hud.blocks_tile
                            : nullptr;
-  const std::int64_t first_row = std::max<std::int64_t>(p.y0, 0), last_row = std::min<std::int64_t>(bottom, ch - 1);
+  const std::int64_t first_row = std::max<std::int64_t>(p.y0, 0),
+                     last_row = std::min<std::int64_t>(bottom, ch - 1);
+  if (first_row > last_row) return;
   const std::int64_t inner_left = std::max<std::int64_t>(p.x0 + 1, 0);
   const std::int64_t inner_right = std::min<std::int64_t>(right - 1, cw - 1);
-  // The face of every tile row, cut once to the columns inside the canvas.
-  const std::int64_t inner = inner_right - inner_left + 1;
-  std::vector<std::uint8_t> face_rows;
-  std::int64_t tile_rows = 1;
-  if (inner > 0) {
-    if (tile) {
-      const std::int64_t tw = static_cast<std::int64_t>(tile->width);
-      tile_rows = std::min<std::int64_t>(static_cast<std::int64_t>(tile->height), last_row - first_row + 1);
-      tile_rows = std::max<std::int64_t>(tile_rows, 1);
-      face_rows.resize(static_cast<std::size_t>(tile_rows * inner));
-      for (std::int64_t r = 0; r < tile_rows; ++r) {
-        // Canvas row first_row + r takes tile row (first_row + r - y0) mod th.
-        const std::int64_t tile_row = (first_row + r - p.y0) % static_cast<std::int64_t>(tile->height);
-        const std::uint8_t* source = tile->pixels.data() + tile_row * tw;
-        std::uint8_t* out = face_rows.data() + r * inner;
-        std::int64_t column = (inner_left - p.x0) % tw;
-        for (std::int64_t x = 0; x < inner;) {
-          const std::int64_t run = std::min(tw - column, inner - x);
-          std::memcpy(out + x, source + column, static_cast<std::size_t>(run));
-          x += run;
-          column = 0;
-        }
-      }
-    } else {
-      face_rows.assign(static_cast<std::size_t>(inner), kDialogFace);
-    }
-  }
+  const DialogFace face(inner_left <= inner_right ? tile : nullptr, p.x0, p.y0, first_row,
+                        last_row - first_row + 1);
   for (std::int64_t y = first_row; y <= last_row; ++y) {
     std::uint8_t* row = canvas.pixels.data() + y * cw;
     if (y == p.y0 || y == p.y0 + kDialogTitleBand || y == bottom) {
@@ -121,28 +169,24 @@ void draw_frame_and_face(const HudContext& hud, Canvas& canvas, const DialogPlac
       if (a <= b) std::memset(row + a, kDialogFrame, static_cast<std::size_t>(b - a + 1));
       continue;
     }
-    if (inner > 0) {
-      const std::int64_t r = tile ? (y - first_row) % tile_rows : 0;
-      const std::uint8_t* face = face_rows.data() + r * inner - inner_left;  // indexed by canvas column
-      // The face between the covered spans of this row, left to right.
-      const std::int64_t end = inner_right + 1;
-      std::int64_t from = inner_left;
-      while (from < end) {
-        bool skipped = false;
-        for (const CanvasSpan& c : covered) {
-          if (y >= c.y0 && y < c.y1 && c.x0 <= from && from < c.x1) {
-            from = c.x1;
-            skipped = true;
-          }
+    // The face between the covered spans of this row, left to right.
+    const std::int64_t end = inner_right + 1;
+    std::int64_t from = inner_left;
+    while (from < end) {
+      bool skipped = false;
+      for (const CanvasSpan& c : covered) {
+        if (y >= c.y0 && y < c.y1 && c.x0 <= from && from < c.x1) {
+          from = c.x1;
+          skipped = true;
         }
-        if (skipped) continue;
-        std::int64_t to = end;
-        for (const CanvasSpan& c : covered) {
-          if (y >= c.y0 && y < c.y1 && c.x0 > from && c.x0 < to) to = c.x0;
-        }
-        std::memcpy(row + from, face + from, static_cast<std::size_t>(to - from));
-        from = to;
       }
+      if (skipped) continue;
+      std::int64_t to = end;
+      for (const CanvasSpan& c : covered) {
+        if (y >= c.y0 && y < c.y1 && c.x0 > from && c.x0 < to) to = c.x0;
+      }
+      face.paint(row, y, from, to);
+      from = to;
     }
     if (p.x0 >= 0 && p.x0 < cw) row[p.x0] = kDialogFrame;
     if (right >= 0 && right < cw) row[right] = kDialogFrame;
@@ -260,13 +304,34 @@ DialogControlClass dialog_control_class(const DialogItem& item) {
 
 bool dialog_is_check_box(const DialogItem& item) { return (item.style & 0x0E) == 2; }
 
+namespace {
+
+// The template parsed by hud_load: the template or nullptr when the name's
+// resource did not read; none when the record holds nothing for the name.
+std::optional<const DialogTemplate*> parsed_template(const HudContext& hud, std::string_view name) {
+  if (!hud.resources) return nullptr;
+  const auto it = hud.dialog_templates.find(name);
+  if (it == hud.dialog_templates.end()) return std::nullopt;
+  return it->second ? &*it->second : nullptr;
+}
+
+}  // namespace
+
 std::optional<DialogTemplate> dialog_template_of(const HudContext& hud, const OpenDialog& dialog) {
-  if (!hud.resources) return std::nullopt;
+  if (const auto parsed = parsed_template(hud, dialog.resource)) {
+    return *parsed ? std::optional<DialogTemplate>(**parsed) : std::nullopt;
+  }
   return pe_dialog_template(*hud.resources, dialog.resource);
 }
 
 void dialog_draw(const HudContext& hud, Canvas& destination, const OpenDialog& dialog) {
-  if (const auto t = dialog_template_of(hud, dialog)) dialog_draw_template(hud, destination, dialog, *t);
+  if (const auto parsed = parsed_template(hud, dialog.resource)) {
+    if (*parsed) dialog_draw_template(hud, destination, dialog, **parsed);
+    return;
+  }
+  if (const auto t = pe_dialog_template(*hud.resources, dialog.resource)) {
+    dialog_draw_template(hud, destination, dialog, *t);
+  }
 }
 
 namespace {
