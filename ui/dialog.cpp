@@ -45,6 +45,14 @@ std::string without_ampersands(std::string_view text) {
   return out;
 }
 
+// The text without its ampersands: the text itself when it has none, else
+// the copy made in `scratch`.
+std::string_view without_ampersands(std::string_view text, std::string& scratch) {
+  if (text.find('&') == std::string_view::npos) return text;
+  scratch = without_ampersands(text);
+  return scratch;
+}
+
 // Removes the last character: a whole UTF-8 sequence, or one stray byte.
 void drop_last_character(std::string& text) {
   if (text.empty()) return;
@@ -219,7 +227,12 @@ void draw_list_box(const HudContext& hud, Canvas& canvas, const OpenDialog& dial
     if (dialog.list_selection && *dialog.list_selection == j) {
       frame_rect_outline(canvas, r.x + 1, top, r.width - 2, kDialogListRow);
     }
-    std::string text = dialog.list_items[j];
+    const std::string& item = dialog.list_items[j];
+    if (bitmap_font_text_width(hud.game_font, item) <= r.width - 8) {
+      bitmap_font_draw_text(hud.game_font, canvas, item, clamp32(r.x + 4), clamp32(top + 1));
+      continue;
+    }
+    std::string text = item;
     while (!text.empty() && bitmap_font_text_width(hud.game_font, text) > r.width - 8) drop_last_character(text);
     bitmap_font_draw_text(hud.game_font, canvas, text, clamp32(r.x + 4), clamp32(top + 1));
   }
@@ -248,16 +261,20 @@ void draw_control(const HudContext& hud, Canvas& canvas, const OpenDialog& dialo
         if (std::find(dialog.ticked.begin(), dialog.ticked.end(), item.id) != dialog.ticked.end()) {
           bitmap_font_draw_text(hud.game_font, canvas, "X", clamp32(r.x + 2), clamp32(box_top - 1));
         }
-        bitmap_font_draw_text(hud.game_font, canvas, without_ampersands(text), clamp32(r.x + 14),
+        std::string scratch;
+        bitmap_font_draw_text(hud.game_font, canvas, without_ampersands(text, scratch), clamp32(r.x + 14),
                               clamp32(r.y + (r.height - 11) / 2));
       } else {
         dialog_draw_push_button(hud, canvas, clamp32(r.x), clamp32(r.y), clamp32(r.width), clamp32(r.height), text);
       }
       return;
     }
-    case DialogControlClass::Static:
-      bitmap_font_draw_text(hud.game_font, canvas, without_ampersands(text), clamp32(r.x), clamp32(r.y));
+    case DialogControlClass::Static: {
+      std::string scratch;
+      bitmap_font_draw_text(hud.game_font, canvas, without_ampersands(text, scratch), clamp32(r.x),
+                            clamp32(r.y));
       return;
+    }
   }
 }
 
@@ -399,7 +416,8 @@ void dialog_draw_push_button(const HudContext& hud, Canvas& destination, std::in
     canvas_blit(destination, image, clamp32(x + (std::int64_t{w} - static_cast<std::int64_t>(image.width)) / 2),
                 clamp32(y + (std::int64_t{h} - static_cast<std::int64_t>(image.height)) / 2));
   }
-  const std::string text = without_ampersands(label);
+  std::string scratch;
+  const std::string_view text = without_ampersands(label, scratch);
   const std::int64_t width = bitmap_font_text_width(hud.text_font, text);
   bitmap_font_draw_text(hud.text_font, destination, text, clamp32(x + p + (std::int64_t{w} - width) / 2),
                         clamp32(y + p + (std::int64_t{h} - 11) / 2));
