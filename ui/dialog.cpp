@@ -78,126 +78,98 @@ struct CanvasSpan {
   std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-// The face of the dialog row by row: the tile anchored at the dialog's
-// top-left corner, 247 without a tile. A narrow tile's rows are kept each
-// followed by its own repetition, so that 64 columns of a face row at any
-// phase are one copy of a constant size; a wide tile is copied in runs.
-class DialogFace {
- public:
-  DialogFace(const Canvas* tile, std::int64_t x0, std::int64_t y0, std::int64_t first_row, std::int64_t rows)
-      : tile_(tile), x0_(x0), y0_(y0) {
-    if (!tile) return;
-    tw_ = static_cast<std::int64_t>(tile->width);
-    th_ = static_cast<std::int64_t>(tile->height);
-    if (tw_ > kNarrow) return;
-    // Canvas rows first_row.. take the tile rows from (first_row - y0) mod th
-    // on, kept in that order: at most th of them.
-    first_tile_row_ = (first_row - y0) % th_;
-    pitch_ = tw_ + kChunk;
-    const std::int64_t kept = std::clamp<std::int64_t>(rows, 1, th_);
-    pattern_.resize(static_cast<std::size_t>(kept * pitch_));
-    for (std::int64_t r = 0; r < kept; ++r) {
-      const std::uint8_t* source = tile->pixels.data() + (first_tile_row_ + r) % th_ * tw_;
-      std::uint8_t* out = pattern_.data() + r * pitch_;
-      for (std::int64_t x = 0; x < pitch_; x += tw_) {
-        std::memcpy(out + x, source, static_cast<std::size_t>(std::min(tw_, pitch_ - x)));
+// Calls `paint(from, to)` for the columns [from, to) of canvas row y between
+// inner_left and inner_right that lie in no covered span, left to right.
+template <class Paint>
+void for_each_uncovered(std::span<const CanvasSpan> covered, std::int64_t y, std::int64_t inner_left,
+                        std::int64_t inner_right, Paint paint) {
+  const std::int64_t end = inner_right + 1;
+  std::int64_t from = inner_left;
+  while (from < end) {
+    bool skipped = false;
+    for (const CanvasSpan& c : covered) {
+      if (y >= c.y0 && y < c.y1 && c.x0 <= from && from < c.x1) {
+        from = c.x1;
+        skipped = true;
       }
     }
+    if (skipped) continue;
+    std::int64_t to = end;
+    for (const CanvasSpan& c : covered) {
+      if (y >= c.y0 && y < c.y1 && c.x0 > from && c.x0 < to) to = c.x0;
+    }
+    paint(from, to);
+    from = to;
   }
+}
 
-  // Columns [from, to) of canvas row y, both inside the dialog's face.
-  void paint(std::uint8_t* row, std::int64_t y, std::int64_t from, std::int64_t to) const {
-    const std::int64_t n = to - from;
-    if (n <= 0) return;
-    if (!tile_) {
-      std::memset(row + from, kDialogFace, static_cast<std::size_t>(n));
-      return;
-    }
-    const std::int64_t tile_row = (y - y0_) % th_;
-    std::int64_t phase = (from - x0_) % tw_;
-    if (pattern_.empty()) {
-      const std::uint8_t* source = tile_->pixels.data() + tile_row * tw_;
-      for (std::int64_t x = 0; x < n; phase = 0) {
-        const std::int64_t run = std::min(tw_ - phase, n - x);
-        std::memcpy(row + from + x, source + phase, static_cast<std::size_t>(run));
-        x += run;
-      }
-      return;
-    }
-    const std::uint8_t* pattern = pattern_.data() + (tile_row - first_tile_row_ + th_) % th_ * pitch_;
-    if (n < kChunk) {
-      std::memcpy(row + from, pattern + phase, static_cast<std::size_t>(n));
-      return;
-    }
-    const std::int64_t step = kChunk % tw_;
-    std::int64_t k = 0;
-    for (; k + kChunk <= n; k += kChunk) {
-      std::memcpy(row + from + k, pattern + phase, kChunk);
-      phase += step;
-      if (phase >= tw_) phase -= tw_;
-    }
-    // The last chunk ends at `to`, overlapping the one before.
-    if (k < n) std::memcpy(row + to - kChunk, pattern + (to - kChunk - x0_) % tw_, kChunk);
-  }
-
- private:
-  static constexpr std::int64_t kChunk = 64;
-  static constexpr std::int64_t kNarrow = 256;
-  const Canvas* tile_;
-  std::int64_t x0_, y0_;
-  std::int64_t tw_ = 1, th_ = 1, pitch_ = 0, first_tile_row_ = 0;
-  std::vector<std::uint8_t> pattern_;
-};
-
-// The dialog's frame and face; only the rows and columns inside the canvas.
+// The dialog's frame and face: the tile anchored at the dialog's top-left
+// corner, 247 without a tile; only the rows and columns inside the canvas.
 // The face is left out inside `covered`: rectangles that a later layer fills
 // whole (the fields of edits and list boxes), so no pixel there is written
-// twice.
+// twice. The face is painted one tile row at a time: that row, repeated
+// across the face once, is copied into every canvas row that shows it, so
+// the copies read from one short row that stays in the nearest cache.
 void draw_frame_and_face(const HudContext& hud, Canvas& canvas, const DialogPlacement& p,
                          std::span<const CanvasSpan> covered) {
-  const std::int64_t cw = static_cast<std::int64_t>(canvas.width),
-                     ch = static_cast<std::int64_t>(canvas.height);
+  const std::int64_t cw = static_cast<std::int64_t>(canvas.width);
+  const std::int64_t ch = static_cast<std::int64_t>(canvas.height);
   const std::int64_t right = p.x0 + p.width - 1;  // the frame's right column
   const std::int64_t bottom = p.y0 + p.height + kDialogTitleBand - 1;
   const Canvas* tile = hud.blocks_tile && hud.blocks_tile->width > 0 && hud.blocks_tile->height > 0 &&
                                canvas_is_consistent(*hud.blocks_tile)
                            ? &*hud.blocks_tile
                            : nullptr;
-  const std::int64_t first_row = std::max<std::int64_t>(p.y0, 0),
-                     last_row = std::min<std::int64_t>(bottom, ch - 1);
+  const std::int64_t first_row = std::max<std::int64_t>(p.y0, 0);
+  const std::int64_t last_row = std::min<std::int64_t>(bottom, ch - 1);
   if (first_row > last_row) return;
-  const std::int64_t inner_left = std::max<std::int64_t>(p.x0 + 1, 0);
-  const std::int64_t inner_right = std::min<std::int64_t>(right - 1, cw - 1);
-  const DialogFace face(inner_left <= inner_right ? tile : nullptr, p.x0, p.y0, first_row,
-                        last_row - first_row + 1);
+  const auto is_frame_row = [&](std::int64_t y) {
+    return y == p.y0 || y == p.y0 + kDialogTitleBand || y == bottom;
+  };
   for (std::int64_t y = first_row; y <= last_row; ++y) {
     std::uint8_t* row = canvas.pixels.data() + y * cw;
-    if (y == p.y0 || y == p.y0 + kDialogTitleBand || y == bottom) {
+    if (is_frame_row(y)) {
       const std::int64_t a = std::max<std::int64_t>(p.x0, 0), b = std::min<std::int64_t>(right, cw - 1);
       if (a <= b) std::memset(row + a, kDialogFrame, static_cast<std::size_t>(b - a + 1));
       continue;
     }
-    // The face between the covered spans of this row, left to right.
-    const std::int64_t end = inner_right + 1;
-    std::int64_t from = inner_left;
-    while (from < end) {
-      bool skipped = false;
-      for (const CanvasSpan& c : covered) {
-        if (y >= c.y0 && y < c.y1 && c.x0 <= from && from < c.x1) {
-          from = c.x1;
-          skipped = true;
-        }
-      }
-      if (skipped) continue;
-      std::int64_t to = end;
-      for (const CanvasSpan& c : covered) {
-        if (y >= c.y0 && y < c.y1 && c.x0 > from && c.x0 < to) to = c.x0;
-      }
-      face.paint(row, y, from, to);
-      from = to;
-    }
     if (p.x0 >= 0 && p.x0 < cw) row[p.x0] = kDialogFrame;
     if (right >= 0 && right < cw) row[right] = kDialogFrame;
+  }
+  const std::int64_t inner_left = std::max<std::int64_t>(p.x0 + 1, 0);
+  const std::int64_t inner_right = std::min<std::int64_t>(right - 1, cw - 1);
+  if (inner_left > inner_right) return;
+  if (!tile) {
+    for (std::int64_t y = first_row; y <= last_row; ++y) {
+      if (is_frame_row(y)) continue;
+      std::uint8_t* row = canvas.pixels.data() + y * cw;
+      for_each_uncovered(covered, y, inner_left, inner_right, [&](std::int64_t from, std::int64_t to) {
+        std::memset(row + from, kDialogFace, static_cast<std::size_t>(to - from));
+      });
+    }
+    return;
+  }
+  const std::int64_t tw = static_cast<std::int64_t>(tile->width),
+                     th = static_cast<std::int64_t>(tile->height);
+  const std::int64_t inner = inner_right - inner_left + 1;
+  std::vector<std::uint8_t> face_row(static_cast<std::size_t>(inner));
+  const std::uint8_t* face = face_row.data() - inner_left;  // indexed by canvas column
+  for (std::int64_t start = first_row; start <= std::min(last_row, first_row + th - 1); ++start) {
+    // Canvas row y shows tile row (y - y0) mod th.
+    const std::uint8_t* source = tile->pixels.data() + (start - p.y0) % th * tw;
+    std::int64_t column = (inner_left - p.x0) % tw;
+    for (std::int64_t x = 0; x < inner; column = 0) {
+      const std::int64_t run = std::min(tw - column, inner - x);
+      std::memcpy(face_row.data() + x, source + column, static_cast<std::size_t>(run));
+      x += run;
+    }
+    for (std::int64_t y = start; y <= last_row; y += th) {
+      if (is_frame_row(y)) continue;
+      std::uint8_t* row = canvas.pixels.data() + y * cw;
+      for_each_uncovered(covered, y, inner_left, inner_right, [&](std::int64_t from, std::int64_t to) {
+        std::memcpy(row + from, face + from, static_cast<std::size_t>(to - from));
+      });
+    }
   }
 }
 
