@@ -126,26 +126,28 @@ void draw_frame_and_face(const HudContext& hud, Canvas& canvas, const DialogPlac
   const auto is_frame_row = [&](std::int64_t y) {
     return y == p.y0 || y == p.y0 + kDialogTitleBand || y == bottom;
   };
-  for (std::int64_t y = first_row; y <= last_row; ++y) {
-    std::uint8_t* row = canvas.pixels.data() + y * cw;
-    if (is_frame_row(y)) {
-      const std::int64_t a = std::max<std::int64_t>(p.x0, 0), b = std::min<std::int64_t>(right, cw - 1);
-      if (a <= b) std::memset(row + a, kDialogFrame, static_cast<std::size_t>(b - a + 1));
-      continue;
-    }
+  // The side columns of a row, written with the row's face while its
+  // memory is at hand.
+  const auto sides = [&](std::uint8_t* row) {
     if (p.x0 >= 0 && p.x0 < cw) row[p.x0] = kDialogFrame;
     if (right >= 0 && right < cw) row[right] = kDialogFrame;
+  };
+  for (const std::int64_t y : {p.y0, p.y0 + kDialogTitleBand, bottom}) {
+    const std::int64_t a = std::max<std::int64_t>(p.x0, 0), b = std::min<std::int64_t>(right, cw - 1);
+    if (y >= first_row && y <= last_row && a <= b) {
+      std::memset(canvas.pixels.data() + y * cw + a, kDialogFrame, static_cast<std::size_t>(b - a + 1));
+    }
   }
   const std::int64_t inner_left = std::max<std::int64_t>(p.x0 + 1, 0);
   const std::int64_t inner_right = std::min<std::int64_t>(right - 1, cw - 1);
-  if (inner_left > inner_right) return;
-  if (!tile) {
+  if (inner_left > inner_right || !tile) {
     for (std::int64_t y = first_row; y <= last_row; ++y) {
       if (is_frame_row(y)) continue;
       std::uint8_t* row = canvas.pixels.data() + y * cw;
       for_each_uncovered(covered, y, inner_left, inner_right, [&](std::int64_t from, std::int64_t to) {
         std::memset(row + from, kDialogFace, static_cast<std::size_t>(to - from));
       });
+      sides(row);
     }
     return;
   }
@@ -169,6 +171,7 @@ void draw_frame_and_face(const HudContext& hud, Canvas& canvas, const DialogPlac
       for_each_uncovered(covered, y, inner_left, inner_right, [&](std::int64_t from, std::int64_t to) {
         std::memcpy(row + from, face + from, static_cast<std::size_t>(to - from));
       });
+      sides(row);
     }
   }
 }
