@@ -80,34 +80,27 @@ struct CanvasSpan {
 
 // Calls `paint(from, to)` for the columns [from, to) of canvas row y between
 // inner_left and inner_right that lie in no covered span, left to right.
+// The spans are sorted by their left edge.
 template <class Paint>
 void for_each_uncovered(std::span<const CanvasSpan> covered, std::int64_t y, std::int64_t inner_left,
                         std::int64_t inner_right, Paint paint) {
   const std::int64_t end = inner_right + 1;
   std::int64_t from = inner_left;
-  while (from < end) {
-    bool skipped = false;
-    for (const CanvasSpan& c : covered) {
-      if (y >= c.y0 && y < c.y1 && c.x0 <= from && from < c.x1) {
-        from = c.x1;
-        skipped = true;
-      }
-    }
-    if (skipped) continue;
-    std::int64_t to = end;
-    for (const CanvasSpan& c : covered) {
-      if (y >= c.y0 && y < c.y1 && c.x0 > from && c.x0 < to) to = c.x0;
-    }
-    paint(from, to);
-    from = to;
+  for (const CanvasSpan& c : covered) {
+    if (y < c.y0 || y >= c.y1) continue;
+    if (c.x0 >= end) break;
+    if (c.x0 > from) paint(from, c.x0);
+    from = std::max(from, c.x1);
+    if (from >= end) return;
   }
+  if (from < end) paint(from, end);
 }
 
 // The dialog's frame and face: the tile anchored at the dialog's top-left
 // corner, 247 without a tile; only the rows and columns inside the canvas.
-// The face is left out inside `covered`: rectangles that a later layer fills
-// whole (the fields of edits and list boxes), so no pixel there is written
-// twice. The face is painted one tile row at a time: that row, repeated
+// The face is left out inside `covered` (sorted by left edge): rectangles
+// that a later layer fills whole (the fields of edits and list boxes), so no
+// pixel there is written twice. The face is painted one tile row at a time: that row, repeated
 // across the face once, is copied into every canvas row that shows it, so
 // the copies read from one short row that stays in the nearest cache.
 void draw_frame_and_face(const HudContext& hud, Canvas& canvas, const DialogPlacement& p,
@@ -343,6 +336,8 @@ std::vector<CanvasSpan> filled_fields(const DialogTemplate& t, const DialogPlace
                        std::min(r.x + r.width, width), std::min(r.y + r.height, height)};
     if (c.x0 < c.x1 && c.y0 < c.y1) fields.push_back(c);
   }
+  std::sort(fields.begin(), fields.end(),
+            [](const CanvasSpan& a, const CanvasSpan& b) { return a.x0 < b.x0; });
   return fields;
 }
 
