@@ -118,10 +118,23 @@ void draw_glyph(Canvas& destination, const Glyph& glyph, std::int64_t x, std::in
   }
 }
 
+// One group of eight columns per row: the glyphs of most fonts. Drawn with
+// no clipping, the glyph and its padded group lying inside the destination.
+bool single_group_inside(const Glyph& glyph, std::int64_t x, std::int64_t y, std::int64_t dw,
+                         std::int64_t dh) {
+  const std::uint64_t w = glyph.image.width, h = glyph.image.height;
+  return glyph.ink.groups == 1 && w >= 1 && w <= 8 && glyph.ink.mask.size() == h &&
+         glyph.ink.value.size() == h && glyph.image.pixels.size() == w * h && x >= 0 && x + 8 <= dw &&
+         y >= 0 && y + static_cast<std::int64_t>(h) <= dh;
+}
+
 // colour: none keeps the glyph's own colours.
 void draw_text(const BitmapFont& font, Canvas& destination, std::string_view text, std::int32_t x, std::int32_t y,
                std::optional<std::uint8_t> colour) {
   if (!canvas_is_consistent(destination)) return;
+  const std::int64_t dw = static_cast<std::int64_t>(destination.width);
+  const std::int64_t dh = static_cast<std::int64_t>(destination.height);
+  const std::uint64_t broadcast = std::uint64_t{colour.value_or(0)} * 0x0101010101010101ULL;
   std::int32_t pen = x;
   for_each_code(text, [&](std::uint64_t code) {
     const Glyph* glyph = bitmap_font_glyph(font, code);
@@ -129,7 +142,29 @@ void draw_text(const BitmapFont& font, Canvas& destination, std::string_view tex
       pen = add_clamped(pen, kMissingGlyphAdvance);
       return;
     }
-    draw_glyph(destination, *glyph, pen, add_clamped(y, std::int64_t{kFontBaseline} - glyph->vertical_anchor), colour);
+    const std::int32_t top = add_clamped(y, std::int64_t{kFontBaseline} - glyph->vertical_anchor);
+    if (single_group_inside(*glyph, pen, top, dw, dh)) {
+      std::uint8_t* row = destination.pixels.data() + std::int64_t{top} * dw + pen;
+      const std::uint64_t* mask = glyph->ink.mask.data();
+      const std::uint64_t* value = glyph->ink.value.data();
+      const std::size_t rows = glyph->image.height;
+      std::uint64_t d;
+      if (colour) {
+        for (std::size_t r = 0; r < rows; ++r, row += dw) {
+          std::memcpy(&d, row, 8);
+          d = (d & ~mask[r]) | (broadcast & mask[r]);
+          std::memcpy(row, &d, 8);
+        }
+      } else {
+        for (std::size_t r = 0; r < rows; ++r, row += dw) {
+          std::memcpy(&d, row, 8);
+          d = (d & ~mask[r]) | value[r];
+          std::memcpy(row, &d, 8);
+        }
+      }
+    } else {
+      draw_glyph(destination, *glyph, pen, top, colour);
+    }
     pen = add_clamped(pen, glyph_width(*glyph));
   });
 }

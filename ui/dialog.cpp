@@ -45,6 +45,14 @@ std::string without_ampersands(std::string_view text) {
   return out;
 }
 
+// The text without its ampersands: the text itself when it has none, else
+// the copy made in `scratch`.
+std::string_view without_ampersands(std::string_view text, std::string& scratch) {
+  if (text.find('&') == std::string_view::npos) return text;
+  scratch = without_ampersands(text);
+  return scratch;
+}
+
 // Removes the last character: a whole UTF-8 sequence, or one stray byte.
 void drop_last_character(std::string& text) {
   if (text.empty()) return;
@@ -70,82 +78,94 @@ struct CanvasSpan {
   std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
+// Calls `paint(from, to)` for the columns [from, to) of canvas row y between
+// inner_left and inner_right that lie in no covered span, left to right.
+// The spans are sorted by their left edge.
+template <class Paint>
+void for_each_uncovered(std::span<const CanvasSpan> covered, std::int64_t y, std::int64_t inner_left,
+                        std::int64_t inner_right, Paint paint) {
+  const std::int64_t end = inner_right + 1;
+  std::int64_t from = inner_left;
+  for (const CanvasSpan& c : covered) {
+    if (y < c.y0 || y >= c.y1) continue;
+    if (c.x0 >= end) break;
+    if (c.x0 > from) paint(from, c.x0);
+    from = std::max(from, c.x1);
+    if (from >= end) return;
+  }
+  if (from < end) paint(from, end);
+}
+
 // The dialog's frame and face: the tile anchored at the dialog's top-left
 // corner, 247 without a tile; only the rows and columns inside the canvas.
-// The face is left out inside `covered`: rectangles that a later layer fills
-// whole (the fields of edits and list boxes), so no pixel there is written
-// twice.
+// The face is left out inside `covered` (sorted by left edge): rectangles
+// that a later layer fills whole (the fields of edits and list boxes), so no
+// pixel there is written twice. The face is painted one tile row at a time: that row, repeated
+// across the face once, is copied into every canvas row that shows it, so
+// the copies read from one short row that stays in the nearest cache.
 void draw_frame_and_face(const HudContext& hud, Canvas& canvas, const DialogPlacement& p,
                          std::span<const CanvasSpan> covered) {
-  const std::int64_t cw = static_cast<std::int64_t>(canvas.width), ch = static_cast<std::int64_t>(canvas.height);
+  const std::int64_t cw = static_cast<std::int64_t>(canvas.width);
+  const std::int64_t ch = static_cast<std::int64_t>(canvas.height);
   const std::int64_t right = p.x0 + p.width - 1;  // the frame's right column
   const std::int64_t bottom = p.y0 + p.height + kDialogTitleBand - 1;
   const Canvas* tile = hud.blocks_tile && hud.blocks_tile->width > 0 && hud.blocks_tile->height > 0 &&
                                canvas_is_consistent(*hud.blocks_tile)
                            ? &*hud.blocks_tile
                            : nullptr;
-  const std::int64_t first_row = std::max<std::int64_t>(p.y0, 0), last_row = std::min<std::int64_t>(bottom, ch - 1);
-  const std::int64_t inner_left = std::max<std::int64_t>(p.x0 + 1, 0);
-  const std::int64_t inner_right = std::min<std::int64_t>(right - 1, cw - 1);
-  // The face of every tile row, cut once to the columns inside the canvas.
-  const std::int64_t inner = inner_right - inner_left + 1;
-  std::vector<std::uint8_t> face_rows;
-  std::int64_t tile_rows = 1;
-  if (inner > 0) {
-    if (tile) {
-      const std::int64_t tw = static_cast<std::int64_t>(tile->width);
-      tile_rows = std::min<std::int64_t>(static_cast<std::int64_t>(tile->height), last_row - first_row + 1);
-      tile_rows = std::max<std::int64_t>(tile_rows, 1);
-      face_rows.resize(static_cast<std::size_t>(tile_rows * inner));
-      for (std::int64_t r = 0; r < tile_rows; ++r) {
-        // Canvas row first_row + r takes tile row (first_row + r - y0) mod th.
-        const std::int64_t tile_row = (first_row + r - p.y0) % static_cast<std::int64_t>(tile->height);
-        const std::uint8_t* source = tile->pixels.data() + tile_row * tw;
-        std::uint8_t* out = face_rows.data() + r * inner;
-        std::int64_t column = (inner_left - p.x0) % tw;
-        for (std::int64_t x = 0; x < inner;) {
-          const std::int64_t run = std::min(tw - column, inner - x);
-          std::memcpy(out + x, source + column, static_cast<std::size_t>(run));
-          x += run;
-          column = 0;
-        }
-      }
-    } else {
-      face_rows.assign(static_cast<std::size_t>(inner), kDialogFace);
-    }
-  }
-  for (std::int64_t y = first_row; y <= last_row; ++y) {
-    std::uint8_t* row = canvas.pixels.data() + y * cw;
-    if (y == p.y0 || y == p.y0 + kDialogTitleBand || y == bottom) {
-      const std::int64_t a = std::max<std::int64_t>(p.x0, 0), b = std::min<std::int64_t>(right, cw - 1);
-      if (a <= b) std::memset(row + a, kDialogFrame, static_cast<std::size_t>(b - a + 1));
-      continue;
-    }
-    if (inner > 0) {
-      const std::int64_t r = tile ? (y - first_row) % tile_rows : 0;
-      const std::uint8_t* face = face_rows.data() + r * inner - inner_left;  // indexed by canvas column
-      // The face between the covered spans of this row, left to right.
-      const std::int64_t end = inner_right + 1;
-      std::int64_t from = inner_left;
-      while (from < end) {
-        bool skipped = false;
-        for (const CanvasSpan& c : covered) {
-          if (y >= c.y0 && y < c.y1 && c.x0 <= from && from < c.x1) {
-            from = c.x1;
-            skipped = true;
-          }
-        }
-        if (skipped) continue;
-        std::int64_t to = end;
-        for (const CanvasSpan& c : covered) {
-          if (y >= c.y0 && y < c.y1 && c.x0 > from && c.x0 < to) to = c.x0;
-        }
-        std::memcpy(row + from, face + from, static_cast<std::size_t>(to - from));
-        from = to;
-      }
-    }
+  const std::int64_t first_row = std::max<std::int64_t>(p.y0, 0);
+  const std::int64_t last_row = std::min<std::int64_t>(bottom, ch - 1);
+  if (first_row > last_row) return;
+  const auto is_frame_row = [&](std::int64_t y) {
+    return y == p.y0 || y == p.y0 + kDialogTitleBand || y == bottom;
+  };
+  // The side columns of a row, written with the row's face while its
+  // memory is at hand.
+  const auto sides = [&](std::uint8_t* row) {
     if (p.x0 >= 0 && p.x0 < cw) row[p.x0] = kDialogFrame;
     if (right >= 0 && right < cw) row[right] = kDialogFrame;
+  };
+  for (const std::int64_t y : {p.y0, p.y0 + kDialogTitleBand, bottom}) {
+    const std::int64_t a = std::max<std::int64_t>(p.x0, 0), b = std::min<std::int64_t>(right, cw - 1);
+    if (y >= first_row && y <= last_row && a <= b) {
+      std::memset(canvas.pixels.data() + y * cw + a, kDialogFrame, static_cast<std::size_t>(b - a + 1));
+    }
+  }
+  const std::int64_t inner_left = std::max<std::int64_t>(p.x0 + 1, 0);
+  const std::int64_t inner_right = std::min<std::int64_t>(right - 1, cw - 1);
+  if (inner_left > inner_right || !tile) {
+    for (std::int64_t y = first_row; y <= last_row; ++y) {
+      if (is_frame_row(y)) continue;
+      std::uint8_t* row = canvas.pixels.data() + y * cw;
+      for_each_uncovered(covered, y, inner_left, inner_right, [&](std::int64_t from, std::int64_t to) {
+        std::memset(row + from, kDialogFace, static_cast<std::size_t>(to - from));
+      });
+      sides(row);
+    }
+    return;
+  }
+  const std::int64_t tw = static_cast<std::int64_t>(tile->width),
+                     th = static_cast<std::int64_t>(tile->height);
+  const std::int64_t inner = inner_right - inner_left + 1;
+  std::vector<std::uint8_t> face_row(static_cast<std::size_t>(inner));
+  const std::uint8_t* face = face_row.data() - inner_left;  // indexed by canvas column
+  for (std::int64_t start = first_row; start <= std::min(last_row, first_row + th - 1); ++start) {
+    // Canvas row y shows tile row (y - y0) mod th.
+    const std::uint8_t* source = tile->pixels.data() + (start - p.y0) % th * tw;
+    std::int64_t column = (inner_left - p.x0) % tw;
+    for (std::int64_t x = 0; x < inner; column = 0) {
+      const std::int64_t run = std::min(tw - column, inner - x);
+      std::memcpy(face_row.data() + x, source + column, static_cast<std::size_t>(run));
+      x += run;
+    }
+    for (std::int64_t y = start; y <= last_row; y += th) {
+      if (is_frame_row(y)) continue;
+      std::uint8_t* row = canvas.pixels.data() + y * cw;
+      for_each_uncovered(covered, y, inner_left, inner_right, [&](std::int64_t from, std::int64_t to) {
+        std::memcpy(row + from, face + from, static_cast<std::size_t>(to - from));
+      });
+      sides(row);
+    }
   }
 }
 
@@ -175,7 +195,12 @@ void draw_list_box(const HudContext& hud, Canvas& canvas, const OpenDialog& dial
     if (dialog.list_selection && *dialog.list_selection == j) {
       frame_rect_outline(canvas, r.x + 1, top, r.width - 2, kDialogListRow);
     }
-    std::string text = dialog.list_items[j];
+    const std::string& item = dialog.list_items[j];
+    if (bitmap_font_text_width(hud.game_font, item) <= r.width - 8) {
+      bitmap_font_draw_text(hud.game_font, canvas, item, clamp32(r.x + 4), clamp32(top + 1));
+      continue;
+    }
+    std::string text = item;
     while (!text.empty() && bitmap_font_text_width(hud.game_font, text) > r.width - 8) drop_last_character(text);
     bitmap_font_draw_text(hud.game_font, canvas, text, clamp32(r.x + 4), clamp32(top + 1));
   }
@@ -204,16 +229,20 @@ void draw_control(const HudContext& hud, Canvas& canvas, const OpenDialog& dialo
         if (std::find(dialog.ticked.begin(), dialog.ticked.end(), item.id) != dialog.ticked.end()) {
           bitmap_font_draw_text(hud.game_font, canvas, "X", clamp32(r.x + 2), clamp32(box_top - 1));
         }
-        bitmap_font_draw_text(hud.game_font, canvas, without_ampersands(text), clamp32(r.x + 14),
+        std::string scratch;
+        bitmap_font_draw_text(hud.game_font, canvas, without_ampersands(text, scratch), clamp32(r.x + 14),
                               clamp32(r.y + (r.height - 11) / 2));
       } else {
         dialog_draw_push_button(hud, canvas, clamp32(r.x), clamp32(r.y), clamp32(r.width), clamp32(r.height), text);
       }
       return;
     }
-    case DialogControlClass::Static:
-      bitmap_font_draw_text(hud.game_font, canvas, without_ampersands(text), clamp32(r.x), clamp32(r.y));
+    case DialogControlClass::Static: {
+      std::string scratch;
+      bitmap_font_draw_text(hud.game_font, canvas, without_ampersands(text, scratch), clamp32(r.x),
+                            clamp32(r.y));
       return;
+    }
   }
 }
 
@@ -260,13 +289,34 @@ DialogControlClass dialog_control_class(const DialogItem& item) {
 
 bool dialog_is_check_box(const DialogItem& item) { return (item.style & 0x0E) == 2; }
 
+namespace {
+
+// The template parsed by hud_load: the template or nullptr when the name's
+// resource did not read; none when the record holds nothing for the name.
+std::optional<const DialogTemplate*> parsed_template(const HudContext& hud, std::string_view name) {
+  if (!hud.resources) return nullptr;
+  const auto it = hud.dialog_templates.find(name);
+  if (it == hud.dialog_templates.end()) return std::nullopt;
+  return it->second ? &*it->second : nullptr;
+}
+
+}  // namespace
+
 std::optional<DialogTemplate> dialog_template_of(const HudContext& hud, const OpenDialog& dialog) {
-  if (!hud.resources) return std::nullopt;
+  if (const auto parsed = parsed_template(hud, dialog.resource)) {
+    return *parsed ? std::optional<DialogTemplate>(**parsed) : std::nullopt;
+  }
   return pe_dialog_template(*hud.resources, dialog.resource);
 }
 
 void dialog_draw(const HudContext& hud, Canvas& destination, const OpenDialog& dialog) {
-  if (const auto t = dialog_template_of(hud, dialog)) dialog_draw_template(hud, destination, dialog, *t);
+  if (const auto parsed = parsed_template(hud, dialog.resource)) {
+    if (*parsed) dialog_draw_template(hud, destination, dialog, **parsed);
+    return;
+  }
+  if (const auto t = pe_dialog_template(*hud.resources, dialog.resource)) {
+    dialog_draw_template(hud, destination, dialog, *t);
+  }
 }
 
 namespace {
@@ -286,6 +336,8 @@ std::vector<CanvasSpan> filled_fields(const DialogTemplate& t, const DialogPlace
                        std::min(r.x + r.width, width), std::min(r.y + r.height, height)};
     if (c.x0 < c.x1 && c.y0 < c.y1) fields.push_back(c);
   }
+  std::sort(fields.begin(), fields.end(),
+            [](const CanvasSpan& a, const CanvasSpan& b) { return a.x0 < b.x0; });
   return fields;
 }
 
@@ -334,7 +386,8 @@ void dialog_draw_push_button(const HudContext& hud, Canvas& destination, std::in
     canvas_blit(destination, image, clamp32(x + (std::int64_t{w} - static_cast<std::int64_t>(image.width)) / 2),
                 clamp32(y + (std::int64_t{h} - static_cast<std::int64_t>(image.height)) / 2));
   }
-  const std::string text = without_ampersands(label);
+  std::string scratch;
+  const std::string_view text = without_ampersands(label, scratch);
   const std::int64_t width = bitmap_font_text_width(hud.text_font, text);
   bitmap_font_draw_text(hud.text_font, destination, text, clamp32(x + p + (std::int64_t{w} - width) / 2),
                         clamp32(y + p + (std::int64_t{h} - 11) / 2));

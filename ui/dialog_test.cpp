@@ -356,6 +356,17 @@ TEST(DialogDraw, ClippingAndDegenerateTemplates) {
   dialog_draw(HudContext{}, none, dialog);
   dialog_draw(hud, none, named("MISSING"));
   EXPECT_EQ(none, solid(64, 48, 0));
+  // The templates parsed with the record are the ones drawn: a name whose
+  // resource did not read draws nothing.
+  HudContext parsed = hud;
+  parsed.dialog_templates.emplace("ZERO", dialog_template_of(hud, named("ZERO")));
+  parsed.dialog_templates.emplace("HUGE", std::nullopt);
+  Canvas from_parsed = solid(64, 48, 0);
+  dialog_draw(parsed, from_parsed, named("ZERO"));
+  EXPECT_EQ(from_parsed, only_caption);
+  dialog_draw(parsed, none, dialog);
+  EXPECT_EQ(none, solid(64, 48, 0));
+  EXPECT_FALSE(dialog_template_of(parsed, dialog));
 
   Canvas outline = solid(4, 4, 0);
   frame_rect_outline(outline, -1, 1, 10, 2);
@@ -405,6 +416,60 @@ TEST(DialogDraw, SkippingTheFaceUnderFieldsChangesNoPixel) {
     }
   }
   EXPECT_EQ(compared, 120);
+}
+
+// The face, pixel by pixel: the tile repeated from the dialog's top-left
+// corner (247 without one) inside the frame, for tiles narrower and wider
+// than the runs it is copied in, and dialogs inside and around the canvas.
+TEST(DialogDraw, TheFaceRepeatsTheTileFromTheDialogCorner) {
+  DialogBuilder small, large;
+  small.cx = 37, small.cy = 21;  // 64 x 34 pixels
+  small.title = large.title = u"";
+  large.cx = 333, large.cy = 301;
+  const ExeResources resources = resources_with({{u"SMALL", small}, {u"LARGE", large}});
+  const std::pair<std::uint64_t, std::uint64_t> tile_sizes[] = {{0, 0},  {1, 1},  {7, 5},  {32, 32},
+                                                                {64, 3}, {65, 4}, {300, 2}};
+  int compared = 0;
+  for (const auto& [tw, th] : tile_sizes) {
+    HudContext hud = hud_with(resources);
+    if (tw > 0) {
+      Canvas tile = solid(tw, th, 0);
+      for (std::size_t i = 0; i < tile.pixels.size(); ++i)
+        tile.pixels[i] = static_cast<std::uint8_t>(1 + i * 7 % 240);
+      hud.blocks_tile = tile;
+    }
+    for (const char* name : {"SMALL", "LARGE"}) {
+      const auto t = dialog_template_of(hud, named(name));
+      ASSERT_TRUE(t);
+      for (const auto& [w, h] : {std::pair{67u, 41u}, {130u, 90u}, {583u, 517u}, {1001u, 3u}}) {
+        Canvas got = solid(w, h, 250);
+        dialog_draw(hud, got, named(name));
+        const DialogPlacement p = dialog_placement(t->cx, t->cy, w, h);
+        const std::int64_t right = p.x0 + p.width - 1, bottom = p.y0 + p.height + kDialogTitleBand - 1;
+        for (std::int64_t y = 0; y < static_cast<std::int64_t>(h); ++y) {
+          for (std::int64_t x = 0; x < static_cast<std::int64_t>(w); ++x) {
+            std::uint8_t want = 250;
+            if (x >= p.x0 && x <= right && y >= p.y0 && y <= bottom) {
+              if (x == p.x0 || x == right || y == p.y0 || y == p.y0 + kDialogTitleBand || y == bottom) {
+                want = kDialogFrame;
+              } else if (tw == 0) {
+                want = kDialogFace;
+              } else {
+                want =
+                    hud.blocks_tile
+                        ->pixels[static_cast<std::size_t>((y - p.y0) % static_cast<std::int64_t>(th)) * tw +
+                                 static_cast<std::size_t>((x - p.x0) % static_cast<std::int64_t>(tw))];
+              }
+            }
+            ASSERT_EQ(pixel(got, x, y), want)
+                << tw << " x " << th << " " << name << " on " << w << " x " << h << " at " << x << "," << y;
+          }
+        }
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 56);
 }
 
 TEST(EifGroupFirstImage, FirstCelOrNothing) {

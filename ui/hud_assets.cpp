@@ -352,6 +352,12 @@ HudContext hud_load(const std::filesystem::path& data_dir) {
     }
   }
   if (hud.resources) {
+    for (const ExeResource& resource : *hud.resources) {
+      const std::string* name = resource.name.as_name();
+      if (resource.type != ResourceName::id(kResourceDialog) || !name || hud.dialog_templates.contains(*name))
+        continue;
+      hud.dialog_templates.emplace(*name, dialog_template_read(resource.data));
+    }
     hud.view_unit_template = pe_dialog_template(*hud.resources, "VIEWUNIT");
     hud.combat_results_template = pe_dialog_template(*hud.resources, "SHOWCOMBATRESULTS");
     hud.overall_combat_results_template = pe_dialog_template(*hud.resources, "OVERALLCOMBATRESULTS");

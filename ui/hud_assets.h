@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -127,6 +128,10 @@ struct HudContext {
   std::optional<Canvas> end_of_game_art;
   std::optional<Canvas> army_details_art;
   std::optional<ExeResources> resources;
+  // The named dialog templates of `resources`, parsed once by hud_load (none
+  // where the first resource of a name does not read). A record built by
+  // hand may leave it empty: the look-ups then read `resources`.
+  std::map<std::string, std::optional<DialogTemplate>, std::less<>> dialog_templates;
   std::optional<DialogTemplate> view_unit_template;
   std::optional<DialogTemplate> combat_results_template;
   std::optional<DialogTemplate> overall_combat_results_template;

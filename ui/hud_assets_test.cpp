@@ -59,6 +59,7 @@ TEST(HudLoad, AnEmptyFolderLoads) {
   EXPECT_FALSE(hud.blocks_tile || hud.unit_overview_art || hud.combat_results_art ||
                hud.overall_combat_results_art || hud.end_of_game_art || hud.army_details_art);
   EXPECT_FALSE(hud.resources || hud.view_unit_template || hud.end_of_game_template);
+  EXPECT_TRUE(hud.dialog_templates.empty());
   EXPECT_TRUE(identity(hud.remap_tables));
   EXPECT_EQ(hud.tooltip_colour, 255);
   EXPECT_FALSE(hud.pointer_held);
@@ -103,6 +104,17 @@ TEST(HudLoad, TheSyntheticGameFolders) {
     ASSERT_TRUE(hud.resources);
     EXPECT_TRUE(hud.view_unit_template && hud.combat_results_template && hud.overall_combat_results_template &&
                 hud.game_overview_template && hud.army_details_template && hud.end_of_game_template);
+    // Every named dialog template, parsed once: as the executable's look-up
+    // reads it.
+    std::size_t named_dialogs = 0;
+    for (const ExeResource& r : *hud.resources) {
+      if (r.type == ResourceName::id(kResourceDialog) && r.name.as_name()) ++named_dialogs;
+    }
+    EXPECT_EQ(hud.dialog_templates.size(), named_dialogs);
+    for (const auto& [name, parsed] : hud.dialog_templates) {
+      EXPECT_EQ(parsed, pe_dialog_template(*hud.resources, name)) << name;
+    }
+    EXPECT_EQ(hud.dialog_templates.at("GAMEOVERVIEWDLG"), hud.game_overview_template);
     if (game == GameKind::Talvorian) {
       ASSERT_EQ(hud.button_texts.size(), 20u);
       EXPECT_EQ(hud.button_texts[4], (ButtonText{"T4", 4, "H4"}));
