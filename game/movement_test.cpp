@@ -177,6 +177,48 @@ TEST(StepCost, AllowedAnswersAsTheFullCost) {
   EXPECT_GT(refused, 10000);
 }
 
+// On a map without a single feature the costs come from the ground alone:
+// they are the costs the full reading gives once a code that no rule reads
+// lies somewhere on the map.
+TEST(StepCost, AMapWithoutFeaturesCostsAsTheFullReading) {
+  int compared = 0;
+  for (std::uint32_t seed = 0; seed < 6; ++seed) {
+    Field bare(9, 9);
+    std::uint32_t x = seed * 2654435761u + 7u;
+    for (std::int32_t r = 0; r < 9; ++r) {
+      for (std::int32_t c = 0; c < 9; ++c) {
+        x = x * 22695477u + 1u;
+        bare.level(c, r, static_cast<std::uint8_t>((x >> 16) % 6));
+      }
+    }
+    Field marked = bare;
+    marked.centre(8, 8, {99});
+    ASSERT_TRUE(bare.map.feature_codes.empty());
+    for (int settings = 0; settings < 12; ++settings) {
+      for (Field* f : {&bare, &marked}) {
+        f->map.feature_costs = static_cast<std::uint8_t>(settings % 2);
+        f->map.road_moves = static_cast<std::uint8_t>(settings / 2 % 2);
+        f->map.elevation_mode = static_cast<std::uint8_t>(settings / 4);
+      }
+      for (int k = 0; k <= 16; ++k) {
+        const auto cls = k == 16 ? UnitClass::Leader : static_cast<UnitClass>(k);
+        for (std::int32_t r = -1; r <= 9; ++r) {
+          for (std::int32_t c = -1; c <= 9; ++c) {
+            for (int side = -1; side <= 6; ++side) {
+              const StepCost full = step_cost(marked.map, cls, Hex{c, r}, side);
+              ASSERT_EQ(step_cost(bare.map, cls, Hex{c, r}, side), full)
+                  << "seed " << seed << " settings " << settings << " class " << k << " at " << c << "," << r
+                  << " side " << side;
+              compared += full.allowed ? 1 : 0;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 10000);
+}
+
 TEST(FrontArc, WedgeNearestFirst) {
   EXPECT_EQ(hexes_in_front_arc(4, 4, 3, 1), (Hexes{{5, 3}, {5, 4}}));
   EXPECT_EQ(hexes_in_front_arc(4, 4, 2, 2), (Hexes{{5, 3}, {4, 3}, {6, 3}, {5, 2}, {4, 2}}));
