@@ -47,20 +47,32 @@ std::vector<UnitIndex> unit_front_enemies(const Game& game, UnitIndex unit) {
   return out;
 }
 
-bool game_can_shock(const Game& game, UnitIndex attacker, UnitIndex target) {
+namespace {
+
+// game_can_shock, handing back the attacker's front enemies when it may.
+std::optional<std::vector<UnitIndex>> shock_front(const Game& game, UnitIndex attacker, UnitIndex target) {
   const Unit* a = unit_at(game.battle, attacker);
   const Unit* t = unit_at(game.battle, target);
-  if (!a || !t) return false;
-  if (a->is_leader || a->status == UnitStatus::Routed || a->army == t->army) return false;
-  if (!contains(unit_front_enemies(game, attacker), target)) return false;
-  if (unit_class_of(*a) != UnitClass::Skirmisher) return true;
+  if (!a || !t) return std::nullopt;
+  if (a->is_leader || a->status == UnitStatus::Routed || a->army == t->army) return std::nullopt;
+  std::vector<UnitIndex> front = unit_front_enemies(game, attacker);
+  if (!contains(front, target)) return std::nullopt;
+  if (unit_class_of(*a) != UnitClass::Skirmisher) return front;
   const bool chariot =
       t->unit_type < kUnitTypeCount && unit_type_is_chariot(static_cast<UnitTypeId>(t->unit_type));
-  return chariot || t->status == UnitStatus::Routed || a->unit_type == kFreeSkirmisherType;
+  if (chariot || t->status == UnitStatus::Routed || a->unit_type == kFreeSkirmisherType) return front;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool game_can_shock(const Game& game, UnitIndex attacker, UnitIndex target) {
+  return shock_front(game, attacker, target).has_value();
 }
 
 bool game_designate_shock(Game& game, UnitIndex attacker, UnitIndex target) {
-  if (!game_can_shock(game, attacker, target)) return false;
+  const auto front = shock_front(game, attacker, target);
+  if (!front) return false;
   const Unit& a = game.battle.units[attacker];
   const ShockAttacker entry{attacker, a.movement_left < a.movement_allowance};
   for (PendingShock& shock : game.pending_shocks) {
@@ -75,7 +87,7 @@ bool game_designate_shock(Game& game, UnitIndex attacker, UnitIndex target) {
   PendingShock shock;
   shock.attackers.push_back(entry);
   shock.defenders.push_back(target);
-  for (UnitIndex e : unit_front_enemies(game, attacker)) {
+  for (UnitIndex e : *front) {
     if (e != target && !defends_in(game.pending_shocks, e)) shock.defenders.push_back(e);
   }
   game.pending_shocks.push_back(std::move(shock));
