@@ -257,17 +257,13 @@ RoutPath rout_move(const Battle& battle, const BattleMap& map, UnitIndex unit, s
   std::int32_t steps = 0;
   std::int64_t target = hexes;
   bool grown = false;
-  // The flight takes at most `hexes` + 2 steps, so a unit that matters to one
-  // of them stands within `hexes` + 5 of the start.
-  std::vector<UnitIndex> candidates;
-  if (hexes > 0) candidates = units_within(battle, start, std::int64_t{hexes} + 5);
   std::vector<UnitIndex> nearby;
-  nearby.reserve(candidates.size());
+  nearby.reserve(battle.units.size());
   while (steps < target) {
     // What stands on a hex the step looks at (a neighbour of `here`), or
     // holds it in a zone, stands within 2 hexes of that hex.
     nearby.clear();
-    for (const UnitIndex i : candidates) {
+    for (UnitIndex i = 0; i < battle.units.size(); ++i) {
       const Unit& o = battle.units[i];
       if (std::abs(std::int64_t{o.col} - here.col) <= 3 && hex_distance(o.hex(), here) <= 3) nearby.push_back(i);
     }
