@@ -257,6 +257,8 @@ RoutPath rout_move(const Battle& battle, const BattleMap& map, UnitIndex unit, s
   std::int32_t steps = 0;
   std::int64_t target = hexes;
   bool grown = false;
+  // At most `hexes` + 2 steps are taken, and one more hex may end the path.
+  result.path.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(std::int64_t{hexes} + 3, 0, 16)));
   std::vector<UnitIndex> nearby;
   nearby.reserve(battle.units.size());
   while (steps < target) {

@@ -50,6 +50,7 @@ inline bool unit_covers_hex(const Unit& unit, Hex hex) {
 // index order: the subset a bounded search needs to look at.
 inline std::vector<UnitIndex> units_within(const Battle& battle, Hex hex, std::int64_t reach) {
   std::vector<UnitIndex> out;
+  out.reserve(battle.units.size());
   for (UnitIndex i = 0; i < battle.units.size(); ++i) {
     if (hex_distance(hex, battle.units[i].hex()) <= reach) out.push_back(i);
   }
