@@ -90,8 +90,13 @@ bool map_has_closed_sides(const BattleMap& map) {
          map.feature_codes.end();
 }
 
+// With `wanted`, the search may stop once every hex of those units that lies
+// within the range in plain hexes has been reached: the window then answers
+// `contains` rightly for them (and for every unit beyond the range), but its
+// costs are not all final and other hexes may be missing.
 RangeWindow range_window_search(const Battle& battle, const BattleMap& map, UnitIndex leader,
-                                ZoneCache& zones, bool closed_sides) {
+                                ZoneCache& zones, bool closed_sides,
+                                std::optional<std::span<const UnitIndex>> wanted = std::nullopt) {
   RangeWindow out;
   const Unit* lp = unit_at(battle, leader);
   if (!lp) return out;
@@ -124,7 +129,7 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
   // on their hex), and the zones of enemy units in play.
   const std::vector<UnitIndex> nearby = units_within(battle, start, range + 3);
   std::vector<std::uint8_t> marks(padded, 0);
-  constexpr std::uint8_t kOwn = 1, kEnemy = 2, kSkirmisher = 4, kZone = 8;
+  constexpr std::uint8_t kOwn = 1, kEnemy = 2, kSkirmisher = 4, kZone = 8, kWanted = 16;
   const auto mark = [&](Hex hex, std::uint8_t bits) {
     if (const auto p = out.padded(hex)) marks[*p] |= bits;
   };
@@ -156,6 +161,24 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
       const std::int32_t ground = std::max<std::int32_t>(map.terrain[map_at + static_cast<std::size_t>(c)], 1);
       level[p] = (marks[p] & kEnemy) && p != start_at ? kBorder : ground;
     }
+  }
+  // The hexes the search is asked about that it can reach at all.
+  std::size_t unfound = SIZE_MAX;
+  if (wanted) {
+    unfound = 0;
+    const auto want = [&](Hex hex) {
+      if (hex_distance(hex, start) > range) return;
+      const auto p = out.padded(hex);
+      if (!p || *p == start_at || (marks[*p] & kWanted)) return;
+      marks[*p] |= kWanted;
+      ++unfound;
+    };
+    for (UnitIndex i : *wanted) {
+      const Unit& u = battle.units[i];
+      want(u.hex());
+      if (const auto second = unit_second_hex(u)) want(*second);
+    }
+    if (unfound == 0) return out;  // nothing asked for but the leader's own hex
   }
   marks[start_at] = 0;
   std::array<std::int64_t, 6> even_offsets{}, odd_offsets{};
@@ -198,6 +221,10 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
           const std::int64_t r = static_cast<std::int64_t>(xp) / pitch - 1 + window.row0;
           if (has_code(map_features_at_side(map, c, r, static_cast<int>(s)), feature::kSideClosed)) continue;
         }
+        if ((marks[tp] & kWanted) && reached[tp] == kUnreached && --unfound == 0) {
+          reached[tp] = static_cast<std::int32_t>(n);
+          return out;
+        }
         reached[tp] = static_cast<std::int32_t>(n);
         const std::size_t nb = static_cast<std::size_t>(n % 3);
         queue[nb * cells + filled[nb]++] = tp;
@@ -237,32 +264,52 @@ std::vector<UnitIndex> leader_command_units(const Battle& battle, const BattleMa
   const Unit& l = *lp;
   ZoneCache zones(battle.units.size());
   const bool closed_sides = map_has_closed_sides(map);
-  const RangeWindow range = range_window_search(battle, map, leader, zones, closed_sides);
+  // The search is asked only about the army's units on the map (the other
+  // leaders among them).
+  std::vector<UnitIndex> own;
+  own.reserve(battle.units.size());
+  for (UnitIndex i = 0; i < battle.units.size(); ++i) {
+    const Unit& m = battle.units[i];
+    if (i != leader && status_on_map(m.status) && m.army == l.army) own.push_back(i);
+  }
+  const RangeWindow range = range_window_search(battle, map, leader, zones, closed_sides, own);
 
   // Another leader's range is searched only when a unit of its group stands
-  // outside this leader's range.
+  // outside this leader's range, and asked only about such units.
   struct SubRange {
     UnitIndex leader;
     std::int16_t group;
     std::optional<RangeWindow> range;
   };
   std::vector<SubRange> subs;
-  for (UnitIndex i = 0; i < battle.units.size(); ++i) {
+  for (UnitIndex i : own) {
     const Unit& m = battle.units[i];
-    if (i == leader || !m.is_leader || !status_on_map(m.status) || m.army != l.army) continue;
-    if (unit_in_range(m, range)) subs.push_back({i, m.group, std::nullopt});
+    if (m.is_leader && unit_in_range(m, range)) subs.push_back({i, m.group, std::nullopt});
   }
+  // A unit beyond another leader's range in plain hexes needs no search.
+  const auto may_reach = [&](const SubRange& sub, const Unit& u) {
+    const Unit& m = battle.units[sub.leader];
+    return sub.group == u.group && unit_within(u, m.hex(), m.command_range);
+  };
 
-  for (UnitIndex i = 0; i < battle.units.size(); ++i) {
+  std::vector<bool> in_range(battle.units.size(), false);
+  for (UnitIndex i : own) {
+    if (!battle.units[i].is_leader) in_range[i] = unit_in_range(battle.units[i], range);
+  }
+  for (UnitIndex i : own) {
     const Unit& u = battle.units[i];
-    if (u.is_leader || !status_on_map(u.status) || u.army != l.army) continue;
+    if (u.is_leader) continue;
     const bool commanded =
-        unit_in_range(u, range) || std::any_of(subs.begin(), subs.end(), [&](SubRange& sub) {
-          if (sub.group != u.group) return false;
-          // A unit beyond the other leader's range in plain hexes needs no search.
-          const Unit& m = battle.units[sub.leader];
-          if (!unit_within(u, m.hex(), m.command_range)) return false;
-          if (!sub.range) sub.range = range_window_search(battle, map, sub.leader, zones, closed_sides);
+        in_range[i] || std::any_of(subs.begin(), subs.end(), [&](SubRange& sub) {
+          if (!may_reach(sub, u)) return false;
+          if (!sub.range) {
+            std::vector<UnitIndex> asked;
+            for (UnitIndex j : own) {
+              const Unit& o = battle.units[j];
+              if (!o.is_leader && !in_range[j] && may_reach(sub, o)) asked.push_back(j);
+            }
+            sub.range = range_window_search(battle, map, sub.leader, zones, closed_sides, asked);
+          }
           return unit_in_range(u, *sub.range);
         });
     if (commanded) result.push_back(i);
