@@ -210,8 +210,12 @@ RangeWindow range_window_search(const Battle& battle, const BattleMap& map, Unit
       const std::array<std::int64_t, 6>& offsets =
           ((static_cast<std::int64_t>(xp) + parity_shift) & 1) ? odd_offsets : even_offsets;
       const std::int32_t level_x = level[xp];
+      // Most neighbours have been reached already at least as cheaply as any
+      // step from here can reach them.
+      const std::int64_t nearest = g + 1;
       for (std::size_t s = 0; s < 6; ++s) {
         const std::size_t tp = static_cast<std::size_t>(static_cast<std::int64_t>(xp) + offsets[s]);
+        if (reached[tp] <= nearest) continue;
         const std::int32_t diff = std::abs(level_x - level[tp]);
         if (diff > 1) continue;  // also every border hex and every enemy's hex
         const std::int64_t n = g + 1 + diff;
