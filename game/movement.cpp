@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <memory>
 #include <span>
 
 #include "game/hex_search.h"
@@ -607,27 +608,42 @@ std::vector<Hex> movement_reach(const Battle& battle, const BattleMap& map, Unit
     }
   }
 
+  // Only which hexes are reached comes out, not the way: a step costs 1 or
+  // 2, and the hexes waiting at costs g, g + 1 and g + 2 are kept in three
+  // rolling buckets (a hex enters a bucket at most once per cost). A hex of
+  // cost `budget` is not expanded: every step from it costs more.
   WindowCosts best(window);
+  const std::size_t cells = window.size();
   best.cost[*window.index(start)] = 0;
-  HexSearchQueue queue;
-  queue.push({0, start});
-  while (const auto entry = hex_search_next(queue, best)) {
-    const Hex x = entry->hex;
-    const std::int64_t g = entry->cost;
-    for (int s = 0; s < 6; ++s) {
-      const auto t = hex_neighbour(x, s);
-      if (!t || !hex_on_map(map, *t)) continue;
-      if (has_code(map_features_at_side(map, x.col, x.row, s), feature::kSideClosed)) continue;
-      const std::int32_t diff = std::abs(std::max(terrain_at(map, x), 1) - std::max(terrain_at(map, *t), 1));
-      if (diff > 1) continue;
-      const std::int64_t n = g + 1 + diff;
-      if (n > budget) continue;
-      const std::size_t t_at = *window.index(*t);  // within `budget` of the start
-      if (marks[t_at] & kNearEnemy) continue;
-      if (best.cost[t_at] >= 0 && best.cost[t_at] <= n) continue;
-      best.cost[t_at] = n;
-      queue.push({n, *t});
+  const auto queue = std::make_unique_for_overwrite<std::size_t[]>(3 * cells);
+  std::array<std::size_t, 3> filled{1, 0, 0};
+  queue[0] = *window.index(start);
+  std::size_t waiting = 1;
+  for (std::int64_t g = 0; waiting > 0 && g < budget; ++g) {
+    const std::size_t b = static_cast<std::size_t>(g % 3);
+    for (std::size_t k = 0; k < filled[b]; ++k) {
+      const std::size_t x_at = queue[b * cells + k];
+      if (best.cost[x_at] < g) continue;  // reached more cheaply since
+      const Hex x = window.hex_at(x_at);
+      for (int s = 0; s < 6; ++s) {
+        const auto t = hex_neighbour(x, s);
+        if (!t || !hex_on_map(map, *t)) continue;
+        if (has_code(map_features_at_side(map, x.col, x.row, s), feature::kSideClosed)) continue;
+        const std::int32_t diff = std::abs(std::max(terrain_at(map, x), 1) - std::max(terrain_at(map, *t), 1));
+        if (diff > 1) continue;
+        const std::int64_t n = g + 1 + diff;
+        if (n > budget) continue;
+        const std::size_t t_at = *window.index(*t);  // within `budget` of the start
+        if (marks[t_at] & kNearEnemy) continue;
+        if (best.cost[t_at] >= 0 && best.cost[t_at] <= n) continue;
+        best.cost[t_at] = n;
+        const std::size_t nb = static_cast<std::size_t>(n % 3);
+        queue[nb * cells + filled[nb]++] = t_at;
+        ++waiting;
+      }
     }
+    waiting -= filled[b];
+    filled[b] = 0;
   }
 
   window.for_each_in_hex_order([&](std::size_t i) {
