@@ -1,6 +1,8 @@
 #include "game/shock_designation.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <cstdlib>
 
 #include "formats/unit_types.h"
@@ -31,12 +33,16 @@ std::vector<UnitIndex> unit_front_enemies(const Game& game, UnitIndex unit) {
   if (!u) return out;
   const auto front = facing_front_sides(u->facing);
   if (!front) return out;
-  std::vector<Hex> front_hexes;
-  for (const Hex& h : unit_hexes(*u)) {
+  std::array<Hex, 4> front_at{};
+  std::size_t count = 0;
+  const auto add_front = [&](Hex h) {
     for (int side : *front) {
-      if (const auto n = hex_neighbour(h, side)) front_hexes.push_back(*n);
+      if (const auto n = hex_neighbour(h, side)) front_at[count++] = *n;
     }
-  }
+  };
+  add_front(u->hex());
+  if (const auto second = unit_second_hex(*u)) add_front(*second);
+  const std::span<const Hex> front_hexes(front_at.data(), count);
   // A front hex lies within 2 hexes of the unit's hex, and a unit's second
   // hex next to its own: a unit further than 3 columns away covers none.
   const auto& units = game.battle.units;
