@@ -265,8 +265,9 @@ RoutPath rout_move(const Battle& battle, const BattleMap& map, UnitIndex unit, s
     // What stands on a hex the step looks at (a neighbour of `here`), or
     // holds it in a zone, stands within 2 hexes of that hex.
     nearby.clear();
-    for (UnitIndex i = 0; i < battle.units.size(); ++i) {
-      const Unit& o = battle.units[i];
+    const std::span<const Unit> units(battle.units);
+    for (UnitIndex i = 0; i < units.size(); ++i) {
+      const Unit& o = units[i];
       if (std::abs(std::int64_t{o.col} - here.col) <= 3 && hex_distance(o.hex(), here) <= 3) nearby.push_back(i);
     }
     const UnitScope scope(battle, nearby);
