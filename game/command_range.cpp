@@ -270,10 +270,11 @@ std::vector<UnitIndex> leader_command_units(const Battle& battle, const BattleMa
   const bool closed_sides = map_has_closed_sides(map);
   // The search is asked only about the army's units on the map (the other
   // leaders among them).
+  const std::span<const Unit> units(battle.units);
   std::vector<UnitIndex> own;
-  own.reserve(battle.units.size());
-  for (UnitIndex i = 0; i < battle.units.size(); ++i) {
-    const Unit& m = battle.units[i];
+  own.reserve(units.size());
+  for (UnitIndex i = 0; i < units.size(); ++i) {
+    const Unit& m = units[i];
     if (i != leader && status_on_map(m.status) && m.army == l.army) own.push_back(i);
   }
   const RangeWindow range = range_window_search(battle, map, leader, zones, closed_sides, own);

@@ -45,7 +45,7 @@ std::vector<UnitIndex> unit_front_enemies(const Game& game, UnitIndex unit) {
   const std::span<const Hex> front_hexes(front_at.data(), count);
   // A front hex lies within 2 hexes of the unit's hex, and a unit's second
   // hex next to its own: a unit further than 3 columns away covers none.
-  const auto& units = game.battle.units;
+  const std::span<const Unit> units(game.battle.units);
   for (UnitIndex j = 0; j < units.size(); ++j) {
     if (std::abs(std::int64_t{units[j].col} - u->col) > 3) continue;
     if (enemy_troop_in_hexes(units, unit, front_hexes, j)) out.push_back(j);
