@@ -148,6 +148,7 @@ class HexTable {
 
   // Adds an entry whose hex comes after every hex already held.
   void append(Hex hex, V value) { entries_.emplace_back(hex, std::move(value)); }
+  void reserve(std::size_t entries) { entries_.reserve(entries); }
 
   const_iterator begin() const { return entries_.begin(); }
   const_iterator end() const { return entries_.end(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <memory>
 #include <span>
 
 #include "game/hex_search.h"
@@ -141,6 +142,18 @@ StepCost step_cost(const BattleMap& map, UnitClass unit_class, Hex hex, int side
   if (side_index < 0 || side_index >= 6 || !hex_on_map(map, hex)) return {};
   const auto target = hex_neighbour(hex, side_index);
   if (!target || !hex_on_map(map, *target)) return {};
+  if (map.feature_codes.empty()) {
+    // No feature on any hex or side (most maps): no road, and the climb
+    // decides what the ground does not.
+    const std::int32_t e = terrain_at(map, hex);
+    const std::int32_t f = terrain_at(map, *target);
+    const std::int32_t ea = std::max(e, 1);
+    const std::int32_t fa = std::max(f, 1);
+    if (std::abs(ea - fa) > climb_limit(unit_class, map.elevation_mode)) return {};
+    if (map.feature_costs == 0) return {true, 1 + slope_cost(e, f, map.elevation_mode)};
+    if ((unit_class == UnitClass::Elephant || unit_class == UnitClass::Chariot) && f == 0) return {};
+    return {true, 1 + slope_cost(ea, fa, map.elevation_mode)};
+  }
   const auto side = map_features_at_side(map, hex.col, hex.row, side_index);
   const auto here = map_features_at_hex(map, hex.col, hex.row);
   const auto there = map_features_at_hex(map, target->col, target->row);
@@ -365,46 +378,83 @@ MovementSearch movement_search(const Battle& battle, const BattleMap& map, UnitI
   // of enemy units in play. A hex outside the window is asked of the units
   // themselves.
   const SearchWindow window(map, start, std::max<std::int64_t>(budget, 0) + 1);
-  constexpr std::uint8_t kTaken = 1, kSkirmisher = 2, kZone = 4;
-  std::vector<std::uint8_t> marks(window.size(), 0);
+  // Per window hex: what stands on it, whether an enemy's zone reaches it
+  // (worked out the first time the search asks), and the search's own state.
+  constexpr std::uint8_t kTaken = 1, kSkirmisher = 2, kZone = 4, kZoneKnown = 8;
+  constexpr std::size_t kNone = SIZE_MAX;
+  struct Cell {
+    std::int64_t cost = -1;
+    std::size_t from = kNone;
+    std::uint8_t marks = 0;
+    bool expanded = false;
+  };
+  std::vector<Cell> cells(window.size());
+  // The enemies in play whose zone may reach into the window.
+  std::vector<UnitIndex> zone_units;
+  zone_units.reserve(nearby.size());
   for (UnitIndex i : nearby) {
     const Unit& o = battle.units[i];
     std::uint8_t mark = 0;
     if (o.status != UnitStatus::Eliminated && i != unit && !(o.is_leader && o.army == u.army)) mark |= kTaken;
     if (status_on_map(o.status) && unit_class_of(o) == UnitClass::Skirmisher) mark |= kSkirmisher;
     if (mark != 0) {
-      if (const auto at = window.index(o.hex())) marks[*at] |= mark;
+      if (const auto at = window.index(o.hex())) cells[*at].marks |= mark;
       if (const auto second = unit_second_hex(o)) {
-        if (const auto at = window.index(*second)) marks[*at] |= mark;
+        if (const auto at = window.index(*second)) cells[*at].marks |= mark;
       }
     }
     // A zone reaches no further than 2 columns and rows from the unit's hex.
-    if (o.army != u.army && o.status == UnitStatus::InPlay && window.near(o.hex(), 2)) {
-      window.mark_hexes(marks, unit_zoc_reach(battle, map, o).view(), kZone);
-    }
+    if (o.army != u.army && o.status == UnitStatus::InPlay && window.near(o.hex(), 2)) zone_units.push_back(i);
   }
+  // Whether an enemy's zone reaches a window hex: a zone reaches only the
+  // neighbours of the unit's hexes, and the second hex neighbours the
+  // primary one.
+  const auto zone_at = [&](std::size_t at, Hex h) {
+    Cell& cell = cells[at];
+    if (!(cell.marks & kZoneKnown)) {
+      cell.marks |= kZoneKnown;
+      for (UnitIndex i : zone_units) {
+        const Unit& o = battle.units[i];
+        if (std::abs(std::int64_t{o.col} - h.col) > 2 || hex_distance(o.hex(), h) > 2) continue;
+        if (zoc_reaches(battle, map, o, h)) {
+          cell.marks |= kZone;
+          break;
+        }
+      }
+    }
+    return (cell.marks & kZone) != 0;
+  };
   const auto enemy_zoc = [&](Hex h) {
     const auto at = window.index(h);
-    return at ? (marks[*at] & (kSkirmisher | kZone)) == kZone : in_enemy_zoc_scoped(scope, map, u.army, h);
+    if (!at) return in_enemy_zoc_scoped(scope, map, u.army, h);
+    return !(cells[*at].marks & kSkirmisher) && zone_at(*at, h);
   };
   const auto hex_free = [&](Hex h) {
     const auto at = window.index(h);
-    return at ? !(marks[*at] & kTaken) : hex_free_scoped(scope, unit, h);
+    return at ? !(cells[*at].marks & kTaken) : hex_free_scoped(scope, unit, h);
+  };
+  // The least known costs, as hex_search_next reads them.
+  struct Costs {
+    const SearchWindow& window;
+    const std::vector<Cell>& cells;
+    std::int64_t at(Hex hex) const { return cells[*window.index(hex)].cost; }
   };
 
-  constexpr std::size_t kNone = SIZE_MAX;
-  WindowCosts best(window);
-  std::vector<std::size_t> from(window.size(), kNone);
-  std::vector<std::uint8_t> expanded(window.size(), 0);
   const std::size_t start_at = *window.index(start);
-  best.cost[start_at] = 0;
-  HexSearchQueue queue;
+  cells[start_at].cost = 0;
+  // The hexes given a cost, kept as the corners of a box around them: only
+  // the box is read back for the result.
+  std::int64_t c_lo = start.col, c_hi = start.col, r_lo = start.row, r_hi = start.row;
+  std::size_t linked = 0;
+  std::vector<HexSearchEntry> queue_store;
+  queue_store.reserve(64);
+  HexSearchQueue queue(HexSearchOrder{}, std::move(queue_store));
   queue.push({0, start});
-  while (const auto entry = hex_search_next(queue, best)) {
+  while (const auto entry = hex_search_next(queue, Costs{window, cells})) {
     const Hex x = entry->hex;
     const std::size_t x_at = *window.index(x);
     const std::int64_t g = entry->cost;
-    expanded[x_at] = 1;
+    cells[x_at].expanded = true;
 
     if (!free) {
       if (enemy_zoc(x) && !(x == start && may_leave)) continue;
@@ -436,19 +486,29 @@ MovementSearch movement_search(const Battle& battle, const BattleMap& map, UnitI
         });
         if (elephant_zone) continue;
       }
-      const std::size_t t_at = *window.index(t);  // within `budget` of the start
-      if (best.cost[t_at] >= 0 && best.cost[t_at] <= n) continue;
-      best.cost[t_at] = n;
-      from[t_at] = x_at;
+      Cell& target = cells[*window.index(t)];  // within `budget` of the start
+      if (target.cost >= 0 && target.cost <= n) continue;
+      target.cost = n;
+      if (target.from == kNone) ++linked;
+      target.from = x_at;
+      c_lo = std::min<std::int64_t>(c_lo, t.col);
+      c_hi = std::max<std::int64_t>(c_hi, t.col);
+      r_lo = std::min<std::int64_t>(r_lo, t.row);
+      r_hi = std::max<std::int64_t>(r_hi, t.row);
       queue.push({n, t});
     }
   }
-  window.for_each_in_hex_order([&](std::size_t i) {
-    if (expanded[i] && i != start_at) {
-      result.reached.append(window.hex_at(i), static_cast<std::int32_t>(best.cost[i]));
+  result.reached.reserve(linked);
+  result.from.reserve(linked);
+  for (std::int64_t c = c_lo; c <= c_hi; ++c) {
+    for (std::int64_t r = r_lo; r <= r_hi; ++r) {
+      const Hex h{static_cast<std::int32_t>(c), static_cast<std::int32_t>(r)};
+      const std::size_t i = *window.index(h);
+      const Cell& cell = cells[i];
+      if (cell.expanded && i != start_at) result.reached.append(h, static_cast<std::int32_t>(cell.cost));
+      if (cell.from != kNone) result.from.append(h, window.hex_at(cell.from));
     }
-    if (from[i] != kNone) result.from.append(window.hex_at(i), window.hex_at(from[i]));
-  });
+  }
   return result;
 }
 
@@ -548,27 +608,42 @@ std::vector<Hex> movement_reach(const Battle& battle, const BattleMap& map, Unit
     }
   }
 
+  // Only which hexes are reached comes out, not the way: a step costs 1 or
+  // 2, and the hexes waiting at costs g, g + 1 and g + 2 are kept in three
+  // rolling buckets (a hex enters a bucket at most once per cost). A hex of
+  // cost `budget` is not expanded: every step from it costs more.
   WindowCosts best(window);
+  const std::size_t cells = window.size();
   best.cost[*window.index(start)] = 0;
-  HexSearchQueue queue;
-  queue.push({0, start});
-  while (const auto entry = hex_search_next(queue, best)) {
-    const Hex x = entry->hex;
-    const std::int64_t g = entry->cost;
-    for (int s = 0; s < 6; ++s) {
-      const auto t = hex_neighbour(x, s);
-      if (!t || !hex_on_map(map, *t)) continue;
-      if (has_code(map_features_at_side(map, x.col, x.row, s), feature::kSideClosed)) continue;
-      const std::int32_t diff = std::abs(std::max(terrain_at(map, x), 1) - std::max(terrain_at(map, *t), 1));
-      if (diff > 1) continue;
-      const std::int64_t n = g + 1 + diff;
-      if (n > budget) continue;
-      const std::size_t t_at = *window.index(*t);  // within `budget` of the start
-      if (marks[t_at] & kNearEnemy) continue;
-      if (best.cost[t_at] >= 0 && best.cost[t_at] <= n) continue;
-      best.cost[t_at] = n;
-      queue.push({n, *t});
+  const auto queue = std::make_unique_for_overwrite<std::size_t[]>(3 * cells);
+  std::array<std::size_t, 3> filled{1, 0, 0};
+  queue[0] = *window.index(start);
+  std::size_t waiting = 1;
+  for (std::int64_t g = 0; waiting > 0 && g < budget; ++g) {
+    const std::size_t b = static_cast<std::size_t>(g % 3);
+    for (std::size_t k = 0; k < filled[b]; ++k) {
+      const std::size_t x_at = queue[b * cells + k];
+      if (best.cost[x_at] < g) continue;  // reached more cheaply since
+      const Hex x = window.hex_at(x_at);
+      for (int s = 0; s < 6; ++s) {
+        const auto t = hex_neighbour(x, s);
+        if (!t || !hex_on_map(map, *t)) continue;
+        if (has_code(map_features_at_side(map, x.col, x.row, s), feature::kSideClosed)) continue;
+        const std::int32_t diff = std::abs(std::max(terrain_at(map, x), 1) - std::max(terrain_at(map, *t), 1));
+        if (diff > 1) continue;
+        const std::int64_t n = g + 1 + diff;
+        if (n > budget) continue;
+        const std::size_t t_at = *window.index(*t);  // within `budget` of the start
+        if (marks[t_at] & kNearEnemy) continue;
+        if (best.cost[t_at] >= 0 && best.cost[t_at] <= n) continue;
+        best.cost[t_at] = n;
+        const std::size_t nb = static_cast<std::size_t>(n % 3);
+        queue[nb * cells + filled[nb]++] = t_at;
+        ++waiting;
+      }
     }
+    waiting -= filled[b];
+    filled[b] = 0;
   }
 
   window.for_each_in_hex_order([&](std::size_t i) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "formats/unit_types.h"
@@ -175,6 +176,48 @@ TEST(StepCost, AllowedAnswersAsTheFullCost) {
   }
   EXPECT_GT(allowed, 10000);
   EXPECT_GT(refused, 10000);
+}
+
+// On a map without a single feature the costs come from the ground alone:
+// they are the costs the full reading gives once a code that no rule reads
+// lies somewhere on the map.
+TEST(StepCost, AMapWithoutFeaturesCostsAsTheFullReading) {
+  int compared = 0;
+  for (std::uint32_t seed = 0; seed < 6; ++seed) {
+    Field bare(9, 9);
+    std::uint32_t x = seed * 2654435761u + 7u;
+    for (std::int32_t r = 0; r < 9; ++r) {
+      for (std::int32_t c = 0; c < 9; ++c) {
+        x = x * 22695477u + 1u;
+        bare.level(c, r, static_cast<std::uint8_t>((x >> 16) % 6));
+      }
+    }
+    Field marked = bare;
+    marked.centre(8, 8, {99});
+    ASSERT_TRUE(bare.map.feature_codes.empty());
+    for (int settings = 0; settings < 12; ++settings) {
+      for (Field* f : {&bare, &marked}) {
+        f->map.feature_costs = static_cast<std::uint8_t>(settings % 2);
+        f->map.road_moves = static_cast<std::uint8_t>(settings / 2 % 2);
+        f->map.elevation_mode = static_cast<std::uint8_t>(settings / 4);
+      }
+      for (int k = 0; k <= 16; ++k) {
+        const auto cls = k == 16 ? UnitClass::Leader : static_cast<UnitClass>(k);
+        for (std::int32_t r = -1; r <= 9; ++r) {
+          for (std::int32_t c = -1; c <= 9; ++c) {
+            for (int side = -1; side <= 6; ++side) {
+              const StepCost full = step_cost(marked.map, cls, Hex{c, r}, side);
+              ASSERT_EQ(step_cost(bare.map, cls, Hex{c, r}, side), full)
+                  << "seed " << seed << " settings " << settings << " class " << k << " at " << c << "," << r
+                  << " side " << side;
+              compared += full.allowed ? 1 : 0;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 10000);
 }
 
 TEST(FrontArc, WedgeNearestFirst) {
@@ -601,6 +644,69 @@ TEST(LeaderReach, AllDirectionsNeverNextToAnEnemy) {
   f.add(test::type::kFoot, 2, 4, 3, 1);
   f.add(test::type::kFoot, 6, 4, 3, 1);
   EXPECT_EQ(movement_reach(f.battle, f.map, l, 3), (Hexes{{4, 4}}));
+}
+
+// A leader's reach written plainly, over every unit and a map of costs: the
+// windowed search must give the same hexes in the same order on crowded
+// random fields, with budgets that reach past the map's edges.
+Hexes reference_reach(const Battle& battle, const BattleMap& map, UnitIndex leader, std::int32_t budget) {
+  const Unit& l = battle.units[leader];
+  const Hex start = l.hex();
+  if (!hex_on_map(map, start)) return {start};
+  const auto near_enemy = [&](Hex h) {
+    return std::any_of(battle.units.begin(), battle.units.end(), [&](const Unit& o) {
+      return &o != &l && o.army != l.army && status_on_map(o.status) && hex_distance(o.hex(), h) <= 1;
+    });
+  };
+  const auto held = [&](Hex h) {
+    return std::any_of(battle.units.begin(), battle.units.end(), [&](const Unit& o) {
+      return &o != &l && o.status != UnitStatus::Eliminated && o.hex() == h;
+    });
+  };
+  const auto level = [&](Hex h) {
+    return std::max<std::int32_t>(map.terrain[static_cast<std::size_t>(h.col) + static_cast<std::size_t>(h.row) * map.width], 1);
+  };
+  std::map<Hex, std::int64_t> best{{start, 0}};
+  HexSearchQueue queue;
+  queue.push({0, start});
+  while (const auto entry = hex_search_next(queue, best)) {
+    for (int s = 0; s < 6; ++s) {
+      const auto t = hex_neighbour(entry->hex, s);
+      if (!t || !hex_on_map(map, *t)) continue;
+      const auto side = map_features_at_side(map, entry->hex.col, entry->hex.row, s);
+      if (std::find(side.begin(), side.end(), feature::kSideClosed) != side.end()) continue;
+      const std::int32_t diff = std::abs(level(entry->hex) - level(*t));
+      const std::int64_t n = entry->cost + 1 + diff;
+      if (diff > 1 || n > budget || near_enemy(*t)) continue;
+      const auto it = best.find(*t);
+      if (it != best.end() && it->second <= n) continue;
+      best[*t] = n;
+      queue.push({n, *t});
+    }
+  }
+  Hexes out;
+  for (const auto& [hex, cost] : best) {
+    if (hex != start && !held(hex)) out.push_back(hex);
+  }
+  out.push_back(start);
+  return out;
+}
+
+TEST(LeaderReach, MatchesThePlainSearch) {
+  int compared = 0;
+  for (std::uint32_t seed = 0; seed < 40; ++seed) {
+    Field f = test::random_field(seed, seed % 3 == 0 ? 6 : 12);
+    for (UnitIndex l = 0; l < f.battle.units.size(); ++l) {
+      if (!f.unit(l).is_leader) continue;
+      for (std::int32_t budget : {-1, 0, 1, 3, 6, 13}) {
+        const Hexes got = movement_reach(f.battle, f.map, l, budget);
+        ASSERT_EQ(got, reference_reach(f.battle, f.map, l, budget)) << "seed " << seed << " leader " << l
+                                                                    << " budget " << budget;
+        compared += got.size() > 3 ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(compared, 50);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <deque>
 #include <limits>
+#include <span>
 
 #include "formats/unit_types.h"
 #include "game/cohesion.h"
@@ -416,8 +417,9 @@ OrderStepResult order_step(Battle& battle, const BattleMap& map, UnitIndex unit,
     // A firer stands next to the mover, so within a column of it.
     std::vector<UnitIndex> firers;
     const std::int64_t mover_col = battle.units[unit].col;
-    for (UnitIndex i = 0; i < battle.units.size(); ++i) {
-      if (std::abs(battle.units[i].col - mover_col) > 1) continue;
+    const std::span<const Unit> all(battle.units);
+    for (UnitIndex i = 0; i < all.size(); ++i) {
+      if (std::abs(all[i].col - mover_col) > 1) continue;
       if (reaction_fire_check(battle, map, unit, i)) firers.push_back(i);
     }
     for (const UnitIndex f : firers) {
@@ -444,8 +446,8 @@ OrderStepResult order_step(Battle& battle, const BattleMap& map, UnitIndex unit,
     // Only enemies in play within two hexes of the mover's hex can stand
     // next to one of its hexes; they are looked at in index order as before.
     std::vector<UnitIndex> near;
-    for (UnitIndex i = 0; i < battle.units.size(); ++i) {
-      const Unit& e = battle.units[i];
+    for (UnitIndex i = 0; i < all.size(); ++i) {
+      const Unit& e = all[i];
       if (e.army != mover.army && e.status == UnitStatus::InPlay && hex_distance(e.hex(), mover.hex()) <= 2) {
         near.push_back(i);
       }

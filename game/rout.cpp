@@ -257,13 +257,17 @@ RoutPath rout_move(const Battle& battle, const BattleMap& map, UnitIndex unit, s
   std::int32_t steps = 0;
   std::int64_t target = hexes;
   bool grown = false;
+  // At most `hexes` + 2 steps are taken, and one more hex may end the path.
+  result.path.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(std::int64_t{hexes} + 3, 0, 16)));
   std::vector<UnitIndex> nearby;
+  nearby.reserve(battle.units.size());
   while (steps < target) {
     // What stands on a hex the step looks at (a neighbour of `here`), or
     // holds it in a zone, stands within 2 hexes of that hex.
     nearby.clear();
-    for (UnitIndex i = 0; i < battle.units.size(); ++i) {
-      const Unit& o = battle.units[i];
+    const std::span<const Unit> units(battle.units);
+    for (UnitIndex i = 0; i < units.size(); ++i) {
+      const Unit& o = units[i];
       if (std::abs(std::int64_t{o.col} - here.col) <= 3 && hex_distance(o.hex(), here) <= 3) nearby.push_back(i);
     }
     const UnitScope scope(battle, nearby);

@@ -1,6 +1,8 @@
 #include "game/shock_designation.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <cstdlib>
 
 #include "formats/unit_types.h"
@@ -31,15 +33,19 @@ std::vector<UnitIndex> unit_front_enemies(const Game& game, UnitIndex unit) {
   if (!u) return out;
   const auto front = facing_front_sides(u->facing);
   if (!front) return out;
-  std::vector<Hex> front_hexes;
-  for (const Hex& h : unit_hexes(*u)) {
+  std::array<Hex, 4> front_at{};
+  std::size_t count = 0;
+  const auto add_front = [&](Hex h) {
     for (int side : *front) {
-      if (const auto n = hex_neighbour(h, side)) front_hexes.push_back(*n);
+      if (const auto n = hex_neighbour(h, side)) front_at[count++] = *n;
     }
-  }
+  };
+  add_front(u->hex());
+  if (const auto second = unit_second_hex(*u)) add_front(*second);
+  const std::span<const Hex> front_hexes(front_at.data(), count);
   // A front hex lies within 2 hexes of the unit's hex, and a unit's second
   // hex next to its own: a unit further than 3 columns away covers none.
-  const auto& units = game.battle.units;
+  const std::span<const Unit> units(game.battle.units);
   for (UnitIndex j = 0; j < units.size(); ++j) {
     if (std::abs(std::int64_t{units[j].col} - u->col) > 3) continue;
     if (enemy_troop_in_hexes(units, unit, front_hexes, j)) out.push_back(j);
@@ -47,20 +53,32 @@ std::vector<UnitIndex> unit_front_enemies(const Game& game, UnitIndex unit) {
   return out;
 }
 
-bool game_can_shock(const Game& game, UnitIndex attacker, UnitIndex target) {
+namespace {
+
+// game_can_shock, handing back the attacker's front enemies when it may.
+std::optional<std::vector<UnitIndex>> shock_front(const Game& game, UnitIndex attacker, UnitIndex target) {
   const Unit* a = unit_at(game.battle, attacker);
   const Unit* t = unit_at(game.battle, target);
-  if (!a || !t) return false;
-  if (a->is_leader || a->status == UnitStatus::Routed || a->army == t->army) return false;
-  if (!contains(unit_front_enemies(game, attacker), target)) return false;
-  if (unit_class_of(*a) != UnitClass::Skirmisher) return true;
+  if (!a || !t) return std::nullopt;
+  if (a->is_leader || a->status == UnitStatus::Routed || a->army == t->army) return std::nullopt;
+  std::vector<UnitIndex> front = unit_front_enemies(game, attacker);
+  if (!contains(front, target)) return std::nullopt;
+  if (unit_class_of(*a) != UnitClass::Skirmisher) return front;
   const bool chariot =
       t->unit_type < kUnitTypeCount && unit_type_is_chariot(static_cast<UnitTypeId>(t->unit_type));
-  return chariot || t->status == UnitStatus::Routed || a->unit_type == kFreeSkirmisherType;
+  if (chariot || t->status == UnitStatus::Routed || a->unit_type == kFreeSkirmisherType) return front;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool game_can_shock(const Game& game, UnitIndex attacker, UnitIndex target) {
+  return shock_front(game, attacker, target).has_value();
 }
 
 bool game_designate_shock(Game& game, UnitIndex attacker, UnitIndex target) {
-  if (!game_can_shock(game, attacker, target)) return false;
+  const auto front = shock_front(game, attacker, target);
+  if (!front) return false;
   const Unit& a = game.battle.units[attacker];
   const ShockAttacker entry{attacker, a.movement_left < a.movement_allowance};
   for (PendingShock& shock : game.pending_shocks) {
@@ -75,7 +93,7 @@ bool game_designate_shock(Game& game, UnitIndex attacker, UnitIndex target) {
   PendingShock shock;
   shock.attackers.push_back(entry);
   shock.defenders.push_back(target);
-  for (UnitIndex e : unit_front_enemies(game, attacker)) {
+  for (UnitIndex e : *front) {
     if (e != target && !defends_in(game.pending_shocks, e)) shock.defenders.push_back(e);
   }
   game.pending_shocks.push_back(std::move(shock));

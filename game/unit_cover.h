@@ -49,9 +49,11 @@ inline bool unit_covers_hex(const Unit& unit, Hex hex) {
 // Indexes of the units whose primary hex lies within `reach` of `hex`, in
 // index order: the subset a bounded search needs to look at.
 inline std::vector<UnitIndex> units_within(const Battle& battle, Hex hex, std::int64_t reach) {
+  const std::span<const Unit> units(battle.units);
   std::vector<UnitIndex> out;
-  for (UnitIndex i = 0; i < battle.units.size(); ++i) {
-    if (hex_distance(hex, battle.units[i].hex()) <= reach) out.push_back(i);
+  out.reserve(units.size());
+  for (UnitIndex i = 0; i < units.size(); ++i) {
+    if (hex_distance(hex, units[i].hex()) <= reach) out.push_back(i);
   }
   return out;
 }

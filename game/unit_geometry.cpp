@@ -19,7 +19,9 @@ SecondHexTables::SecondHexTables() {
 }
 
 std::vector<Hex> unit_hexes(const Unit& unit) {
-  std::vector<Hex> out{unit.hex()};
+  std::vector<Hex> out;
+  out.reserve(2);
+  out.push_back(unit.hex());
   if (const auto second = unit_second_hex(unit)) out.push_back(*second);
   return out;
 }

@@ -173,6 +173,8 @@ std::optional<UnitIndex> play_unit_at_hex(const PlayState& play, std::int32_t co
   const std::vector<Unit>& units = play.game.battle.units;
   for (UnitIndex i = 0; i < units.size(); ++i) {
     const Unit& u = units[i];
+    // A unit's hexes lie within a column of its own.
+    if (u.col > std::int64_t{col} + 1 || u.col < std::int64_t{col} - 1) continue;
     if (!u.is_leader && status_on_map(u.status) && covers(u, Hex{col, row})) return i;
   }
   return std::nullopt;
