@@ -30,8 +30,7 @@ await "255 0 0" "first frame"
 await "0 255 0" "second frame"
 xdotool key --window "$wid" a
 await "133 197 30" "after a key"
-xdotool key --window "$wid" Escape
-finish
+escape_and_finish
 [ "$s" -eq 0 ] || fail "Escape after the intro: status $s"
 
 [ "$failures" -eq 0 ] || exit 1

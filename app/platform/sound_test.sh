@@ -43,8 +43,7 @@ run() {
   xdotool key --window "$wid" a
   await ! "$intro" "after the intro"  # whatever the program shows next
   sleep 3
-  xdotool key --window "$wid" Escape
-  finish
+  escape_and_finish
   [ "$s" -eq 0 ] || fail "Escape: status $s: $(cat "$tmp/err")"
 }
 

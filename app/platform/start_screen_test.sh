@@ -53,8 +53,7 @@ export SDL_DISKAUDIOFILE=$tmp/mix.raw
 start || exit 1
 wait_pixel sound 640 50 "$title_colour" || fail "no title picture with sound: $(pixel sound 640 50)"
 sleep 4
-xdotool key --window "$wid" Escape || true
-finish
+escape_and_finish
 [ "$s" -eq 0 ] || fail "Escape with sound: status $s: $(cat "$tmp/err")"
 heard=$(tone_seconds "$tmp/mix.raw")
 python3 -c "import sys; sys.exit(0 if $heard >= 1.5 else 1)" || fail "the start tune was heard for ${heard} s, not 1.5 s or more"

@@ -57,6 +57,15 @@ finish() {
   pid=
 }
 
+# escape_and_finish: Escape sent to the window, which ends the program, then
+# finish. The program can close its window between the key's press and its
+# release, and xdotool then reports the release's window as bad: only the
+# program's status counts.
+escape_and_finish() {
+  xdotool key --window "$wid" Escape 2>/dev/null || true
+  finish
+}
+
 window_shot() {
   xwd -silent -id "$wid" | convert xwd:- -depth 8 "$tmp/$1.png"
 }
