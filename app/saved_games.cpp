@@ -11,6 +11,7 @@
 #include "campaign/campaign_text.h"
 #include "app/after_command.h"
 #include "app/battle_start.h"
+#include "app/net_game.h"
 #include "app/screen.h"
 #include "app/settings.h"
 #include "app/zoom_levels.h"
@@ -114,11 +115,17 @@ void load_game(AppState& app, const std::string& name) {
   app.campaign_battle = campaign.has_value();
   app.campaign = std::move(campaign);
   app.campaign_view.reset();
+  // The loaded battle is this machine's alone: a network game ends here,
+  // before anything of the new battle could be sent, and the peer sees the
+  // link close. A listener waiting for a peer closes too.
+  const bool network_game = app.net.has_value();
+  net_drop_link(app);
   if (app.play) {
     play_replay_commands(*app.play, save->commands);
     app.last_autosaved_turn = app.play->game.activation.turn;
     app.end_of_battle_announced = app.play->battle_over;
   }
+  if (network_game) report(app, "network: a saved game was loaded: the network game ends");
   app.current_save = SaveSlot{name, save->description};
   if (turned) flip_battlefield(app);
   after_game_change(app);

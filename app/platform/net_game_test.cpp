@@ -19,8 +19,11 @@
 #include "app/after_command.h"
 #include "app/app_resumed.h"
 #include "app/app_start.h"
+#include "app/battle_start.h"
 #include "app/platform/net_sockets.h"
 #include "app/recording_presenter_test.h"
+#include "app/saved_games.h"
+#include "app/settings.h"
 #include "app/window_events.h"
 
 namespace tolvaran {
@@ -377,6 +380,104 @@ TEST_F(NetGameTest, ABattleChosenBeforeTheGuestArrivesStartsWhenItConnects) {
   poll_both();
   EXPECT_EQ(host->play->commands.size(), before + 1);
   EXPECT_EQ(host->play->game, guest->play->game);
+}
+
+// Saves `name` in the app's saves folder: the battle `file` started with the
+// computer word and a few steps played, then the app's battle is gone.
+void save_a_battle(AppState& app, const std::string& file, std::uint16_t computer, const std::string& name) {
+  ASSERT_TRUE(start_battle(app, file, computer, 10 | (10u << 16)));
+  for (int step = 0; step < 6; ++step) play_one_step(app, step);
+  testing::internal::CaptureStdout();
+  save_or_load_game(app, true, name, name);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("saved "));
+  app.play.reset();
+}
+
+// The side (0 or 1) of the active leader, none without one.
+std::optional<std::size_t> active_side_of(const PlayState& play) {
+  if (!play.active_leader) return std::nullopt;
+  return play.game.battle.units[*play.active_leader].army == play.game.sides[0].army_nation ? 0 : 1;
+}
+
+TEST_F(NetGameTest, LoadingASaveDuringABattleEndsTheNetworkGameOnBothMachines) {
+  auto host = make_app("Hana");
+  auto guest = make_app("Gus");
+  save_a_battle(*host, "PARAIT.SCN", 0x0100, "alone");
+  auto poll_both = [&] {
+    net_poll(*host);
+    net_poll(*guest);
+  };
+  join_through_dialogs(*guest, host_through_dialogs(*host));
+  ASSERT_TRUE(poll_until(poll_both, [&] { return host->net->connected() && guest->net && guest->net->connected(); }));
+  net_choose_battle(*host, GameOffer{"PLAY.SCN", 10 | (10u << 16), 0x0100});
+  ASSERT_TRUE(poll_until(poll_both, [&] { return guest->play.has_value(); }));
+  // A few orders each way, up to the host's turn.
+  for (int step = 0; step < 40 && (step < 4 || !network_turn_allows(*host)); ++step) {
+    play_one_step(network_turn_allows(*host) ? *host : *guest, step);
+    ASSERT_TRUE(poll_until(poll_both, [&] { return host->play->commands.size() == guest->play->commands.size(); }));
+  }
+  ASSERT_TRUE(network_turn_allows(*host));
+  ASSERT_FALSE(host->play->battle_over);
+  const Game guest_battle = guest->play->game;
+  const CommandLog guest_log = guest->play->commands;
+
+  // The host loads its own battle on its turn: the link goes with the old
+  // battle, and nothing of the loaded one reaches the guest.
+  testing::internal::CaptureStderr();
+  save_or_load_game(*host, false, "alone", "");
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(host->play);
+  EXPECT_EQ(host->battle_source, "PARAIT.SCN");
+  EXPECT_FALSE(host->net);
+  EXPECT_EQ(err, "network: a saved game was loaded: the network game ends\n");
+  EXPECT_EQ(host->play->status, "network: a saved game was loaded: the network game ends");
+  ASSERT_TRUE(poll_until([&] { net_poll(*guest); }, [&] { return !guest->net; }));
+  EXPECT_EQ(message_text(*guest), "The other player left");
+  EXPECT_EQ(guest->play->game, guest_battle);
+  EXPECT_EQ(guest->play->commands, guest_log);
+  // Each plays on alone, both sides.
+  EXPECT_TRUE(network_turn_allows(*host));
+  EXPECT_TRUE(network_turn_allows(*guest));
+}
+
+TEST_F(NetGameTest, AHostStillWaitingThatLoadsASaveStopsListeningOnceTheBattleStarts) {
+  auto host = make_app("Hana");
+  save_a_battle(*host, "PLAY.SCN", 0, "both");  // two players at one machine
+  // A save whose battle cannot start.
+  ASSERT_TRUE(start_battle(*host, "PLAY.SCN", 0, 0));
+  std::optional<SaveGame> broken = build_save_record(*host, "broken");
+  ASSERT_TRUE(broken);
+  host->play.reset();
+  broken->scenario = "NOPE.SCN";
+  ASSERT_TRUE(save_file_write(saves_dir(host->env), "broken", *broken));
+  const std::uint16_t port = host_through_dialogs(*host);
+
+  // A load that fails keeps the network game and its listener.
+  testing::internal::CaptureStderr();
+  save_or_load_game(*host, false, "broken", "");
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("load "));
+  ASSERT_TRUE(host->net);
+  EXPECT_TRUE(host->net->accept);
+
+  testing::internal::CaptureStderr();
+  save_or_load_game(*host, false, "both", "");
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("network: a saved game was loaded"));
+  ASSERT_TRUE(host->play);
+  EXPECT_FALSE(host->net);
+  // The port is free again.
+  auto again = transport_->listen(port);
+  EXPECT_TRUE(again) << (again ? "" : again.error());
+
+  // Side 1's leaders take their orders here too.
+  PlayState& play = *host->play;
+  for (int i = 0; i < 20 && active_side_of(play) != std::optional<std::size_t>(1); ++i) {
+    play_end_activation(play, false);
+    after_game_change(*host);
+  }
+  ASSERT_EQ(active_side_of(play), std::optional<std::size_t>(1));
+  const std::size_t before = play.commands.size();
+  app_window_event(*host, window_event::Key{std::string("m"), true});
+  EXPECT_EQ(play.commands.size(), before + 1);
 }
 
 // A peer that breaks the rules: every case ends without a crash, with the
