@@ -314,7 +314,16 @@ void net_host_or_join(AppState& app, std::uint8_t stage, const OpenDialog& dialo
 }
 
 void net_choose_battle(AppState& app, const GameOffer& offer) {
-  if (!app.net || !app.net->hosting) return;  // the host chooses the battle
+  if (!app.net) return;
+  if (!app.net->hosting) {
+    // The host chooses the battle; the joined player is told so.
+    if (app.start_screens) {
+      app.start_screens->status = std::string(kNetHostChoosesTheBattle);
+      app.services->show_start_screen(app);
+    }
+    redraw(app);
+    return;
+  }
   app.net->offer = offer;
   if (!app.net->connected()) {
     show_message_ids(app, {kStringJoined});

@@ -50,6 +50,9 @@ void net_host_or_join(AppState& app, std::uint8_t stage, const OpenDialog& dialo
 
 // Stores the host's chosen battle (the start screen's start action with a
 // link): shows string 109 while no peer is connected yet, else offers it.
+// A joined player's choice starts nothing: the start screens' status line
+// says kNetHostChoosesTheBattle.
+inline constexpr std::string_view kNetHostChoosesTheBattle = "the host chooses the battle";
 void net_choose_battle(AppState& app, const GameOffer& offer);
 
 // Sends the offer and starts the battle, once the link has a peer and an offer.

@@ -58,6 +58,9 @@ struct StartScreens {
   std::size_t row = 0;
   std::uint8_t check_14 = 0;
   std::uint8_t check_other = 1;
+  // A line for the player across the foot of the screen (empty: none); the
+  // next action on the screens clears it.
+  std::string status;
   // The left button while held, in pixels of the state's picture.
   bool pressed = false;
   std::int32_t press_x = 0, press_y = 0;

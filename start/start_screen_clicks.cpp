@@ -207,6 +207,7 @@ StartAction start_screen_hit(StartScreens& s, std::int32_t x, std::int32_t y) {
 }
 
 void run_start_action(AppState& app, const StartAction& a) {
+  if (a.kind != K::None && app.start_screens) app.start_screens->status.clear();
   switch (a.kind) {
     case K::None: return;
     case K::Redraw:

@@ -410,6 +410,45 @@ TEST_F(StartFlow, FromTheTitleToABattleAndBack) {
   EXPECT_EQ(recording_.titles.back(), "tolvaran: First Game");
 }
 
+TEST_F(StartFlow, AJoinedPlayersOwnBattleIsRefusedOnTheStatusLine) {
+  import(GameKind::Talvorian, "First Game");
+  open(GameKind::Talvorian);
+  app_.net.emplace();  // joined: the host chooses the battle
+  auto at = [&](double x, double y) {
+    click((x + app_.start_origin_x) * app_.display_scale, (y + app_.start_origin_y) * app_.display_scale);
+  };
+  at(440, 165);  // new battle
+  at(39, 81);    // a battle
+  at(12, 370);   // OK
+  at(125, 132);  // OK
+  ASSERT_EQ(app_.start_screens->state, 3);
+  const Canvas before = app_.canvases.at(0);
+  at(110, 230);  // OK: the battle
+  EXPECT_FALSE(app_.play);
+  ASSERT_TRUE(app_.start_screens);
+  EXPECT_EQ(app_.start_screens->status, "the host chooses the battle");
+  // The line is drawn across the foot of the screen, and only there.
+  const auto first_changed_row = [&] {
+    const Canvas& shown = app_.canvases.at(0);
+    EXPECT_EQ(shown.width, before.width);
+    EXPECT_EQ(shown.pixels.size(), before.pixels.size());
+    std::size_t row = before.height;
+    for (std::size_t i = 0; i < std::min(shown.pixels.size(), before.pixels.size()); ++i) {
+      if (shown.pixels[i] != before.pixels[i]) row = std::min<std::size_t>(row, i / before.width);
+    }
+    return row;
+  };
+  EXPECT_GE(first_changed_row(), before.height - 16);
+  EXPECT_LT(first_changed_row(), before.height);
+  // The next action clears it.
+  at(116, 60);  // beside the rout level's arrows
+  EXPECT_EQ(app_.start_screens->status, "");
+  const Canvas& shown = app_.canvases.at(0);
+  ASSERT_EQ(shown.pixels.size(), before.pixels.size());
+  const auto foot = static_cast<std::ptrdiff_t>((before.height - 16) * before.width);
+  EXPECT_TRUE(std::equal(shown.pixels.begin() + foot, shown.pixels.end(), before.pixels.begin() + foot));
+}
+
 TEST_F(StartFlow, AHeldButtonLooksPressed) {
   import(GameKind::Talvorian, "First Game");
   open(GameKind::Talvorian);

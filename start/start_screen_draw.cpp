@@ -94,6 +94,15 @@ void draw_paragraphs(const BitmapFont& font, Canvas& c, const std::vector<std::s
   }
 }
 
+// The status line: the start font in the bright colour on a dark strip
+// across the foot of the screen, from `x`.
+void draw_status_line(const StartScreens& s, Canvas& c, std::int64_t x) {
+  constexpr std::int64_t kHeight = 16;
+  const auto height = static_cast<std::int64_t>(c.height);
+  fill_rect(c, 0, height - kHeight, static_cast<std::int64_t>(c.width), kHeight, s.dark_colour);
+  bitmap_font_draw_text_colour(s.start_font, c, s.status, clamp32(x), clamp32(height - kHeight + 2), s.bright_colour);
+}
+
 std::pair<std::string, std::string> chosen_sides(const StartScreens& s) {
   if (const auto* sides = start_list_entry(s.side_names, s.selected)) return *sides;
   return {};
@@ -368,6 +377,7 @@ StartFit fit_start_screen(StartScreens& s, std::optional<WindowSize> window) {
   fit.origin_x = clamp32((static_cast<std::int64_t>(fit.canvas.width) - w) / 2);
   fit.origin_y = clamp32((static_cast<std::int64_t>(fit.canvas.height) - h) / 2);
   canvas_blit(fit.canvas, picture, fit.origin_x, fit.origin_y);
+  if (!s.status.empty()) draw_status_line(s, fit.canvas, std::int64_t{fit.origin_x} + 8);
   return fit;
 }
 
