@@ -119,6 +119,28 @@ DialogPointer dialog_pointer_at(const AppState& app) {
   return pointer;
 }
 
+bool dialog_slider_pressed(AppState& app) {
+  if (!app.open_dialog || app.editor || app.shell_screen || app.open_menu ||
+      !dialog_is<dialog_purpose::Preferences>(app.open_dialog->purpose)) {
+    return false;
+  }
+  const DialogPointer pointer = dialog_pointer_at(app);
+  if (!pointer.slider) return false;
+  preferences_dialog_event(app, pointer);
+  compose_screen(app);
+  app_request_redraw(app);
+  return true;
+}
+
+void dialog_slider_moved(AppState& app) {
+  if (!app.slider_drag_active || !app.open_dialog || !app.hud) return;
+  OpenDialog& dialog = *app.open_dialog;
+  const ViewSize size = view_size_in_pixels(app);
+  const ImagePoint point = image_point(app, app.cursor);
+  const auto value = dialog_slider_drag(*app.hud, dialog, size.width, size.height, app.slider_index, point.x);
+  if (value && app.slider_index < dialog.sliders.size()) dialog.sliders[app.slider_index].value = *value;
+}
+
 void game_dialog_click(AppState& app) {
   if (!app.open_dialog) return;
   if (!app.hud || !dialog_template_of(*app.hud, *app.open_dialog)) {

@@ -27,4 +27,14 @@ void game_dialog_click(AppState& app);
 // control, the list row and a pressed slider with the value it selects.
 DialogPointer dialog_pointer_at(const AppState& app);
 
+// A left press at the cursor while the PREFERENCES dialog is open over the
+// battle view or the start screens: a press on one of its sliders sets the
+// value and starts the drag at once, then composes and redraws. True when a
+// slider took the press.
+bool dialog_slider_pressed(AppState& app);
+
+// The pointer moved while a slider is dragged: the slider takes the value
+// under the cursor's x, wherever the pointer is.
+void dialog_slider_moved(AppState& app);
+
 }  // namespace tolvaran

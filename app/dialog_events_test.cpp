@@ -5,10 +5,12 @@
 #include "testkit/data_folder_builder.h"
 #include "testkit/game_folder_builder.h"
 #include "testkit/interface_art_builder.h"
+#include "ui/dialog.h"
 #include "app/after_command.h"
 #include "app/app_resumed.h"
 #include "app/app_start.h"
 #include "app/dialog_events.h"
+#include "app/menu_commands.h"
 #include "app/running_app_test.h"
 #include "app/screen.h"
 #include "app/window_events.h"
@@ -142,6 +144,81 @@ TEST_F(DialogEventsTest, EliteInitiativeAskedOnlyWhereTheLeadersSideIsPlayed) {
     EXPECT_EQ(app.open_dialog.has_value(), local);
     EXPECT_TRUE(app.play->dialog_events.empty());
   }
+}
+
+// The PREFERENCES sliders follow the pointer through the window's events:
+// a press on a track sets the value at once, moves with the button held drag
+// the thumb (also beyond the track's ends), and the release ends the drag.
+// The slider art is 10 (thumb), 20, 100 and 20 pixels wide: a 140-pixel
+// track whose value is (x - left - 5) * 10000 / 130.
+TEST_F(DialogEventsTest, PreferenceSlidersFollowTheDrag) {
+  using namespace window_event;
+  AppState app = running_battle(play_state_new(Game{}, {}, false));
+  run_menu_command(app, 230);
+  ASSERT_TRUE(app.open_dialog);
+  ASSERT_EQ(app.open_dialog->sliders.size(), 2u);
+  const auto origin = dialog_origin(*app.hud, *app.open_dialog, 1280, 800);
+  ASSERT_TRUE(origin);
+  const double left = static_cast<double>(origin->x + 13 * 7 / 4);
+  const double volume_top = static_cast<double>(origin->y + 72 * 13 / 8);
+  const double music_top = static_cast<double>(origin->y + 115 * 13 / 8);
+  const std::uint16_t music = app.open_dialog->sliders[1].value;
+  auto value = [&](std::size_t slider) { return app.open_dialog->sliders.at(slider).value; };
+  auto move = [&](double x, double y) { app_window_event(app, CursorMoved{{x, y}}); };
+
+  move(left + 57, volume_top + 5);
+  app_window_event(app, Button{MouseButton::Left, true});
+  EXPECT_EQ(value(0), 4000);
+  EXPECT_TRUE(app.slider_drag_active);
+  const struct {
+    double x, y;
+    std::uint16_t value;
+  } drags[] = {
+      {left + 31, volume_top + 5, 2000},
+      {left + 135, volume_top + 40, 10000},  // off the track, below it
+      {left - 50, volume_top - 30, 0},
+      {left + 109, volume_top + 5, 8000},
+  };
+  for (const auto& d : drags) {
+    move(d.x, d.y);
+    EXPECT_EQ(value(0), d.value) << d.x - left;
+  }
+  // The thumb is drawn where the value puts it (130 * 8000 / 10000 = 104),
+  // no longer where the press put it (52).
+  ASSERT_TRUE(rec_.overlay);
+  const auto track_at = [&](std::uint64_t dx) {
+    return overlay_at(static_cast<std::uint64_t>(left) + dx, static_cast<std::uint64_t>(volume_top) + 2);
+  };
+  EXPECT_EQ(track_at(104 + 2), testkit::ui_colour::kSlider);
+  EXPECT_EQ(track_at(52 + 2), testkit::ui_colour::kSlider + 2);
+  EXPECT_EQ(value(1), music);
+
+  // The release ends the drag and is no click: the dialog stays, and later
+  // moves leave the value alone.
+  app_window_event(app, Button{MouseButton::Left, false});
+  EXPECT_FALSE(app.slider_drag_active);
+  ASSERT_TRUE(app.open_dialog);
+  move(left + 40, volume_top + 5);
+  EXPECT_EQ(value(0), 8000);
+
+  // A plain click on the music slider sets it and leaves no drag behind.
+  click(app, left + 5 + 13, music_top + 3);
+  EXPECT_EQ(value(1), 1000);
+  EXPECT_FALSE(app.slider_drag_active);
+  move(left + 120, music_top + 3);
+  EXPECT_EQ(value(1), 1000);
+  EXPECT_EQ(value(0), 8000);
+
+  // Pressed just above the track and released on it: a click that sets the
+  // value, and again no drag stays behind.
+  move(left + 5 + 26, music_top - 2);
+  app_window_event(app, Button{MouseButton::Left, true});
+  move(left + 5 + 26, music_top + 2);
+  app_window_event(app, Button{MouseButton::Left, false});
+  EXPECT_EQ(value(1), 2000);
+  EXPECT_FALSE(app.slider_drag_active);
+  move(left + 120, music_top + 2);
+  EXPECT_EQ(value(1), 2000);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "render/geometry.h"
 #include "ui/menu.h"
 #include "app/after_command.h"
+#include "app/battle_toolbar.h"
 #include "app/help.h"
 #include "app/net_game.h"
 #include "app/result_dialogs.h"
@@ -200,8 +201,16 @@ void run_menu_command(AppState& app, std::uint16_t id) {
       if (battle) flip_battlefield(app);
       break;
     case 224: next_phase_or_momentum(app); break;
+    case 225:
+      if (battle) {
+        // The toolbar's unit details; it composes and redraws itself.
+        run_battle_command(app, toolbar_code::kUnitDetails);
+        return;
+      }
+      break;
     case 226: menu_save_game(app); break;
     case 227: open_load_save_dialog(app, true); break;
+    case 229: app.overview_window = battle; break;
     case 230: {
       const GameKind game = detect_game_folder(app.data_dir);
       app.open_dialog = open_preferences_dialog(app.preferences, game == GameKind::None ? GameKind::Talvorian : game);

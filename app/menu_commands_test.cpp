@@ -113,6 +113,15 @@ TEST_F(MenuCommandsTest, EachCommandsEffect) {
        }},
       {235, true, nothing, [&](const AppState& app) { EXPECT_EQ(last_command(app), CommandKind::AboutFace); }},
       {255, true, nothing, [&](const AppState& app) { EXPECT_EQ(last_command(app), CommandKind::Undo); }},
+      // Unit details: the selected unit's window, none without a selection.
+      {225, true, [](AppState& app) { app.play->selection = app.play->active_leader; },
+       [](const AppState& app) { EXPECT_TRUE(app.unit_details); }},
+      {225, true, nothing, [](const AppState& app) { EXPECT_FALSE(app.unit_details); }},
+      // The side summary: the game overview window opens over a battle;
+      // without one the flag is cleared.
+      {229, true, nothing, [](const AppState& app) { EXPECT_TRUE(app.overview_window); }},
+      {229, false, [](AppState& app) { app.overview_window = true; },
+       [](const AppState& app) { EXPECT_FALSE(app.overview_window); }},
       {224, true, nothing,
        [&](const AppState& app) {
          // No order given yet: the activation ends at once.
@@ -168,7 +177,7 @@ TEST_F(MenuCommandsTest, UnmetNeedsAndUnknownIdsOnlyRedraw) {
   ASSERT_TRUE(app);
   const std::size_t commands = app->play->commands.size();
   const ViewCentre centre = app->view_centre;
-  for (std::uint16_t id : {105, 300, 225, 229}) {
+  for (std::uint16_t id : {105, 300}) {
     const int uploads = rec_.overlay_uploads;
     run_menu_command(*app, id);
     EXPECT_GT(rec_.overlay_uploads, uploads) << id;
@@ -223,7 +232,7 @@ TEST_F(MenuCommandsTest, ItemStatesAndCheckMarks) {
   EXPECT_FALSE(battle_menu_item_state(a, 107));
   EXPECT_TRUE(battle_menu_item_state(a, 261));
   EXPECT_TRUE(battle_menu_item_state(a, 224));
-  EXPECT_FALSE(battle_menu_item_state(a, 213));  // nothing selected
+  for (std::uint16_t id : {213, 225}) EXPECT_FALSE(battle_menu_item_state(a, id)) << id;  // nothing selected
   EXPECT_FALSE(battle_menu_item_state(a, 254));
   EXPECT_FALSE(battle_menu_item_state(a, 255));  // nothing to undo
   EXPECT_FALSE(battle_menu_item_state(a, 241));  // no connection
@@ -233,6 +242,9 @@ TEST_F(MenuCommandsTest, ItemStatesAndCheckMarks) {
   EXPECT_FALSE(battle_menu_item_state(a, 226));
   EXPECT_FALSE(battle_menu_item_state(a, 224));
   app->play->battle_over = false;
+  app->play->selection = app->play->active_leader;
+  EXPECT_TRUE(battle_menu_item_state(a, 225));
+  app->play->selection.reset();
 
   // The zoom items by level, the turned view, the message window.
   for (std::uint8_t level : {0, 1, 2}) {

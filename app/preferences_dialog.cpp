@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/help.h"
 #include "app/screen.h"
 #include "app/settings.h"
 #include "app/zoom_levels.h"
@@ -40,6 +41,8 @@ void preferences_dialog_event(AppState& app, const DialogPointer& pointer) {
       apply_and_save_preferences(app);
     } else if (id == 2) {
       app.open_dialog.reset();
+    } else if (id == 9) {
+      open_help_contents(app);
     } else if (id == 254 || id == 255) {
       untick(dialog, 254);
       untick(dialog, 255);
@@ -51,7 +54,6 @@ void preferences_dialog_event(AppState& app, const DialogPointer& pointer) {
         dialog.ticked.push_back(id);
       }
     }
-    // Control 9 opens the help contents, which come with the help reader.
   }
   compose_screen(app);
   app_request_redraw(app);

@@ -9,8 +9,9 @@ namespace tolvaran {
 
 // A click while PREFERENCES is open, as the dialog's hit test saw it: a
 // slider press stores the value and starts the drag; OK (1) takes the
-// dialog's preferences, closes it and applies them; cancel (2) closes; the
-// radio pair 254/255 ticks the one clicked; a check box toggles.
+// dialog's preferences, closes it and applies them; cancel (2) closes; help
+// (9) opens the help contents; the radio pair 254/255 ticks the one clicked;
+// a check box toggles.
 void preferences_dialog_event(AppState& app, const DialogPointer& pointer);
 
 // Writes preferences.txt (a failure is printed as "preferences: {}" and the

@@ -411,6 +411,17 @@ TEST_F(SavedGamesTest, ThePreferencesDialog) {
   EXPECT_EQ(app.preferences.sparse_trees, 1);
   for (const Battlefield& level : app.battlefields) EXPECT_EQ(level.sparse_trees, 1);
   EXPECT_TRUE(app.rerender[0] && app.rerender[2]);
+
+  // Help opens the help contents; the dialog stays open and keeps what was
+  // ticked.
+  open();
+  click(on(104));
+  const std::vector<std::uint16_t> ticks = app.open_dialog->ticked;
+  click(on(9));
+  ASSERT_TRUE(app.help_reader);
+  EXPECT_EQ(app.help_reader->title, "Synthetic Help");
+  ASSERT_TRUE(app.open_dialog);
+  EXPECT_EQ(app.open_dialog->ticked, ticks);
 }
 
 // A save made while a campaign runs carries its text; loading it brings the

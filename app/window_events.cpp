@@ -8,6 +8,7 @@
 #include "app/camera.h"
 #include "app/click_dispatch.h"
 #include "app/net_game.h"
+#include "app/dialog_events.h"
 #include "app/dialog_keys.h"
 #include "app/help.h"
 #include "app/menu_commands.h"
@@ -64,7 +65,11 @@ LoopControl handle(AppState& app, const window_event::CursorMoved& e) {
   }
   if (app.open_menu || app.slider_drag_active) {
     app.cursor = point;
-    if (app.open_menu) menu_pointer_moved(app, image_point(app, point));
+    if (app.slider_drag_active && app.open_dialog) {
+      dialog_slider_moved(app);
+    } else if (app.open_menu) {
+      menu_pointer_moved(app, image_point(app, point));
+    }
     compose_screen(app);
     app_request_redraw(app);
     return LoopControl::Continue;
@@ -143,14 +148,18 @@ LoopControl handle(AppState& app, const window_event::Button& e) {
         app.press_recorded = true;
         app.press_position = app.cursor;
         app.last_drag = app.cursor;
+        // A slider takes its press at once, so that its thumb follows the
+        // pointer while the button is held; the release is then no click.
+        if (dialog_slider_pressed(app)) app.press_recorded = false;
       } else {
-        app.slider_drag_active = false;
         app.drag_active = false;
         const bool recorded = app.press_recorded;
         app.press_recorded = false;
         const double distance =
             std::abs(app.cursor.x - app.press_position.x) + std::abs(app.cursor.y - app.press_position.y);
         if (recorded && distance < kClickDistance) dispatch_click(app, false);
+        // Any release ends a slider's drag, also one its own click started.
+        app.slider_drag_active = false;
       }
       break;
     default: break;
