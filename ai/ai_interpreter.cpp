@@ -18,19 +18,6 @@ constexpr std::uint32_t kMaxNesting = 1024;
 constexpr std::string_view kTooLong = "script ran too long";
 constexpr std::string_view kTooDeep = "recursion too deep";
 
-// The leader's name as the editor names its Orders block: every character
-// that is not an ASCII letter or digit becomes "_".
-std::string name_underscored(std::string_view text) {
-  std::string out;
-  for (std::size_t at = 0; at < text.size();) {
-    const auto ch = decode_utf8(text, at);
-    const std::size_t len = ch ? ch->len : 1;
-    out.push_back(len == 1 && is_ascii_alnum(text[at]) ? text[at] : '_');
-    at += len;
-  }
-  return out;
-}
-
 tl::unexpected<std::string> fail(std::string_view message) { return tl::make_unexpected(std::string(message)); }
 
 // Numbers every name of the plan that the caches do not cover yet.
@@ -426,46 +413,21 @@ AiRun<AiCallResult> ai_call(AiRuntime& runtime, std::string_view name, std::span
   return result;
 }
 
-std::string ai_name_alnum(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    if (is_ascii_alnum(c)) out.push_back(c);
-  }
-  return out;
-}
-
-AiRun<bool> ai_run_leader_orders(AiRuntime& runtime, std::string_view leader_name, AiHost& host) {
+AiRun<bool> ai_run_leader_orders(AiRuntime& runtime, std::string_view leader_name, AiHost& host,
+                                 std::optional<std::uint16_t> leader_group) {
   runtime.budget = kAiRunBudget;
   refresh_constants(runtime);
   if (!runtime.plan.block) return false;
   const AiPlanBlock& block = *runtime.plan.block;
 
-  const auto find_block = [&](std::string_view name) -> const AiOrdersBlock* {
-    for (const AiOrdersBlock& b : block.orders) {
-      if (equal_ignoring_ascii_case(b.name, name)) return &b;
-    }
-    return nullptr;
-  };
-  const AiOrdersBlock* orders = find_block(ai_name_alnum(leader_name));
-  if (!orders) {
-    const auto words = split_unicode_words(leader_name);
-    orders = find_block(words.empty() ? std::string_view{} : words[0]);
-  }
-  if (!orders) orders = find_block(name_underscored(leader_name));
-  if (!orders) {
-    // The spelling the editor's generated plans give a name that plan code
-    // could not start with: a leading "_".
-    const std::string underscored = name_underscored(leader_name);
-    if (underscored.empty() || (underscored[0] >= '0' && underscored[0] <= '9')) {
-      orders = find_block("_" + underscored);
-    }
-  }
-  if (!orders) return false;
+  const auto found = ai_find_leader_orders(block, leader_name, leader_group);
+  if (!found) return false;
+  const AiOrdersBlock& orders = block.orders[*found];
 
   Machine m{runtime, host};
   AiLocals locals;
   if (const auto flow = m.exec(block.conditions, locals); !flow) return tl::make_unexpected(flow.error());
-  for (const AiOrderLine& line : orders->lines) {
+  for (const AiOrderLine& line : orders.lines) {
     if (lookup(runtime, locals, line.variable_id) == 0) continue;
     if (const auto v = m.eval(line.order, locals); !v) return tl::make_unexpected(v.error());
     return true;

@@ -17,6 +17,7 @@
 
 #include "ai/ai_compiler.h"
 #include "ai/ai_host.h"
+#include "ai/ai_orders_lookup.h"
 #include "ai/ai_syntax.h"
 
 namespace tolvaran {
@@ -101,8 +102,11 @@ void ai_runtime_set_constant(AiRuntime& runtime, std::string_view name, std::int
 // The value of a global; nothing for a name that is no global.
 std::optional<std::int32_t> ai_global(const AiRuntime& runtime, std::string_view name);
 
-// Runs the plan for a leader: true when an order line was evaluated.
-AiRun<bool> ai_run_leader_orders(AiRuntime& runtime, std::string_view leader_name, AiHost& host);
+// Runs the plan for a leader: true when an order line was evaluated. The
+// leader's block is found by ai_find_leader_orders (ai/ai_orders_lookup.h);
+// the leader's group number singles it out in a generated plan.
+AiRun<bool> ai_run_leader_orders(AiRuntime& runtime, std::string_view leader_name, AiHost& host,
+                                 std::optional<std::uint16_t> leader_group = std::nullopt);
 
 // The trees must come from the runtime's plan or be parsed with its names.
 AiRun<AiFlow> ai_exec_statements(AiRuntime& runtime, std::span<const AiStatement> statements, AiLocals& locals,
@@ -116,7 +120,5 @@ std::int32_t ai_lookup_variable(AiRuntime& runtime, AiLocals& locals, std::strin
 // Sets a local, else a global, else makes a new local.
 void ai_assign_variable(AiRuntime& runtime, AiLocals& locals, std::string_view name, std::int32_t value);
 
-// The text without every character that is not an ASCII letter or digit.
-std::string ai_name_alnum(std::string_view text);
 
 }  // namespace tolvaran

@@ -56,6 +56,7 @@ tl::expected<AiRunLog, std::string> game_run_ai(Game& game, AiRuntime& runtime) 
   const auto leader = game_active_leader(game);
   if (!leader || !unit_at(game.battle, *leader)) return log;
   const std::string name = game.battle.units[*leader].name;
+  const auto group = static_cast<std::uint16_t>(game.battle.units[*leader].group);
   ai_define_leader_constants(runtime, game.battle.units);
   for (int pass = 0; pass < kAiMaxPasses; ++pass) {
     const std::vector<UnitMark> before = snapshot(game);
@@ -63,7 +64,7 @@ tl::expected<AiRunLog, std::string> game_run_ai(Game& game, AiRuntime& runtime) 
     const std::size_t shocks = game.pending_shocks.size();
     AiBattleHost host(game);
     host.log_room = kAiLogLines - log.lines.size();
-    auto ran = ai_run_leader_orders(runtime, name, host);
+    auto ran = ai_run_leader_orders(runtime, name, host, group);
     if (!ran) return tl::make_unexpected(std::move(ran.error()));
     for (auto& line : host.log) log.lines.push_back(std::move(line));
     log.dropped += host.log_dropped;

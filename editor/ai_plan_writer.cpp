@@ -33,15 +33,50 @@ struct PlanGroup {
   std::vector<PlanOrder> orders;
 };
 
+struct SideLeader {
+  std::size_t unit = 0;
+  std::vector<std::string> keys;  // what the driver's look-up tries for it, in order
+};
+
+bool any_equal(const std::vector<std::string>& names, std::string_view name) {
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& n) { return equal_ignoring_ascii_case(n, name); });
+}
+
+// The "Orders for" name of the leader `unit`, among every leader of the
+// side's nation (a battle runs the side's plan for each of them). The name's
+// plain spelling is kept when no other leader's look-up can reach it, and
+// when no other leader's group name (see ai_leader_group_block_name) is one
+// of the look-up names of this leader, which could reach this leader before
+// its own block; otherwise the group name, which the look-up tries first and
+// which no other leader of the side has. So "Marcus" beside "Marcus Varo"
+// (whose first word is "Marcus") and two leaders named alike get group names.
+std::string orders_for(const EditorDocument& doc, const std::vector<SideLeader>& leaders, std::size_t unit) {
+  const ScenarioUnit& u = doc.scenario.units[unit];
+  const std::string plain = ai_plan_identifier(u.name);
+  const std::vector<std::string> own = ai_leader_block_keys(u.name, u.group);
+  for (const SideLeader& other : leaders) {
+    if (other.unit == unit) continue;
+    // The group name comes first among a leader's look-up names.
+    if (any_equal(other.keys, plain) || any_equal(own, other.keys.front())) return own.front();
+  }
+  return plain;
+}
+
 std::vector<PlanGroup> side_groups(const EditorDocument& doc, std::uint8_t nation) {
   std::vector<PlanGroup> out;
   if (!doc.scenario.editor) return out;
+  std::vector<SideLeader> leaders;
+  for (std::size_t i = 0; i < doc.scenario.units.size(); ++i) {
+    const ScenarioUnit& u = doc.scenario.units[i];
+    if (u.kind == 0 && u.nation == nation) leaders.push_back({i, ai_leader_block_keys(u.name, u.group)});
+  }
   std::vector<std::string> used;
   for (const EditorGroup& g : doc.scenario.editor->groups) {
     const auto leader = editor_group_leader(doc, g.number);
     if (!leader || doc.scenario.units[*leader].nation != nation) continue;
     PlanGroup pg;
-    pg.orders_for = ai_plan_identifier(doc.scenario.units[*leader].name);
+    pg.orders_for = orders_for(doc, leaders, *leader);
     pg.final_order = g.final_order;
     // Two groups of one name (an opened file may hold them) would declare
     // the same flags and procedures: a later one gets one more leading "_".
@@ -73,19 +108,6 @@ std::string action(const PlanOrder& o) {
 }
 
 }  // namespace
-
-std::string ai_plan_identifier(std::string_view name) {
-  std::string out;
-  for (std::size_t at = 0; at < name.size();) {
-    const auto ch = decode_utf8(name, at);
-    const std::size_t len = ch ? ch->len : 1;
-    const char c = name[at];
-    out.push_back(len == 1 && (is_ascii_alnum(c) || c == '_') ? c : '_');
-    at += len;
-  }
-  if (out.empty() || (out[0] >= '0' && out[0] <= '9')) out.insert(out.begin(), '_');
-  return out;
-}
 
 std::string_view ai_plan_nation_name(std::uint8_t nation) { return nation < 12 ? kNations[nation] : "Unknown"; }
 

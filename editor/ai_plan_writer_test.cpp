@@ -168,6 +168,57 @@ TEST(AiPlanWrite, NamesBecomePlanCode) {
       << both;
 }
 
+// Each leader of a side must reach its own group's block through the AI
+// driver's look-up, and no other leader's; a name that no other leader's
+// look-up reaches stays as it is.
+TEST(AiPlanWrite, EveryLeaderReachesItsOwnBlockAlone) {
+  struct Case {
+    std::vector<std::string> home;     // leaders, groups 0, 1, ... in this order
+    std::vector<std::string> visitor;  // leaders after them, of the visitor's nation
+    std::vector<std::string> blocks;   // the home plan's "Orders for" names
+  };
+  const Case cases[] = {
+      {{"Quintus Varo", "Marcus"}, {}, {"Quintus_Varo", "Marcus"}},
+      // "Marcus Varo" reaches "Marcus" by its first word.
+      {{"Marcus", "Marcus Varo"}, {}, {"Marcus_G0", "Marcus_Varo"}},
+      {{"Marcus Varo", "Marcus"}, {}, {"Marcus_Varo", "Marcus_G1"}},
+      // Names that spell alike, or are the same.
+      {{"Legate", "Legate", "Tribune"}, {}, {"Legate_G0", "Legate_G1", "Tribune"}},
+      {{"Marcus-Varo", "marcus varo"}, {}, {"Marcus_Varo_G0", "marcus_varo_G1"}},
+      {{"2nd Cohort", "_2nd_Cohort"}, {}, {"_2nd_Cohort_G0", "_2nd_Cohort_G1"}},
+      // A name that is another leader's group name.
+      {{"Marcus", "Marcus Varo", "Marcus_G0"}, {}, {"Marcus_G0", "Marcus_Varo", "Marcus_G0_G2"}},
+      {{"Marcus_G1", "Marcus", "Marcus Varo"}, {}, {"Marcus_G1_G0", "Marcus_G1", "Marcus_Varo"}},
+      // Leaders of the other nation never run this plan.
+      {{"Marcus"}, {"Marcus Varo"}, {"Marcus"}},
+  };
+  for (const Case& c : cases) {
+    // Named after placing, as an opened document may name them (the editor
+    // refuses a second leader of one name on a side).
+    EditorDocument doc = two_sided_doc();
+    std::int32_t col = 0;
+    const auto place = [&](const std::string& name, bool home) {
+      const auto placed = editor_place_unit(doc, leader_record(std::to_string(col)), col, 1, home, false, 0);
+      ++col;
+      ASSERT_TRUE(placed);
+      doc.scenario.units[*placed].name = name;
+    };
+    for (const std::string& name : c.home) place(name, true);
+    for (const std::string& name : c.visitor) place(name, false);
+    testkit::MemoryAiReader files;
+    files.file("basicman.ai", std::string(testkit::kEditorPlanLibrary)).file("plan.ai", ai_plan_write(doc, EditorSide::Home));
+    const auto plan = ai_plan_compile("plan.ai", files);
+    ASSERT_TRUE(plan && plan->block) << c.home[0];
+    std::vector<std::string> blocks;
+    for (const AiOrdersBlock& b : plan->block->orders) blocks.push_back(b.name);
+    EXPECT_EQ(blocks, c.blocks) << c.home[0];
+    for (std::size_t i = 0; i < c.home.size(); ++i) {
+      const ScenarioUnit& leader = doc.scenario.units[i];
+      EXPECT_EQ(ai_find_leader_orders(*plan->block, leader.name, leader.group), i) << leader.name;
+    }
+  }
+}
+
 // Every plan the writer makes compiles against the library it imports.
 TEST(AiPlanWrite, EveryGeneratedPlanCompiles) {
   EditorDocument doc = two_sided_doc();

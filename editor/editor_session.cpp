@@ -20,7 +20,7 @@ Palette editor_palette(const std::filesystem::path& data_folder) {
 }
 
 std::vector<ScenarioUnit> editor_catalogue(const std::filesystem::path& data_folder) {
-  const auto folder = find_file_ignore_case(data_folder, "Scenario Editor");
+  const auto folder = find_folder_ignore_case(data_folder, "Scenario Editor");
   if (!folder) return {};
   const auto file = find_file_ignore_case(*folder, "MainUnits.unt");
   if (!file) return {};

@@ -38,13 +38,11 @@ GameKind detect_game_folder(const std::filesystem::path& folder) {
   const std::pair<const char*, GameKind> files[] = {{"GAME.PAL", GameKind::Talvorian},
                                                     {"VORSANTH.PAL", GameKind::Vorsanth},
                                                     {"ILVRET.PAL", GameKind::Ilvret}};
-  // Only a regular file counts, as with every file read from the folder: a
-  // folder named GAME.PAL must not make another game's folder the first's.
+  // Only a regular file counts (find_file_ignore_case passes over anything
+  // else): a folder named GAME.PAL must not make another game's folder the
+  // first's.
   for (const auto& [file, kind] : files) {
-    std::error_code ec;
-    if (auto path = find_file_ignore_case(folder, file); path && std::filesystem::is_regular_file(*path, ec)) {
-      return kind;
-    }
+    if (find_file_ignore_case(folder, file)) return kind;
   }
   return GameKind::None;
 }

@@ -149,7 +149,7 @@ SoundManager sound_new(const std::filesystem::path& game_folder, const EnvLookup
   const GameKind game = game_folder.empty() ? GameKind::None : detect_game_folder(game_folder);
   if ((game == GameKind::Vorsanth || game == GameKind::Ilvret) && game_folder.has_parent_path() &&
       game_folder.parent_path() != game_folder)
-    m.music_folder = find_file_ignore_case(game_folder.parent_path(), "MUSIC");
+    m.music_folder = find_folder_ignore_case(game_folder.parent_path(), "MUSIC");
   m.third_game = game == GameKind::Ilvret;
   return m;
 }

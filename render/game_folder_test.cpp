@@ -10,6 +10,7 @@
 #include "formats/unit_types.h"
 #include "testkit/data_folder_builder.h"
 #include "testkit/eif_builder.h"
+#include "testkit/palette_builder.h"
 
 namespace tolvaran {
 namespace {
@@ -49,7 +50,7 @@ TEST(FindFileIgnoreCase, MatchesWholeNamesIgnoringAsciiCaseOnly) {
       {"GAME_PAL", nullptr},
       {"CAF\xc3\xa9.EIF", "Caf\xc3\xa9.eif"},  // bytes above 0x7f must be identical
       {"CAF\xc3\x89.EIF", nullptr},
-      {"MUSIC", "Music"},  // folders match too
+      {"MUSIC", nullptr},  // a folder is not a file
       {"", nullptr},
       {"../game.pal", nullptr},
   };
@@ -75,6 +76,46 @@ TEST(FindFileIgnoreCase, NamesDifferingOnlyInCaseGiveTheBytewiseFirst) {
     EXPECT_EQ(find_file_ignore_case(folder.path(), "land.EIF"), folder.path() / "LAND.EIF");
     EXPECT_EQ(art_file_reader_folder(folder.path())("land.eif"), bytes_of("LAND.EIF"));
   }
+}
+
+TEST(FindFileIgnoreCase, AnEntryOfTheOtherKindHidesNothing) {
+  // Byte order puts "GAME.PAL" before "game.pal" and "MUSIC" before "music":
+  // the first entry of the wrong kind must not stand in for the one sought.
+  TempFolder folder;
+  const fs::path dir = folder.path();
+  fs::create_directory(dir / "GAME.PAL");
+  write(dir / "game.pal", testkit::PaletteBuilder{}.build());
+  write(dir / "MUSIC", bytes_of("not a folder"));
+  fs::create_directory(dir / "music");
+  fs::create_symlink("game.pal", dir / "Land.eif");
+  fs::create_symlink("nowhere", dir / "LAND.EIF");
+  fs::create_symlink("music", dir / "Data");
+  fs::create_directory(dir / "Only.folder");
+  write(dir / "only.file", bytes_of("f"));
+  struct Case {
+    const char* request;
+    const char* file;    // find_file_ignore_case; null: nothing
+    const char* folder;  // find_folder_ignore_case; null: nothing
+  };
+  const Case cases[] = {
+      {"GAME.PAL", "game.pal", "GAME.PAL"},
+      {"Music", "MUSIC", "music"},
+      {"land.eif", "Land.eif", nullptr},  // a link counts by its target; a broken one never
+      {"DATA", nullptr, "Data"},
+      {"ONLY.FOLDER", nullptr, "Only.folder"},
+      {"ONLY.FILE", "only.file", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    const auto file = find_file_ignore_case(dir, c.request);
+    const auto sub = find_folder_ignore_case(dir, c.request);
+    EXPECT_EQ(file, c.file ? std::optional(dir / c.file) : std::nullopt);
+    EXPECT_EQ(sub, c.folder ? std::optional(dir / c.folder) : std::nullopt);
+  }
+  // What the readers of the folder see through the look-up.
+  EXPECT_EQ(detect_game_folder(dir), GameKind::Talvorian);
+  EXPECT_TRUE(folder_palette(dir).has_value());
+  EXPECT_EQ(art_file_reader_folder(dir)("GAME.PAL"), testkit::PaletteBuilder{}.build());
 }
 
 TEST(FileNameFilter, KeepsValidNamesWithTheExtensionInAnyCase) {

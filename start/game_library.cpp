@@ -65,7 +65,7 @@ bool holds_palette_file(const std::filesystem::path& folder) {
 
 std::optional<std::filesystem::path> imported_data_dir(const EnvLookup& env, GameKind game) {
   if (!game_slot(game)) return std::nullopt;
-  auto data = find_file_ignore_case(game_library_dir(env, game), "DATA");
+  auto data = find_folder_ignore_case(game_library_dir(env, game), "DATA");
   if (!data || !holds_palette_file(*data)) return std::nullopt;
   return data;
 }

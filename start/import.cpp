@@ -111,7 +111,7 @@ tl::expected<ImportPlan, std::string> import_check(const std::filesystem::path& 
   if (!wanted) return tl::unexpected(std::string("no such game"));
 
   std::filesystem::path data, root;
-  if (auto found = find_file_ignore_case(folder, "DATA")) {
+  if (auto found = find_folder_ignore_case(folder, "DATA")) {
     data = *found;
     root = folder;
   } else if (holds_palette_file(folder)) {
