@@ -135,6 +135,10 @@ struct AppState {
   std::vector<Battlefield> battlefields;    // one per zoom level with a battle
   std::vector<Canvas> canvases;             // one per zoom level
   std::vector<TileDescriptor> level_tiles;  // one per zoom level with a battle
+  // The zoom levels the battle goes on without: built later and too large
+  // for the GPU, or not built at all. Each keeps an empty battlefield and a
+  // 1 x 1 picture, and the zoom keys refuse it.
+  std::array<bool, 3> levels_left_out{};
   std::uint8_t zoom_level = 0;
   ViewCentre view_centre;
   std::array<bool, 3> rerender{};

@@ -25,6 +25,7 @@ void install_battle(AppState& app, BattleSetup setup) {
   for (Battlefield& level : app.battlefields) level.sparse_trees = app.preferences.sparse_trees;
   app.canvases = std::move(setup.canvases);
   app.level_tiles = collect_tile_descriptors(app.battlefields);
+  app.levels_left_out = {};
   app.deferred_levels = std::move(setup.deferred);
 }
 

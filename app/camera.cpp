@@ -77,6 +77,7 @@ void scroll_view(AppState& app, float dx, float dy) {
 void set_zoom_level(AppState& app, std::uint8_t level) {
   if (level > 2 || level >= app.canvases.size() || app.zoom_level > 2) return;
   build_deferred_zoom_levels(app);
+  if (app.levels_left_out[level]) return;
   app.view_centre.x *= kHexWidth[level] / kHexWidth[app.zoom_level];
   app.view_centre.y *= kHexHeight[level] / kHexHeight[app.zoom_level];
   app.zoom_level = level;

@@ -22,6 +22,7 @@
 #include "app/saved_games.h"
 #include "play/unit_orders.h"
 #include "app/window_events.h"
+#include "app/zoom_levels.h"
 
 namespace tolvaran {
 namespace {
@@ -212,17 +213,55 @@ TEST_F(SchedulerTest, ALevelAskedForEarlyIsBuiltAtOnce) {
   EXPECT_NE(app.canvases[2], (Canvas{{0}, 1, 1}));
 }
 
-// A level too large for the GPU ends the program once it is built, as it
-// would have at start.
-TEST_F(SchedulerTest, ADeferredLevelTooLargeForTheGpuEndsTheProgram) {
+// A level too large for the GPU when it is built after the first frame is
+// left out: standard error says which and why, the battle goes on at the
+// levels that fit, and the zoom keys refuse the one left out.
+TEST_F(SchedulerTest, ADeferredLevelTooLargeForTheGpuIsLeftOut) {
   AppState& app = start("PLAY.SCN");
-  rec_.max_texture = static_cast<std::uint32_t>(std::max(app.canvases[1].width, app.canvases[1].height));
+  // Level 1 just fits; level 0 is larger, level 2 smaller.
+  const std::uint32_t limit = static_cast<std::uint32_t>(std::max(app.canvases[1].width, app.canvases[1].height));
+  rec_.max_texture = limit;
   app_window_event(app, window_event::RedrawRequested{});
   LoopFake loop;
+  testing::internal::CaptureStderr();
   app_about_to_wait(app, loop, kStart);
-  EXPECT_TRUE(app.exit_requested);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(said.starts_with("zoom level 1: battlefield is ")) << said;
+  EXPECT_TRUE(said.ends_with(fmt::format(" the GPU allows {}; the battle goes on without it\n", limit))) << said;
   app_about_to_wait(app, loop, kStart + milliseconds(10));
-  EXPECT_TRUE(loop.exited);
+  EXPECT_FALSE(loop.exited);
+  EXPECT_FALSE(app.exit_requested);
+  EXPECT_EQ(app.levels_left_out, (std::array<bool, 3>{true, false, false}));
+  EXPECT_EQ(app.canvases[0], (Canvas{{0}, 1, 1}));
+  EXPECT_EQ(rec_.layer_counts.back(), 3u);
+
+  app_window_event(app, window_event::Key{std::string("1"), true});
+  EXPECT_EQ(app.zoom_level, 1);
+  app_window_event(app, window_event::Key{std::string("3"), true});
+  EXPECT_EQ(app.zoom_level, 2);
+  EXPECT_GT(app.canvases[2].width, 1u);
+  app_window_event(app, window_event::Key{std::string("1"), true});
+  EXPECT_EQ(app.zoom_level, 2);
+
+  // Turned about, the battle is still without it.
+  flip_battlefield(app);
+  EXPECT_EQ(app.levels_left_out, (std::array<bool, 3>{true, false, false}));
+  EXPECT_EQ(app.battlefields[0].terrain.width, 0u);
+  set_zoom_level(app, 0);
+  EXPECT_EQ(app.zoom_level, 2);
+}
+
+// Levels that cannot be built later (their art gone) are all left out.
+TEST_F(SchedulerTest, DeferredLevelsThatFailToBuildAreLeftOut) {
+  AppState& app = start("PLAY.SCN");
+  app.deferred_levels->data_folder = root_.path() / "gone";
+  testing::internal::CaptureStderr();
+  set_zoom_level(app, 0);
+  EXPECT_TRUE(testing::internal::GetCapturedStderr().starts_with("zoom levels: "));
+  EXPECT_EQ(app.levels_left_out, (std::array<bool, 3>{true, false, true}));
+  EXPECT_EQ(app.zoom_level, 1);
+  set_zoom_level(app, 2);
+  EXPECT_EQ(app.zoom_level, 1);
 }
 
 TEST_F(SchedulerTest, WakeUpsAndExit) {

@@ -37,6 +37,7 @@ void leave_battle(AppState& app) {
   app.battlefields.clear();
   app.level_tiles.clear();
   app.deferred_levels.reset();
+  app.levels_left_out = {};
   app.animation_queue.clear();
   app.animation.reset();
   app.launched_mounts.clear();

@@ -26,6 +26,16 @@ constexpr std::array<const char*, 11> kBattleNames{"Chaeronea", "Lyginus",  "Pel
                                                    "Issus",     "Gaugamela", "Samarkand", "Jaxartes",
                                                    "Arigaeum",  "Hydaspes", "Custom"};
 
+// The battle goes on without the level: an empty battlefield and a 1 x 1
+// picture, as before it was built, that the zoom keys refuse.
+void leave_level_out(AppState& app, std::uint8_t zoom) {
+  if (zoom >= app.levels_left_out.size() || zoom >= app.battlefields.size() || zoom >= app.canvases.size()) return;
+  app.battlefields[zoom] = Battlefield{};
+  app.canvases[zoom] = Canvas{{0}, 1, 1};
+  app.rerender[zoom] = false;
+  app.levels_left_out[zoom] = true;
+}
+
 }  // namespace
 
 std::vector<TileDescriptor> collect_tile_descriptors(std::span<const Battlefield> battlefields) {
@@ -80,6 +90,7 @@ void build_deferred_zoom_levels(AppState& app) {
   for (const Battlefield& level : app.battlefields) set.emplace_back(level.tick, level.show_grid);
   if (auto built = build_deferred_levels(deferred, app.battlefields, app.canvases); !built) {
     std::fputs(fmt::format("zoom levels: {}\n", built.error()).c_str(), stderr);
+    for (std::uint8_t zoom : deferred.zooms) leave_level_out(app, zoom);
     return;
   }
   for (std::uint8_t zoom : deferred.zooms) {
@@ -87,12 +98,21 @@ void build_deferred_zoom_levels(AppState& app) {
     if (zoom < set.size()) std::tie(level.tick, level.show_grid) = set[zoom];
     level.sparse_trees = app.preferences.sparse_trees;
     if (zoom < app.rerender.size()) app.rerender[zoom] = true;
+    // A level the GPU cannot hold is left out; the battle goes on at the
+    // others.
+    if (!app.presenter) continue;
+    if (auto error = texture_size_error(app.canvases[zoom], app.presenter->max_texture_size())) {
+      std::fputs(fmt::format("zoom level {}: {}; the battle goes on without it\n", zoom + 1, *error).c_str(),
+                 stderr);
+      leave_level_out(app, zoom);
+    }
   }
   app.level_tiles = collect_tile_descriptors(app.battlefields);
-  // A level the GPU cannot hold ends the program, as it would have at start.
   if (auto layers = rebuild_gpu_layers(app); !layers) {
-    std::fputs(fmt::format("error: {}\n", layers.error()).c_str(), stderr);
-    app.exit_requested = true;
+    // The layers stay as they were, empty for these levels: so do the levels.
+    std::fputs(fmt::format("zoom levels: {}\n", layers.error()).c_str(), stderr);
+    for (std::uint8_t zoom : deferred.zooms) leave_level_out(app, zoom);
+    app.level_tiles = collect_tile_descriptors(app.battlefields);
   }
 }
 
@@ -127,6 +147,10 @@ void flip_battlefield(AppState& app) {
   for (Battlefield& level : app.battlefields) {
     level.show_grid = show_grid;
     level.sparse_trees = app.preferences.sparse_trees;
+  }
+  // A level left out stays out: turned, it is no smaller.
+  for (std::uint8_t zoom = 0; zoom < app.levels_left_out.size(); ++zoom) {
+    if (app.levels_left_out[zoom]) leave_level_out(app, zoom);
   }
   app.level_tiles = collect_tile_descriptors(app.battlefields);
   if (auto layers = rebuild_gpu_layers(app); !layers) {

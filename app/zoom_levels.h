@@ -30,9 +30,10 @@ void show_new_levels(AppState& app);
 
 // Builds the zoom levels of the battle that were left for later, exactly as
 // they would have been built at once, and gives them their GPU layers; they
-// are re-rendered from the battle when shown. A failure to build them is
-// printed as "zoom levels: {}" and leaves them empty; a level too large for
-// the GPU is printed as "error: {}" and ends the program.
+// are re-rendered from the battle when shown. The battle goes on without a
+// level it cannot have (AppState::levels_left_out): a failure to build them
+// is printed as "zoom levels: {}" and leaves them all out, a level too large
+// for the GPU is printed as "zoom level {key}: {}; ..." and left out alone.
 void build_deferred_zoom_levels(AppState& app);
 
 // Turns the battlefield by 180 degrees: the three levels are built again

@@ -9,6 +9,7 @@
 #include "app/camera.h"
 #include "app/screen.h"
 #include "app/settings.h"
+#include "app/start_screen_flow.h"
 #include "editor/editor_click.h"
 #include "editor/editor_map_view.h"
 #include "editor/editor_panel.h"
@@ -37,20 +38,12 @@ std::int32_t logical_coordinate(double v, float scale) {
   return saturating_i32(std::isnan(v) ? 0 : std::trunc(v / s));
 }
 
-// Back to the game's start screen; the program's own screens when the game
-// cannot be switched to.
-void return_to_start(AppState& app) {
-  if (app.services->switch_game(app, app.current_game)) return;
-  app.shell_screen = ShellScreen{};
-  app.services->show_shell_screen(app);
-  compose_screen(app);
-  app_request_redraw(app);
-}
-
+// Back to the start screen of the game chosen in the settings, as leaving a
+// battle goes: the editor made the third game current only for itself.
 void leave_editor(AppState& app) {
   app.editor.reset();
   app.drag_active = false;
-  return_to_start(app);
+  leave_battle(app);
 }
 
 void test_battle(AppState& app, const std::filesystem::path& path) {
@@ -69,7 +62,7 @@ void test_battle(AppState& app, const std::filesystem::path& path) {
   auto started = start_battle(app, file, 0x0100, rout_levels, true);
   if (!started) {
     fmt::print(stderr, "editor: {}\n", started.error());
-    return_to_start(app);
+    leave_battle(app);
   }
   compose_screen(app);
   app_request_redraw(app);
@@ -96,8 +89,10 @@ void open_scenario_editor(AppState& app) {
   app.start_screens.reset();
   app.shell_screen.reset();
   app.open_dialog.reset();
+  // The editor's palette (black when the folder has none that reads) is
+  // uploaded for its screen alone: the game's palette keeps its value for
+  // the screens shown after it.
   app.editor = std::make_shared<ScenarioEditor>(scenario_editor_new(app.data_dir, user_scenarios_dir(app.env)));
-  app.palette = app.editor->palette;
   show_editor_screen(app);
 }
 

@@ -7,34 +7,59 @@
 #include "app/app_start.h"
 #include "app/recording_presenter_test.h"
 #include "app/scheduler.h"
+#include "app/screen.h"
 #include "app/window_events.h"
 #include "editor/editor_app.h"
 #include "editor/editor_panel.h"
 #include "editor/editor_session.h"
 #include "editor/scenario_editor.h"
+#include "render/game_folder.h"
 #include "testkit/data_folder_builder.h"
 #include "testkit/game_folder_builder.h"
 
 namespace tolvaran {
 namespace {
 
+// The games imported, switched to as the start screens' switch does it, and
+// battles that can be refused.
 struct LibraryServices : AppServices {
-  std::optional<std::filesystem::path> third;
+  std::vector<std::pair<GameKind, std::filesystem::path>> games;
+  bool start_screens = false;  // the games have start screens
+  bool refuse_battles = false;
   std::vector<BattleRequest> battles;
+  std::vector<GameKind> switches;
 
-  std::vector<GameKind> imported_games(std::span<const GameKind> games) override {
+  std::vector<GameKind> imported_games(std::span<const GameKind> wanted) override {
     std::vector<GameKind> out;
-    for (GameKind g : games) {
-      if (g == GameKind::Ilvret && third) out.push_back(g);
+    for (GameKind g : wanted) {
+      if (imported_data_dir(g)) out.push_back(g);
     }
     return out;
   }
   std::optional<std::filesystem::path> imported_data_dir(GameKind g) override {
-    return g == GameKind::Ilvret ? third : std::nullopt;
+    for (const auto& [game, dir] : games) {
+      if (game == g) return dir;
+    }
+    return std::nullopt;
+  }
+  std::optional<StartScreens> build_start_screens(const std::filesystem::path&) override {
+    return start_screens ? std::optional<StartScreens>(StartScreens{}) : std::nullopt;
+  }
+  bool switch_game(AppState& app, GameKind game) override {
+    const auto dir = imported_data_dir(game);
+    if (!dir) return false;
+    switches.push_back(game);
+    app.current_game = game;
+    app.data_dir = *dir;
+    if (auto palette = folder_palette(*dir)) app.palette = std::move(*palette);
+    app.start_screens = build_start_screens(*dir);
+    apply_palette(app);
+    return true;
   }
   tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
                                                       const BattleRequest& request) override {
     battles.push_back(request);
+    if (refuse_battles) return tl::unexpected(std::string("refused"));
     return AppServices::load_battle(folders, request);
   }
 };
@@ -42,12 +67,22 @@ using Services = EditorServices<LibraryServices>;
 
 class EditorApp : public ::testing::Test {
  protected:
-  AppState running(bool third_game) {
+  // The third game imported (with or without its palette), and the first
+  // game too when asked.
+  AppState running(bool third_game, bool first_game = false, bool third_palette = true) {
     auto services = std::make_unique<Services>();
+    if (first_game) {
+      testkit::GameFolderSpec spec;
+      spec.game = GameKind::Talvorian;
+      services->games.emplace_back(GameKind::Talvorian,
+                                   testkit::write_game_folder(root_.path() / "user" / "games" / "talvorian", spec));
+    }
     if (third_game) {
       testkit::GameFolderSpec spec;
       spec.game = GameKind::Ilvret;
-      services->third = testkit::write_game_folder(root_.path() / "user" / "games" / "ilvret", spec);
+      spec.palette = third_palette;
+      services->games.emplace_back(GameKind::Ilvret,
+                                   testkit::write_game_folder(root_.path() / "user" / "games" / "ilvret", spec));
     }
     services_ = services.get();
     const std::string saves = (root_.path() / "user" / "saves").string();
@@ -74,6 +109,16 @@ class EditorApp : public ::testing::Test {
       if (c.action == action && c.a == a && c.b == b) return click(app, c.rect.x + c.rect.w / 2, c.rect.y + c.rect.h / 2);
     }
     ADD_FAILURE() << "no control " << static_cast<int>(action);
+  }
+
+  // A document that saves and plays: both sides' nations and a unit each.
+  static void ready_to_play(ScenarioEditor& editor) {
+    editor.document.scenario.home.nation = 6;
+    editor.document.scenario.visitor.nation = 7;
+    editor.document.scenario.home.rout_level = 30;
+    editor.document.scenario.visitor.rout_level = 40;
+    ASSERT_TRUE(editor_place_unit(editor.document, editor.catalogue[0], 3, 20, true, false, 0));
+    ASSERT_TRUE(editor_place_unit(editor.document, editor.catalogue[0], 20, 20, false, false, 0));
   }
 
   testkit::TempFolder root_;
@@ -156,13 +201,7 @@ TEST_F(EditorApp, DragsPaintUntilTheReleaseMakesOneStep) {
 TEST_F(EditorApp, SaveAndPlayStartsTheBattleAgainstTheComputer) {
   AppState app = running(true);
   app.services->open_scenario_editor(app);
-  ScenarioEditor& editor = *app.editor;
-  editor.document.scenario.home.nation = 6;
-  editor.document.scenario.visitor.nation = 7;
-  editor.document.scenario.home.rout_level = 30;
-  editor.document.scenario.visitor.rout_level = 40;
-  ASSERT_TRUE(editor_place_unit(editor.document, editor.catalogue[0], 3, 20, true, false, 0));
-  ASSERT_TRUE(editor_place_unit(editor.document, editor.catalogue[0], 20, 20, false, false, 0));
+  ready_to_play(*app.editor);
   click_control(app, PanelAction::SaveAndPlay);
   EXPECT_FALSE(app.editor);
   ASSERT_EQ(services_->battles.size(), 1u);
@@ -179,6 +218,59 @@ TEST_F(EditorApp, LeavingReturnsToTheStart) {
   EXPECT_FALSE(app.editor);
   // Without the game's start screens, the program's own screen shows.
   EXPECT_TRUE(app.shell_screen);
+}
+
+// Leaving the editor, and a test battle that cannot start, show the start
+// screen of the game chosen in the settings, not of the third game the
+// editor made current.
+TEST_F(EditorApp, LeavingAndAFailedTestBattleGoBackToTheChosenGame) {
+  for (const bool play : {false, true}) {
+    SCOPED_TRACE(play ? "test battle" : "leave");
+    AppState app = running(true, true);
+    services_->start_screens = true;
+    services_->refuse_battles = true;
+    app.settings.game = GameKind::Talvorian;
+    app.services->open_scenario_editor(app);
+    ASSERT_TRUE(app.editor);
+    EXPECT_EQ(app.current_game, GameKind::Ilvret);
+    if (play) {
+      ready_to_play(*app.editor);
+      testing::internal::CaptureStderr();
+      click_control(app, PanelAction::SaveAndPlay);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "editor: refused\n");
+      EXPECT_EQ(services_->battles.size(), 1u);
+    } else {
+      click_control(app, PanelAction::LeaveEditor);
+    }
+    EXPECT_FALSE(app.editor);
+    EXPECT_FALSE(app.play);
+    EXPECT_EQ(services_->switches, (std::vector<GameKind>{GameKind::Ilvret, GameKind::Talvorian}));
+    EXPECT_EQ(app.current_game, GameKind::Talvorian);
+    EXPECT_TRUE(app.start_screens);
+    EXPECT_FALSE(app.shell_screen);
+  }
+}
+
+// An installation whose palette is missing shows the editor in black; the
+// game's palette keeps its value, so the start screen shown on leaving has
+// its colours.
+TEST_F(EditorApp, AMissingPaletteDarkensTheEditorAlone) {
+  AppState app = running(true, true, false);
+  services_->start_screens = true;
+  app.settings.game = GameKind::Ilvret;
+  const Palette game = app.palette;
+  ASSERT_NE(game.rgb, Palette{}.rgb);
+  app.services->open_scenario_editor(app);
+  ASSERT_TRUE(app.editor);
+  EXPECT_EQ(rec_.palette, Palette{});
+  EXPECT_EQ(app.palette, game);
+
+  click_control(app, PanelAction::LeaveEditor);
+  EXPECT_FALSE(app.editor);
+  EXPECT_EQ(app.current_game, GameKind::Ilvret);
+  EXPECT_TRUE(app.start_screens);
+  EXPECT_EQ(app.palette, game);
+  EXPECT_EQ(rec_.palette, current_palette(app));
 }
 
 }  // namespace
