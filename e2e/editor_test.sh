@@ -133,8 +133,7 @@ xdotool getwindowname "$wid" | grep -q "Scenario editor" && fail "the battle did
 [ -s "$tmp/err" ] && fail "standard error: $(cat "$tmp/err")"
 
 # Leaving the battle returns to the start screen.
-xdotool windowfocus "$wid" 2>/dev/null || true
-xdotool key ctrl+q || fail "key: $(cat "$tmp/err")"
+chord ctrl+q || fail "key: $(cat "$tmp/err")"
 wait_title "$title" || true
 wait_for_picture title || fail "leaving the battle did not bring back the start screen"
 shot back

@@ -215,7 +215,7 @@ sleep 2
 # Each saves the battle under the same name and description.
 for n in a b; do
   eval "w=\$wid_$n"
-  keys "$w" ctrl+s
+  chord ctrl+s "$w"
   xdotool key --delay 80 Tab BackSpace BackSpace BackSpace BackSpace BackSpace N e t Return
   wait_line "$tmp/$n.out" "^saved .*Net.sav$" || fail "$n did not save: $(cat "$tmp/$n.out" "$tmp/$n.err")"
 done

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Saving and loading on screen, under an X server: on the synthetic play
-# scenario a YELT_CLICKS script selects a unit and moves it; Ctrl+S opens the
-# save dialog, Tab moves to the name field, the name is typed (with a
-# capital letter, through the window's text input) and Enter
-# saves. The program ends; a second run loads the save by Ctrl+L, the typed
-# name and Enter, and shows the same picture as the first run did.
+# scenario a YELT_CLICKS script selects a unit and moves it; Ctrl+S (sent
+# once as one quick chord, as Ctrl+L below) opens the save dialog, Tab moves
+# to the name field, the name is typed (with a capital letter, through the
+# window's text input) and Enter saves. The program ends; a second run loads
+# the save by Ctrl+L, the typed name and Enter, and shows the same picture as
+# the first run did.
 # usage: save_load_test.sh TOLVARAN MAKE_GAME_FOLDER PLAY_POINTS
 set -euo pipefail
 prog=$1
@@ -42,7 +43,7 @@ if YELT_CLICKS=$script start "$data" PLAY.SCN; then
   wait_for_line '^moved$' || fail "no move: $(cat "$tmp/out")"
   shot played
   # The name field holds "Save1": five Backspaces clear it.
-  keys ctrl+s
+  chord ctrl+s
   wait_for_change played || fail "no save dialog"
   xdotool key --delay 60 Tab BackSpace BackSpace BackSpace BackSpace BackSpace shift+m i n e Return
   wait_for_line "^saved .*Mine.sav$" || fail "no save: $(cat "$tmp/out") $(cat "$tmp/err")"
@@ -55,7 +56,7 @@ fi
 
 if start "$data" PLAY.SCN; then
   shot fresh
-  keys ctrl+l
+  chord ctrl+l
   wait_for_change fresh || fail "no load dialog"
   xdotool key --delay 60 shift+m i n e Return
   # Until the loaded battle's picture has come (it may never, on failure).

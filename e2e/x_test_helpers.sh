@@ -160,19 +160,19 @@ wait_title() {
   done
   return 1
 }
-# leave_battle TITLE: Control+Q (the menu's Leave Battle) until the window's
-# title is TITLE, pressed again every 5 s (a loaded machine can drop a key
-# sent before the window has the focus); false after 6 presses.
+# chord KEYS [WINDOW]: a shortcut such as ctrl+l sent once as one chord, the
+# modifier and the key down and up together with no pause between them, as
+# a quick player presses it, to the window ($wid unless another is named)
+# given the keyboard focus just before. The program acts on the first press.
+chord() {
+  xdotool windowfocus "${2:-$wid}" 2>/dev/null || true
+  xdotool key --delay 0 "$1"
+}
+# leave_battle TITLE: one Control+Q (the menu's Leave Battle), then up to
+# 30 s until the window's title is TITLE; false when it never is.
 leave_battle() {
-  for _ in 1 2 3 4 5 6; do
-    xdotool windowfocus "$wid" 2>/dev/null || true
-    xdotool key ctrl+q 2>/dev/null || true
-    for _ in $(seq 1 50); do
-      [ "$(xdotool getwindowname "$wid")" = "$1" ] && return 0
-      sleep 0.1
-    done
-  done
-  return 1
+  chord ctrl+q 2>/dev/null || true
+  wait_title "$1"
 }
 wait_pixel() {
   for _ in $(seq 1 50); do

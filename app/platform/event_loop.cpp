@@ -68,12 +68,12 @@ std::optional<window_event::Key> key_of(const SDL_KeyboardEvent& key) {
 }
 
 // Window pixels of SDL's logical coordinates.
-WindowPoint physical(const GlPresenter& presenter, double x, double y) {
+WindowPoint physical(const Presenter& presenter, double x, double y) {
   const double f = presenter.scale_factor();
   return {x * f, y * f};
 }
 
-std::optional<WindowEvent> translate(const SDL_Event& e, const GlPresenter& presenter) {
+std::optional<WindowEvent> translate(const SDL_Event& e, const Presenter& presenter) {
   switch (e.type) {
     case SDL_QUIT: return window_event::CloseRequested{};
     case SDL_WINDOWEVENT:
@@ -145,6 +145,33 @@ tl::expected<void, std::string> start_video(const EnvLookup& env) {
 
 }  // namespace
 
+std::vector<WindowEvent> window_events(const SDL_Event& e, const Presenter& presenter, bool text_entry,
+                                       std::uint32_t& modifiers) {
+  std::vector<WindowEvent> out;
+  // The modifiers held with a key are the key event's own. SDL's keyboard
+  // state is where the keyboard stood after the last event SDL queued: by
+  // the time a fast chord's letter is read from the queue its Control may
+  // already be up there.
+  if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+    if (const std::uint32_t held = modifier_bits(e.key.keysym.mod); held != modifiers) {
+      modifiers = held;
+      out.emplace_back(window_event::ModifiersChanged{held});
+    }
+  }
+  // Text entry takes characters as the typed text (with Shift and composed
+  // letters), not as key names, unless a shortcut's modifier is held.
+  const bool editing = text_entry && (modifiers & (kModControl | kModLogo | kModAlt)) == 0;
+  if (editing && e.type == SDL_TEXTINPUT) {
+    out.emplace_back(window_event::Key{std::string(e.text.text), true});
+  } else if (auto event = translate(e, presenter)) {
+    const auto* key = std::get_if<window_event::Key>(&*event);
+    const bool typed = key != nullptr && (std::holds_alternative<std::string>(key->key) ||
+                                          std::get<NamedKey>(key->key) == NamedKey::Space);
+    if (!(editing && typed)) out.push_back(std::move(*event));
+  }
+  return out;
+}
+
 window_event::Wheel wheel_event(const SDL_MouseWheelEvent& wheel) {
   // SDL counts a tilt to the right as positive x, but a turn away from the
   // user (revealing what lies above) as positive y.
@@ -198,27 +225,14 @@ int app_main(int argc, char** argv, std::unique_ptr<AppServices> services) {
       const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(control.wake - Clock::now()).count();
       bool have = SDL_WaitEventTimeout(&e, static_cast<int>(std::clamp<long long>(wait, 0, 1000))) != 0;
       while (have && running) {
-        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
-          const std::uint32_t now = modifier_bits(static_cast<Uint16>(SDL_GetModState()));
-          if (now != modifiers) {
-            modifiers = now;
-            app_window_event(app, window_event::ModifiersChanged{modifiers});
-          }
-        }
         // While a dialog's edit field has the focus, and while the editor is
-        // open, characters come as the typed text (with Shift and composed
-        // letters), not as key names.
-        const bool editing = ((app.open_dialog && app.open_dialog->focused_edit) || app.editor) &&
-                             (modifiers & (kModControl | kModLogo | kModAlt)) == 0;
-        if (editing && e.type == SDL_TEXTINPUT) {
-          if (app_window_event(app, window_event::Key{std::string(e.text.text), true}) == LoopControl::Exit) {
+        // open, characters come as the typed text.
+        const bool text_entry = (app.open_dialog && app.open_dialog->focused_edit) || app.editor;
+        for (const WindowEvent& event : window_events(e, *window, text_entry, modifiers)) {
+          if (app_window_event(app, event) == LoopControl::Exit) {
             running = false;
+            break;
           }
-        } else if (auto event = translate(e, *window)) {
-          const auto* key = std::get_if<window_event::Key>(&*event);
-          const bool typed = key != nullptr && (std::holds_alternative<std::string>(key->key) ||
-                                                std::get<NamedKey>(key->key) == NamedKey::Space);
-          if (!(editing && typed) && app_window_event(app, *event) == LoopControl::Exit) running = false;
         }
         have = SDL_PollEvent(&e) != 0;
       }
