@@ -46,7 +46,7 @@ scrolled() {
   [ "$(pixel scrolled $((area_x - 170)) "$area_y")" = "$area" ] &&
     pixel scrolled "$area_x" "$area_y" | grep -qv "$area"
 }
-until_ok 100 scrolled || fail "the drag did not scroll the map: $(pixel scrolled $((area_x - 170)) "$area_y") for $area"
+until_ok 600 scrolled || fail "the drag did not scroll the map: $(pixel scrolled $((area_x - 170)) "$area_y") for $area"
 
 # Battle.
 click_until "title_matches 'tolvaran: *(Normal*'" 313 747 || fail "no campaign battle: $(xdotool getwindowname "$wid"): $(cat "$tmp/err")"

@@ -76,10 +76,10 @@ if start "$data" PARAIT.SCN; then
 
   # The tooltip of the next-phase button, 500 ms after the pointer rests.
   xdotool mousemove --window "$wid" "$next_phase" 30
-  until_ok 300 pixel_now tooltip $((next_phase + 1)) 52 "$(tooltip_colour)" ||
+  until_ok 600 pixel_now tooltip $((next_phase + 1)) 52 "$(tooltip_colour)" ||
     fail "tooltip: ($((next_phase + 1)), 52) is $(pixel tooltip $((next_phase + 1)) 52), not $(tooltip_colour)"
   park
-  until_ok 300 pixel_not_now parked $((next_phase + 1)) 52 "$(tooltip_colour)" || fail "the tooltip stayed"
+  until_ok 600 pixel_not_now parked $((next_phase + 1)) 52 "$(tooltip_colour)" || fail "the tooltip stayed"
   wait_steady parked || true
 
   # A second press of the zoom button leaves the zoom as it is.

@@ -51,14 +51,14 @@ if start "$data" PLAY.SCN; then
     shot moved
     unit_near moved "$ax" "$ay"
   }
-  until_ok 100 moved_there || fail "no unit colour $unit_colour near ($ax, $ay) after the move"
+  until_ok 600 moved_there || fail "no unit colour $unit_colour near ($ax, $ay) after the move"
   escape_and_finish
   [ "$s" -eq 0 ] || fail "Escape: status $s"
   [ -s "$tmp/err" ] && fail "standard error: $(cat "$tmp/err")"
 fi
 
 if start "$data" PLAY.SCN demo; then
-  wait_line "$tmp/out" "computer: " 600 || fail "the computer played no leader: $(cat "$tmp/out")"
+  wait_line "$tmp/out" "computer: " || fail "the computer played no leader: $(cat "$tmp/out")"
   kill -0 "$pid" 2>/dev/null || fail "the demo ended by itself"
   escape_and_finish
   [ "$s" -eq 0 ] || fail "demo Escape: status $s"

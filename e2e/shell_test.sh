@@ -55,7 +55,7 @@ pixel manager 20 20 | grep -q '232,216,176' && fail "no background"
 
 # settings.txt is written (by a rename) once the import has finished.
 click 100
-until_ok 600 test -f "$tmp/user/settings.txt" || fail "no settings.txt after the import"
+until_ok 1200 test -f "$tmp/user/settings.txt" || fail "no settings.txt after the import"
 shot imported
 [ -f "$tmp/user/games/talvorian/DATA/GAME.PAL" ] || fail "no DATA in the library: $(ls -R "$tmp/user" 2>&1)"
 [ -f "$tmp/user/games/talvorian/TALV.EXE" ] || fail "no executable in the library"

@@ -71,13 +71,18 @@ escape_and_finish() {
   finish
 }
 
+# The shot is written quickly and without the dates of its making, so that
+# two shots of one picture are equal byte for byte.
 window_shot() {
-  xwd -silent -id "$wid" | convert xwd:- -depth 8 "$tmp/$1.png"
+  xwd -silent -id "$wid" |
+    convert xwd:- -depth 8 -define png:compression-level=1 -define png:exclude-chunks=date,time "$tmp/$1.png"
 }
 
-# True when the two shots differ in any pixel.
+# True when the two shots differ in any pixel (equal files are the same
+# picture, found without decoding them).
 picture_differs() {
   local n
+  cmp -s "$tmp/$1.png" "$tmp/$2.png" && return 1
   n=$(compare -metric AE "$tmp/$1.png" "$tmp/$2.png" null: 2>&1 || true)
   [ "$n" != 0 ]
 }
@@ -127,7 +132,7 @@ tone_seconds() { mix_measure tone "$1"; }
 # tune_heard FILE: FILE holds 1.5 s or more of the tone; wait_tune FILE: up
 # to a minute until it does (true either way: the test measures after).
 tune_heard() { python3 -c "import sys; sys.exit(0 if $(tone_seconds "$1") >= 1.5 else 1)"; }
-wait_tune() { until_ok 120 tune_heard "$1" || true; }
+wait_tune() { until_ok 600 tune_heard "$1" || true; }
 mix_peak() { mix_measure peak "$1"; }
 mix_measure() {
   python3 - "$1" "$2" <<'PY'
@@ -175,16 +180,19 @@ wait_title() {
   done
   return 1
 }
-# until_ok TENTHS COMMAND...: COMMAND every tenth of a second (and its own
-# time) until it succeeds; false after TENTHS tries.
+# until_ok TENTHS COMMAND...: COMMAND again and again, a tenth of a second
+# apart, until it succeeds; false when TENTHS tenths of a second have passed
+# (by the clock: on a loaded machine one try can take seconds) and a last try
+# failed too.
+tenths_now() { echo $(($(date +%s%N) / 100000000)); }
 until_ok() {
-  local tries=$1
+  local until=$(($(tenths_now) + $1))
   shift
-  for _ in $(seq 1 "$tries"); do
+  while :; do
     "$@" && return 0
+    [ "$(tenths_now)" -lt "$until" ] || return 1
     sleep 0.1
   done
-  return 1
 }
 # title_is TITLE, title_matches PATTERN (a shell pattern): the window's
 # title now.
@@ -196,9 +204,9 @@ title_matches() {
 }
 # line_in FILE PATTERN: a line of FILE matches the grep pattern.
 line_in() { grep -q -- "$2" "$1" 2>/dev/null; }
-# wait_line FILE PATTERN [TENTHS]: up to TENTHS (300) polls until a line of
-# FILE matches.
-wait_line() { until_ok "${3:-300}" line_in "$1" "$2"; }
+# wait_line FILE PATTERN [TENTHS]: up to TENTHS tenths of a second (a
+# minute unless given) until a line of FILE matches.
+wait_line() { until_ok "${3:-600}" line_in "$1" "$2"; }
 # The input a loaded machine can drop (a key sent before the window has the
 # focus, a click the program took while it was still busy with the last
 # one) is sent again until what it does shows. Only for input that does no
