@@ -19,44 +19,27 @@ shot() {
   wait_steady "$1" || true
 }
 
-wait_for_line() {
-  for _ in $(seq 1 300); do
-    grep -q "$1" "$tmp/out" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# Keys go to the window under the pointer.
-keys() {
-  xdotool mousemove --window "$wid" 5 795
-  sleep 1 # until the window has the keyboard
-  xdotool key --delay 60 "$@"
-}
-
 data=$("$make_folder" "$tmp/game")
 "$play_points" "$data" >"$tmp/points"
 script=$(tail -n 2 "$tmp/points" | head -n 1)
 
 if YELT_CLICKS=$script start "$data" PLAY.SCN; then
-  wait_for_line '^moved$' || fail "no move: $(cat "$tmp/out")"
+  wait_line "$tmp/out" '^moved$' 600 || fail "no move: $(cat "$tmp/out")"
   shot played
-  # The name field holds "Save1": five Backspaces clear it.
-  keys ctrl+s
-  wait_for_change played || fail "no save dialog"
+  # The name field holds "Save1": five Backspaces clear it. The keys are
+  # typed once the dialog shows.
+  key_until "picture_changed played" ctrl+s || fail "no save dialog"
   xdotool key --delay 60 Tab BackSpace BackSpace BackSpace BackSpace BackSpace shift+m i n e Return
-  wait_for_line "^saved .*Mine.sav$" || fail "no save: $(cat "$tmp/out") $(cat "$tmp/err")"
+  wait_line "$tmp/out" "^saved .*Mine.sav$" 600 || fail "no save: $(cat "$tmp/out") $(cat "$tmp/err")"
   [ -f "$YELT_SAVES/Mine.sav" ] || fail "no file Mine.sav in the saves folder"
-  keys Escape
-  finish
+  escape_and_finish
   [ "$s" -eq 0 ] || fail "Escape: status $s"
   [ -s "$tmp/err" ] && fail "standard error: $(cat "$tmp/err")"
 fi
 
 if start "$data" PLAY.SCN; then
   shot fresh
-  keys ctrl+l
-  wait_for_change fresh || fail "no load dialog"
+  key_until "picture_changed fresh" ctrl+l || fail "no load dialog"
   xdotool key --delay 60 shift+m i n e Return
   # Until the loaded battle's picture has come (it may never, on failure).
   xdotool mousemove --window "$wid" 5 795
@@ -65,8 +48,7 @@ if start "$data" PLAY.SCN; then
   [ -s "$tmp/err" ] && fail "standard error after loading: $(cat "$tmp/err")"
   differ=$(compare -metric AE "$tmp/played.png" "$tmp/loaded.png" null: 2>&1 || true)
   [ "$differ" = 0 ] || fail "the loaded picture differs from the saved one in $differ pixels"
-  keys Escape
-  finish
+  escape_and_finish
   [ "$s" -eq 0 ] || fail "Escape after loading: status $s"
 fi
 
