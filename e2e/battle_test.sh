@@ -16,9 +16,8 @@ colour() {
   echo "$((i * 37 % 256)) $((i * 101 % 256)) $((255 - i))"
 }
 
-# The window's picture as raw RGB in $tmp/$1.rgb; its size in w, h.
-shot() {
-  xwd -silent -id "$wid" | convert xwd:- -depth 8 "$tmp/$1.png"
+# The picture of shot NAME as raw RGB in $tmp/NAME.rgb; its size in w, h.
+as_rgb() {
   local size
   size=$(convert "$tmp/$1.png" -format '%w %h' info:)
   w=${size% *}
@@ -31,30 +30,22 @@ pixel() {
   od -An -tu1 -j $((($3 * w + $2) * 3)) -N 3 "$tmp/$1.rgb" | xargs
 }
 
-# Sends a key, waits for the window title to become $3, then gives the shot.
+# key_shot KEY NAME TITLE BEFORE: KEY until the window title is TITLE, then
+# the picture once it is no longer the shot BEFORE and has settled, as NAME
+# (false when it stayed BEFORE).
 key_shot() {
-  xdotool key "$1"
-  for _ in $(seq 1 300); do
-    [ "$(xdotool getwindowname "$wid")" = "$3" ] && break
-    sleep 0.1
-  done
-  [ "$(xdotool getwindowname "$wid")" = "$3" ] || fail "$1: title $(xdotool getwindowname "$wid")"
-  sleep 1
-  shot "$2"
-}
-
-# start, then the keyboard focus and a moment for the first frame.
-start_focused() {
-  start "$@" || return 1
-  xdotool windowfocus "$wid" 2>/dev/null || true
-  sleep 1
+  key_until "title_is '$3'" "$1" || fail "$1: title $(xdotool getwindowname "$wid")"
+  wait_for_change "$4" || return 1
+  wait_steady "$2" || true
+  as_rgb "$2"
 }
 
 data=$("$make_folder" "$tmp/game")
-if start_focused "$data" TEST.MAP; then
+if start "$data" TEST.MAP; then
   title=$(xdotool getwindowname "$wid")
   [ "$title" = "tolvaran: TEST.MAP (Normal, 1x)" ] || fail "title: $title"
-  shot level1
+  wait_steady level1 || true
+  as_rgb level1
   middle=$(pixel level1 $((w / 2)) $((h / 2)))
   # Water (10) and the land strips (11..19) of the synthetic terrain art.
   terrain=no
@@ -63,24 +54,19 @@ if start_focused "$data" TEST.MAP; then
   done
   [ "$terrain" = yes ] || fail "middle pixel $middle is no terrain colour"
 
-  key_shot plus scale2 "tolvaran: TEST.MAP (Normal, 2x)"
-  cmp -s "$tmp/level1.rgb" "$tmp/scale2.rgb" && fail "+ left the picture as it was"
-  key_shot minus scale1 "tolvaran: TEST.MAP (Normal, 1x)"
-  cmp -s "$tmp/level1.rgb" "$tmp/scale1.rgb" || fail "- did not bring the picture back"
-  key_shot 1 level0 "tolvaran: TEST.MAP (Zoom In, 1x)"
-  cmp -s "$tmp/level1.rgb" "$tmp/level0.rgb" && fail "zoom key 1 left the picture as it was"
-  key_shot 3 level2 "tolvaran: TEST.MAP (Zoom Out, 1x)"
-  cmp -s "$tmp/level0.rgb" "$tmp/level2.rgb" && fail "zoom key 3 left the picture as it was"
-  xdotool key Escape || fail "key: $(cat "$tmp/err")"
-  finish
+  key_shot plus scale2 "tolvaran: TEST.MAP (Normal, 2x)" level1 || fail "+ left the picture as it was"
+  key_until "title_is 'tolvaran: TEST.MAP (Normal, 1x)'" minus || fail "minus: title $(xdotool getwindowname "$wid")"
+  wait_for_picture level1 || fail "- did not bring the picture back"
+  key_shot 1 level0 "tolvaran: TEST.MAP (Zoom In, 1x)" level1 || fail "zoom key 1 left the picture as it was"
+  key_shot 3 level2 "tolvaran: TEST.MAP (Zoom Out, 1x)" level0 || fail "zoom key 3 left the picture as it was"
+  escape_and_finish
   [ "$s" -eq 0 ] || fail "Escape: status $s: $(cat "$tmp/err")"
 fi
 
 # The folder's scenario, with its two human sides.
-if start_focused "$data" TEST.SCN; then
-  grep -q "battle begins" "$tmp/out" || fail "scenario printed: $(cat "$tmp/out")"
-  xdotool key Escape
-  finish
+if start "$data" TEST.SCN; then
+  wait_line "$tmp/out" "battle begins" || fail "scenario printed: $(cat "$tmp/out")"
+  escape_and_finish
   [ "$s" -eq 0 ] || fail "scenario Escape: status $s: $(cat "$tmp/err")"
 fi
 

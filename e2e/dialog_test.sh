@@ -52,21 +52,19 @@ shoot_until() {
 }
 
 data=$("$make_folder" "$tmp/game" vorsanth)
+end_activation() { key_to_window m; }
 if start "$data" ELITE.SCN; then
-  xdotool windowfocus "$wid" 2>/dev/null || true
-  sleep 1
   # The dialog is 180 x 70 dialog units: centred in 1280 x 800 its client
   # area starts at (482, 352); its first line at (499, 365), "Yes" at
   # (534, 423) and 70 x 22 pixels.
-  if ! shoot_until now 640 400 "$face" 100 0.3 "xdotool key m"; then
+  if ! shoot_until now 640 400 "$face" 100 0.3 end_activation; then
     fail "no dialog face $face at (640, 400): $(pixel now 640 400); $(tail -n 5 "$tmp/out")"
   else
     [ "$(pixel now 500 368)" = "$text" ] || fail "no text colour $text at (500, 368): $(pixel now 500 368)"
     xdotool mousemove --window "$wid" 540 430 click 1
-    shoot_until answered 640 400 "!$face" 40 0.5 : || fail "the dialog stayed after its button was clicked"
+    shoot_until answered 640 400 "!$face" 100 0.3 : || fail "the dialog stayed after its button was clicked"
   fi
-  xdotool key Escape
-  finish
+  escape_and_finish
   [ "$s" -eq 0 ] || fail "Escape: status $s"
   [ -s "$tmp/err" ] && fail "standard error: $(cat "$tmp/err")"
 fi
@@ -79,18 +77,16 @@ fi
 title_picture='133,197,30'
 export YELT_CLICKS="840,492"
 if start; then
-  xdotool windowfocus "$wid" 2>/dev/null || true
-  if ! shoot_until message 640 400 "$face" 100 0.2 :; then
+  if ! shoot_until message 640 400 "$face" 200 0.2 :; then
     fail "no message box face $face at (640, 400): $(pixel message 640 400); $(tail -n 5 "$tmp/err")"
   else
     [ "$(pixel message 352 290)" = "$text" ] || fail "no text colour $text at (352, 290): $(pixel message 352 290)"
     [ "$(pixel message 640 100)" = "$title_picture" ] || fail "no start screen beside the box: $(pixel message 640 100)"
     xdotool mousemove --window "$wid" 405 458 click 1
-    shoot_until message_closed 640 400 "$title_picture" 40 0.5 : ||
+    shoot_until message_closed 640 400 "$title_picture" 100 0.3 : ||
       fail "the message box stayed after OK: $(pixel message_closed 640 400)"
   fi
-  xdotool key Escape || true
-  finish
+  escape_and_finish
   [ "$s" -eq 0 ] || fail "Escape on the start screen: status $s"
   [ -s "$tmp/err" ] && fail "standard error: $(cat "$tmp/err")"
 fi

@@ -124,23 +124,21 @@ shot battle
 # The user's leader waits for the user; Next Phase hands the turn on, the
 # computer plays the visitor's leader (its line on standard output) and the
 # next turn comes back to the user.
-xdotool windowfocus "$wid" 2>/dev/null || true
-xdotool key Return
-wait_title "Turn 2" || true
+# The computer's leader can take a while on a loaded machine: a second
+# Next Phase would end the user's turn 2.
+again_tenths=600 key_until "title_matches '*Turn 2*'" Return || fail "Next Phase did not bring turn 2: $(xdotool getwindowname "$wid")"
 grep -q "^computer: " "$tmp/out" || fail "the computer did not play the visitor's side: $(cat "$tmp/out")"
 shot turn-2
 xdotool getwindowname "$wid" | grep -q "Scenario editor" && fail "the battle did not start"
 [ -s "$tmp/err" ] && fail "standard error: $(cat "$tmp/err")"
 
 # Leaving the battle returns to the start screen.
-chord ctrl+q || fail "key: $(cat "$tmp/err")"
-wait_title "$title" || true
+leave_battle "$title" || fail "leaving the battle: title $(xdotool getwindowname "$wid")"
 wait_for_picture title || fail "leaving the battle did not bring back the start screen"
 shot back
 [ -s "$tmp/err" ] && fail "standard error after the battle: $(cat "$tmp/err")"
 
-xdotool key Escape || true
-finish
+escape_and_finish
 [ "$s" -eq 0 ] || fail "Escape: status $s: $(cat "$tmp/err")"
 
 if [ "$failures" -ne 0 ]; then exit 1; fi

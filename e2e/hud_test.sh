@@ -42,17 +42,20 @@ expect_pixel() { # shot x y colour what
   [ "$got" = "$4" ] || fail "$5: ($2, $3) is $got, not $4"
 }
 title() { xdotool getwindowname "$wid"; }
-wait_title_change() { # old title
-  for _ in $(seq 1 100); do
-    [ "$(title)" != "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+title_is_not() { [ "$(title)" != "$1" ]; }
+# Up to a minute until the title is no longer the one given.
+wait_title_change() { until_ok 600 title_is_not "$1"; }
 # Pointer moves and clicks in window coordinates; the pointer is parked in
 # the middle of the field between them.
-park() { xdotool mousemove --window "$wid" 640 400; sleep 0.3; }
-click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.3; park; }
+park() { xdotool mousemove --window "$wid" 640 400; }
+click_at() { click_in_window "$1" "$2"; park; }
+# pixel_now NAME X Y COLOUR: a new shot NAME has that colour at (X, Y);
+# pixel_not_now: it has not.
+pixel_now() {
+  shot "$1"
+  [ "$(pixel "$1" "$2" "$3")" = "$4" ]
+}
+pixel_not_now() { ! pixel_now "$@"; }
 
 # The first game's toolbar: next phase at x 45, unit details at 243, zoom
 # in at 348 (button tops at y 23, 24 pixels wide).
@@ -62,10 +65,8 @@ zoom_in=348
 
 data=$("$make_folder" "$tmp/game")
 if start "$data" PARAIT.SCN; then
-  xdotool windowfocus "$wid" 2>/dev/null || true
   park
-  sleep 1
-  shot hud
+  wait_steady hud || true
   expect_pixel hud 2 20 "$(colour 200)" "toolbar strip"
   expect_pixel hud $((zoom_in - 10)) 25 "$(colour 240)" "zoom button"
   expect_pixel hud $((details - 10)) 25 "$(colour 242)" "disabled unit details button"
@@ -75,21 +76,16 @@ if start "$data" PARAIT.SCN; then
 
   # The tooltip of the next-phase button, 500 ms after the pointer rests.
   xdotool mousemove --window "$wid" "$next_phase" 30
-  sleep 1.5
-  shot tooltip
-  expect_pixel tooltip $((next_phase + 1)) 52 "$(tooltip_colour)" "tooltip"
+  until_ok 600 pixel_now tooltip $((next_phase + 1)) 52 "$(tooltip_colour)" ||
+    fail "tooltip: ($((next_phase + 1)), 52) is $(pixel tooltip $((next_phase + 1)) 52), not $(tooltip_colour)"
   park
-  sleep 0.5
-  shot parked
-  [ "$(pixel parked $((next_phase + 1)) 52)" != "$(tooltip_colour)" ] || fail "the tooltip stayed"
+  until_ok 600 pixel_not_now parked $((next_phase + 1)) 52 "$(tooltip_colour)" || fail "the tooltip stayed"
+  wait_steady parked || true
 
-  before=$(title)
-  click_at "$zoom_in" 30
-  wait_title_change "$before" || fail "zoom button: title stayed $before"
-  case "$(title)" in *"(Zoom In, 1x)"*) ;; *) fail "zoom button: title $(title)" ;; esac
-  sleep 1
-  shot zoomed
-  compare -metric AE "$tmp/parked.png" "$tmp/zoomed.png" null: >/dev/null 2>&1 && fail "zoom button: the picture stayed"
+  # A second press of the zoom button leaves the zoom as it is.
+  click_until "title_matches '*(Zoom In, 1x)*'" "$zoom_in" 30 || fail "zoom button: title $(title)"
+  park
+  wait_for_change parked || fail "zoom button: the picture stayed"
 
   before=$(title)
   click_at "$next_phase" 30
@@ -101,7 +97,7 @@ if start "$data" PARAIT.SCN; then
   overview_face=$(colour 223)
   victory=$(colour 233)
   ended=
-  for _ in $(seq 1 120); do
+  for _ in $(seq 1 300); do
     shot turn
     if [ "$(pixel turn 405 167)" = "$victory" ]; then
       ended=1
@@ -124,8 +120,7 @@ if start "$data" PARAIT.SCN; then
   wait_title_change "$before" || fail "Leave: title stayed $before"
   [ "$(title)" = "tolvaran: Synthetic Battles" ] || fail "Leave: title $(title)"
 
-  xdotool key Escape
-  finish
+  escape_and_finish
   [ "$s" -eq 0 ] || fail "Escape: status $s"
   [ -s "$tmp/err" ] && fail "standard error: $(cat "$tmp/err")"
 fi

@@ -28,8 +28,8 @@ await() {
 start "$data"
 await "255 0 0" "first frame"
 await "0 255 0" "second frame"
-xdotool key --window "$wid" a
-await "133 197 30" "after a key"
+middle_is() { [ "$(middle)" = "$1" ]; }
+key_until "middle_is '133 197 30'" a || fail "after a key: the middle is $(middle)"
 escape_and_finish
 [ "$s" -eq 0 ] || fail "Escape after the intro: status $s"
 

@@ -41,7 +41,7 @@ shows() {
 # machine may draw the next frame late.
 until_pixel() {
   local name=$1 x=$2 y=$3 op=$4 want=$5
-  for _ in $(seq 1 20); do
+  for _ in $(seq 1 100); do
     shot "$name"
     if [ "$(pixel "$name" "$x" "$y")" "$op" "$want" ]; then return 0; fi
     sleep 0.3
@@ -59,7 +59,6 @@ data=$("$make_folder" "$tmp/game")
 read -r vx vy zx zy hx hy ax ay cx cy < <("$menu_points" "$data")
 
 if start "$data" PLAY.SCN; then
-  sleep 1
   name=$(xdotool getwindowname "$wid")
   case $name in *Normal*) ;; *) fail "the battle does not start at the normal zoom: $name" ;; esac
 
@@ -85,7 +84,7 @@ if start "$data" PLAY.SCN; then
   until_pixel contents 880 500 = "$white" || fail "the help contents are not shown"
   shows contents 372 216 300 78 "$link" || fail "no links $link in the help contents"
   click 380 221 # the first topic's line
-  for _ in $(seq 1 20); do
+  for _ in $(seq 1 100); do
     shot topic
     shows topic 372 216 300 78 "$link" || break
     sleep 0.3
@@ -93,10 +92,8 @@ if start "$data" PLAY.SCN; then
   [ "$(pixel topic 880 500)" = "$white" ] || fail "the topic's window is not shown"
   shows topic 372 216 300 78 "$link" && fail "the topic still shows the contents' links"
   shows topic 372 216 300 78 "$text" || fail "no topic text in $text"
-  xdotool key Escape
-  sleep 0.5
-  xdotool key Escape
-  finish
+  # The first Escape closes the topic's window, the next ends the program.
+  escape_and_finish
   [ "$s" -eq 0 ] || fail "Escape: status $s"
   [ -s "$tmp/err" ] && fail "standard error: $(cat "$tmp/err")"
 fi
@@ -108,20 +105,19 @@ mkdir -p "$(dirname "$YELT_SAVES")"
 echo "finish_leader_dialog 0" >"$(dirname "$YELT_SAVES")/preferences.txt"
 read -r presses ux uy okx oky < <("$rally_points" "$data" 2>/dev/null | tail -n 1)
 if start "$data" RALLY.SCN ai; then
+  # The program takes its input in order: the presses, the click and the
+  # key act one after another however slowly it draws.
   xdotool mousemove --window "$wid" 5 795
-  sleep 3 # the computer's shock and its animation
-  for _ in $(seq 1 "$presses"); do
-    xdotool key Return
-    sleep 1
-  done
+  returns=()
+  for _ in $(seq 1 "$presses"); do returns+=(Return); done
+  [ "$presses" -eq 0 ] || key_to_window --delay 100 "${returns[@]}"
   click "$ux" "$uy"
-  xdotool key r
+  key_to_window r
   until_pixel rally 640 400 = "$face" || fail "no rally dialog face $face at (640, 400): $(pixel rally 640 400); $(tail -n 3 "$tmp/out")"
   grep -q "rally failed" "$tmp/out" || fail "the rally did not fail: $(tail -n 3 "$tmp/out")"
   click "$okx" "$oky"
   until_pixel rallied 640 400 != "$face" || fail "the rally dialog stayed after its OK was clicked"
-  xdotool key Escape
-  finish
+  escape_and_finish
   [ "$s" -eq 0 ] || fail "Escape after the rally: status $s"
   [ -s "$tmp/err" ] && fail "standard error after the rally: $(cat "$tmp/err")"
 fi

@@ -78,17 +78,22 @@ keys() { # keys WINDOW KEY...
   xdotool key --delay 80 "$@"
   sleep 0.5
 }
-typed() { # typed WINDOW TEXT
+# typed WINDOW TEXT: one character after another, each typed again until
+# the field shows it (a loaded machine can drop a key sent while the window
+# takes the focus); a space shows nothing and is typed once.
+typed() {
+  local i c
   focus "$1"
-  xdotool type --delay 80 "$2"
-  sleep 0.3
-}
-wait_line() { # wait_line FILE PATTERN [TENTHS]
-  for _ in $(seq 1 "${3:-300}"); do
-    grep -q "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
+  wid=$1
+  for ((i = 0; i < ${#2}; i++)); do
+    c=${2:i:1}
+    if [ "$c" = " " ]; then
+      xdotool key space
+      continue
+    fi
+    window_shot typing
+    again_until "picture_changed typing" xdotool type "$c"
   done
-  return 1
 }
 wait_title() { # wait_title WINDOW GLOB
   for _ in $(seq 1 300); do
@@ -117,7 +122,9 @@ read -r x y < <(point enum_ok)
 click "$wid_a" "$x" "$y"
 read -r x y < <(point server_port)
 click "$wid_a" "$x" "$y"
-keys "$wid_a" BackSpace BackSpace BackSpace BackSpace
+# More BackSpaces than the field holds: one that a loaded machine drops
+# leaves no character behind.
+keys "$wid_a" BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 typed "$wid_a" 0
 shot a_host "$wid_a"
 keys "$wid_a" Return
@@ -137,21 +144,33 @@ read -r x y < <(point enum_ok)
 click "$wid_b" "$x" "$y"
 read -r x y < <(point client_host)
 click "$wid_b" "$x" "$y"
-keys "$wid_b" BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+keys "$wid_b" BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace \
+  BackSpace BackSpace BackSpace BackSpace BackSpace
 typed "$wid_b" 127.0.0.1
-keys "$wid_b" Tab BackSpace BackSpace BackSpace BackSpace
+keys "$wid_b" Tab BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 typed "$wid_b" "${port:-1}"
 shot b_join "$wid_b"
 keys "$wid_b" Return
 sleep 1
 shot b_joined "$wid_b"
 
-# A picks the battle: the first one is selected; OK on the map, the sides
-# (the computer's side is the guest's) and the rout levels.
-click "$wid_a" 322 687
-click "$wid_a" 564 470
-click "$wid_a" 555 559
-wait_title "$wid_a" "tolvaran: TEST.MAP (*" || fail "no battle on A: $(xdotool getwindowname "$wid_a"): $(cat "$tmp/a.err")"
+# A picks the battle once B has joined (B's message says so): the first one
+# is selected; OK on the map, the sides (the computer's side is the
+# guest's) and the rout levels, each once A shows the screen before it.
+wid=$wid_b
+wait_for_change b_join || fail "B shows no answer to its join"
+wid=$wid_a
+for p in "322 687" "564 470" "555 559"; do
+  window_shot a_pick
+  read -r x y <<<"$p"
+  click "$wid_a" "$x" "$y"
+  wait_for_change a_pick || fail "A's screen stayed after the click at $x, $y"
+  wait_steady a_pick || true
+done
+if ! wait_title "$wid_a" "tolvaran: TEST.MAP (*"; then
+  shot a_no_battle "$wid_a"
+  fail "no battle on A: $(xdotool getwindowname "$wid_a"): $(cat "$tmp/a.out" "$tmp/a.err")"
+fi
 wait_title "$wid_b" "tolvaran: TEST.MAP (*" || fail "no battle on B: $(xdotool getwindowname "$wid_b"): $(cat "$tmp/b.err")"
 [ "$failures" -eq 0 ] || exit 1
 sleep 1
@@ -198,7 +217,7 @@ for n in a b; do
   eval "w=\$wid_$n"
   click "$w" "${sel%,*}" "${sel#*,}"
   click "$w" "${dest%,*}" "${dest#*,}"
-  if wait_line "$tmp/$n.out" '^moved$' 30; then
+  if wait_line "$tmp/$n.out" '^moved$' 300; then
     mover=$n
     break
   fi
@@ -212,10 +231,29 @@ for _ in 1 2 3 4; do
 done
 sleep 2
 
-# Each saves the battle under the same name and description.
+# Each saves the battle under the same name and description, once both
+# have played the same orders: their titles (which show the status line)
+# agree and stay so for a second. The name is typed once the save dialog
+# shows.
+titles_agree() {
+  [ "$(xdotool getwindowname "$wid_a")" = "$(xdotool getwindowname "$wid_b")" ]
+}
+settled=
+for _ in $(seq 1 120); do
+  if titles_agree; then
+    sleep 1
+    if titles_agree; then settled=1; break; fi
+  fi
+  sleep 0.5
+done
+[ -n "$settled" ] || fail "the two battles never agreed: $(xdotool getwindowname "$wid_a") / $(xdotool getwindowname "$wid_b")"
 for n in a b; do
   eval "w=\$wid_$n"
-  chord ctrl+s "$w"
+  wid=$w
+  focus "$w"
+  window_shot before_save
+  # Without the dialog the name's keys would be orders in the battle.
+  key_until "picture_changed before_save" ctrl+s || { fail "no save dialog on $n"; continue; }
   xdotool key --delay 80 Tab BackSpace BackSpace BackSpace BackSpace BackSpace N e t Return
   wait_line "$tmp/$n.out" "^saved .*Net.sav$" || fail "$n did not save: $(cat "$tmp/$n.out" "$tmp/$n.err")"
 done
@@ -238,11 +276,9 @@ differ=$(compare -metric AE "$tmp/a_end.png" "$tmp/b_end.png" null: 2>&1 || true
 [ "$differ" = 0 ] || fail "the two battles' pictures differ in $differ pixels"
 
 for n in a b; do
-  eval "w=\$wid_$n"
-  keys "$w" Escape
-done
-sleep 1
-for n in a b; do
+  eval "wid=\$wid_$n pid=\$pid_$n"
+  escape_and_finish
+  [ "$s" -eq 0 ] || fail "$n's Escape: status $s"
   [ -s "$tmp/$n.err" ] && fail "$n's standard error: $(cat "$tmp/$n.err")"
 done
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Playing a battle with the mouse, under an X server: a YELT_CLICKS script
-# selects the active leader's unit on the synthetic play scenario and moves
-# it; the window then shows the unit's art colour at its new hex. A second
-# run gives both sides to the computer ("demo"), which plays until Escape
-# stops it, with nothing on standard error.
+# Playing a battle with the mouse, under an X server: a click selects the
+# active leader's unit on the synthetic play scenario and a second moves it;
+# the window then shows the unit's art colour at its new hex, where it did
+# not stand before. A second run gives both sides to the computer ("demo"),
+# which plays until Escape stops it, with nothing on standard error.
 # usage: play_test.sh TOLVARAN MAKE_GAME_FOLDER PLAY_POINTS
 set -euo pipefail
 prog=$1
@@ -29,43 +29,38 @@ unit_near() {
     grep -q "$unit_colour"
 }
 
-# Waits until the program has written the line $1 on standard output.
-wait_for_line() {
-  for _ in $(seq 1 300); do
-    grep -qx "$1" "$tmp/out" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 data=$("$make_folder" "$tmp/game")
 "$play_points" "$data" >"$tmp/points"
-# The last two lines (the battle's own status messages come first).
-script=$(tail -n 2 "$tmp/points" | head -n 1)
+# The last two lines (the battle's own status messages come first): the
+# unit's point and its destination's ("x,y;x,y"), and where the unit's
+# sprite stands there.
+IFS=';' read -r select_at move_to < <(tail -n 2 "$tmp/points" | head -n 1)
 read -r ax ay < <(tail -n 1 "$tmp/points")
 
-if YELT_CLICKS=$script start "$data" PLAY.SCN; then
-  # The first scripted click selects 3 s after the start, the second moves
-  # 2 s later.
-  wait_for_line selected || fail "no selection: $(cat "$tmp/out")"
+if start "$data" PLAY.SCN; then
+  # Each click is sent once (a second would order something else) and its
+  # line on standard output awaited.
+  click_in_window "${select_at%,*}" "${select_at#*,}"
+  wait_line "$tmp/out" '^selected$' || fail "no selection: $(cat "$tmp/out")"
   shot selected
   unit_near selected "$ax" "$ay" && fail "the unit stood at its destination before it moved"
-  wait_for_line moved || fail "no move: $(cat "$tmp/out")"
-  sleep 1.5 # the walk takes a moment
-  shot moved
-  unit_near moved "$ax" "$ay" || fail "no unit colour $unit_colour near ($ax, $ay) after the move"
-  xdotool key Escape
-  finish
+  click_in_window "${move_to%,*}" "${move_to#*,}"
+  wait_line "$tmp/out" '^moved$' || fail "no move: $(cat "$tmp/out")"
+  # The walk takes a moment.
+  moved_there() {
+    shot moved
+    unit_near moved "$ax" "$ay"
+  }
+  until_ok 600 moved_there || fail "no unit colour $unit_colour near ($ax, $ay) after the move"
+  escape_and_finish
   [ "$s" -eq 0 ] || fail "Escape: status $s"
   [ -s "$tmp/err" ] && fail "standard error: $(cat "$tmp/err")"
 fi
 
 if start "$data" PLAY.SCN demo; then
-  sleep 5
+  wait_line "$tmp/out" "computer: " || fail "the computer played no leader: $(cat "$tmp/out")"
   kill -0 "$pid" 2>/dev/null || fail "the demo ended by itself"
-  grep -q "computer: " "$tmp/out" || fail "the computer played no leader: $(cat "$tmp/out")"
-  xdotool key Escape
-  finish
+  escape_and_finish
   [ "$s" -eq 0 ] || fail "demo Escape: status $s"
   [ -s "$tmp/err" ] && fail "demo standard error: $(cat "$tmp/err")"
 fi

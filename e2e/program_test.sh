@@ -70,15 +70,12 @@ PY
 if start "$data"; then
   title=$(xdotool getwindowname "$wid")
   [ "$title" = "tolvaran: Synthetic Battles" ] || fail "title: $title"
-  # Keys go to the focused window (there is no window manager to give it).
-  xdotool windowfocus "$wid" 2>/dev/null || true
-  xdotool key Escape || fail "key: $(cat "$tmp/err")"
-  finish
+  escape_and_finish
   [ "$s" -eq 0 ] || fail "Escape: status $s: $(cat "$tmp/err")"
 fi
 
 if start "$data"; then
-  close_window "$wid" || fail "close request: $(cat "$tmp/err")"
+  again_until "! kill -0 $pid 2>/dev/null" close_window "$wid" || fail "close request: $(cat "$tmp/err")"
   finish
   [ "$s" -eq 0 ] || fail "close: status $s: $(cat "$tmp/err")"
 fi

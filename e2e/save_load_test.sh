@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Saving and loading on screen, under an X server: on the synthetic play
-# scenario a YELT_CLICKS script selects a unit and moves it; Ctrl+S (sent
-# once as one quick chord, as Ctrl+L below) opens the save dialog, Tab moves
-# to the name field, the name is typed (with a capital letter, through the
-# window's text input) and Enter saves. The program ends; a second run loads
-# the save by Ctrl+L, the typed name and Enter, and shows the same picture as
-# the first run did.
+# scenario a YELT_CLICKS script selects a unit and moves it; Ctrl+S opens the
+# save dialog, Tab moves to the name field, the name is typed (with a
+# capital letter, through the window's text input) and Enter
+# saves. The program ends; a second run loads the save by Ctrl+L, the typed
+# name and Enter, and shows the same picture as the first run did.
 # usage: save_load_test.sh TOLVARAN MAKE_GAME_FOLDER PLAY_POINTS
 set -euo pipefail
 prog=$1
@@ -20,36 +19,22 @@ shot() {
   wait_steady "$1" || true
 }
 
-wait_for_line() {
-  for _ in $(seq 1 300); do
-    grep -q "$1" "$tmp/out" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# Keys go to the window under the pointer.
-keys() {
-  xdotool mousemove --window "$wid" 5 795
-  sleep 1 # until the window has the keyboard
-  xdotool key --delay 60 "$@"
-}
-
 data=$("$make_folder" "$tmp/game")
 "$play_points" "$data" >"$tmp/points"
 script=$(tail -n 2 "$tmp/points" | head -n 1)
 
 if YELT_CLICKS=$script start "$data" PLAY.SCN; then
-  wait_for_line '^moved$' || fail "no move: $(cat "$tmp/out")"
+  wait_line "$tmp/out" '^moved$' 600 || fail "no move: $(cat "$tmp/out")"
   shot played
-  # The name field holds "Save1": five Backspaces clear it.
+  # The name field holds "Save1": five Backspaces clear it. The keys are
+  # typed once the dialog shows. Ctrl+S and Ctrl+L below are each sent once,
+  # as one quick chord: a shortcut acts on its first press.
   chord ctrl+s
-  wait_for_change played || fail "no save dialog"
+  wait_for_change played || fail "no save dialog after one Ctrl+S"
   xdotool key --delay 60 Tab BackSpace BackSpace BackSpace BackSpace BackSpace shift+m i n e Return
-  wait_for_line "^saved .*Mine.sav$" || fail "no save: $(cat "$tmp/out") $(cat "$tmp/err")"
+  wait_line "$tmp/out" "^saved .*Mine.sav$" 600 || fail "no save: $(cat "$tmp/out") $(cat "$tmp/err")"
   [ -f "$YELT_SAVES/Mine.sav" ] || fail "no file Mine.sav in the saves folder"
-  keys Escape
-  finish
+  escape_and_finish
   [ "$s" -eq 0 ] || fail "Escape: status $s"
   [ -s "$tmp/err" ] && fail "standard error: $(cat "$tmp/err")"
 fi
@@ -57,7 +42,7 @@ fi
 if start "$data" PLAY.SCN; then
   shot fresh
   chord ctrl+l
-  wait_for_change fresh || fail "no load dialog"
+  wait_for_change fresh || fail "no load dialog after one Ctrl+L"
   xdotool key --delay 60 shift+m i n e Return
   # Until the loaded battle's picture has come (it may never, on failure).
   xdotool mousemove --window "$wid" 5 795
@@ -66,8 +51,7 @@ if start "$data" PLAY.SCN; then
   [ -s "$tmp/err" ] && fail "standard error after loading: $(cat "$tmp/err")"
   differ=$(compare -metric AE "$tmp/played.png" "$tmp/loaded.png" null: 2>&1 || true)
   [ "$differ" = 0 ] || fail "the loaded picture differs from the saved one in $differ pixels"
-  keys Escape
-  finish
+  escape_and_finish
   [ "$s" -eq 0 ] || fail "Escape after loading: status $s"
 fi
 

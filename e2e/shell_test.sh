@@ -53,12 +53,9 @@ pixel manager 400 230 | grep -q '232,216,176' || fail "no panel: $(pixel manager
 pixel manager 20 20 | grep -q '232,216,176' && fail "no background"
 [ "$(point 1)" = "" ] || fail "Continue is clickable with nothing imported"
 
+# settings.txt is written (by a rename) once the import has finished.
 click 100
-for _ in $(seq 1 300); do
-  [ -f "$tmp/user/settings.txt" ] && break
-  sleep 0.1
-done
-sleep 0.5
+until_ok 1200 test -f "$tmp/user/settings.txt" || fail "no settings.txt after the import"
 shot imported
 [ -f "$tmp/user/games/talvorian/DATA/GAME.PAL" ] || fail "no DATA in the library: $(ls -R "$tmp/user" 2>&1)"
 [ -f "$tmp/user/games/talvorian/TALV.EXE" ] || fail "no executable in the library"
@@ -67,7 +64,7 @@ grep -qx 'game talvorian' "$tmp/user/settings.txt" || fail "settings.txt: $(cat 
 grep -qx -- '--title=Choose the folder where The Vandrelle of Talvorian is installed' "$tmp/zenity-args" ||
   fail "zenity was asked: $(cat "$tmp/zenity-args" 2>&1)"
 
-click 2
+again_until "! kill -0 $pid 2>/dev/null" click 2
 finish
 [ "$s" -eq 0 ] || fail "Quit: status $s: $(cat "$tmp/err")"
 [ -s "$tmp/err" ] && fail "standard error: $(cat "$tmp/err")"

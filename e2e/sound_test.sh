@@ -31,30 +31,44 @@ await() {
   fail "$3: the middle is $got"
 }
 
-# Plays the intro, ends it with a key, listens for 3 s and quits. The mix
-# goes to $1.
+middle_is_not() { [ "$(middle)" != "$1" ]; }
+# mix_bytes FILE: the size of the mix so far.
+mix_bytes() { stat -c %s "$1" 2>/dev/null || echo 0; }
+# mix_past FILE BYTES: the mix holds more than BYTES.
+mix_past() { [ "$(mix_bytes "$1")" -gt "$2" ]; }
+
+# Plays the intro, ends it with a key (whatever the program shows next
+# takes the middle), listens (LISTEN FILE: until it has heard what it
+# waits for) and quits. The mix goes to FILE.
 run() {
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$1
   start "$data"
   await ! "0 0 0" "the intro"  # the video's red, as its own palette gives it
   local intro
   intro=$(middle)
-  sleep 1
-  xdotool key --window "$wid" a
-  await ! "$intro" "after the intro"  # whatever the program shows next
-  sleep 3
+  key_until "middle_is_not '$intro'" a || fail "after the intro: the middle is still $intro"
+  "$2" "$1"
   escape_and_finish
   [ "$s" -eq 0 ] || fail "Escape: status $s: $(cat "$tmp/err")"
 }
-
+# Muted, the program opens no output and the mix file never comes: three
+# seconds of listening after the intro, and when the file is there after all,
+# until it holds three seconds (48 kHz, 8 bytes a frame) more, however long a
+# loaded machine takes to make them.
+three_seconds() {
+  local from
+  from=$(mix_bytes "$1")
+  sleep 3
+  if [ -e "$1" ]; then until_ok 600 mix_past "$1" $((from + 3 * 48000 * 8)) || true; fi
+}
 
 unset YELT_MUTE
-run "$tmp/mix.raw"
+run "$tmp/mix.raw" wait_tune
 heard=$(tone_seconds "$tmp/mix.raw")
 python3 -c "import sys; sys.exit(0 if $heard >= 1.5 else 1)" || fail "the start tune was heard for ${heard} s, not 1.5 s or more"
 
 export YELT_MUTE=
-run "$tmp/muted.raw"
+run "$tmp/muted.raw" three_seconds
 loud=$(mix_peak "$tmp/muted.raw")
 [ "$loud" = 0 ] || fail "muted, the mix still reaches $loud"
 

@@ -41,8 +41,7 @@ shot battle
 leave_battle "tolvaran: Synthetic Battles" || fail "back title: $(xdotool getwindowname "$wid")"
 wait_pixel back 640 50 "$title_colour" || fail "no title picture after the battle: $(pixel back 640 50)"
 
-xdotool key Escape || true
-finish
+escape_and_finish
 [ "$s" -eq 0 ] || fail "Escape: status $s: $(cat "$tmp/err")"
 loud=$(mix_peak "$tmp/muted.raw")
 [ "$loud" = 0 ] || fail "muted, the mix still reaches $loud"
@@ -52,7 +51,7 @@ unset YELT_CLICKS YELT_MUTE
 export SDL_DISKAUDIOFILE=$tmp/mix.raw
 start || exit 1
 wait_pixel sound 640 50 "$title_colour" || fail "no title picture with sound: $(pixel sound 640 50)"
-sleep 4
+wait_tune "$tmp/mix.raw"
 escape_and_finish
 [ "$s" -eq 0 ] || fail "Escape with sound: status $s: $(cat "$tmp/err")"
 heard=$(tone_seconds "$tmp/mix.raw")

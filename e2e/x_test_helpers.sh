@@ -6,9 +6,13 @@
 # not end and was killed). The waits poll the screen instead of sleeping a
 # fixed time, so a loaded machine only makes the tests slower:
 # window_shot NAME (the window as $tmp/NAME.png), picture_differs A B,
-# wait_for_change NAME (until the window no longer shows $tmp/NAME.png),
-# wait_for_picture NAME (until it shows $tmp/NAME.png again) and wait_steady
-# NAME (until two shots a second apart agree; the last one is NAME).
+# picture_changed NAME (a new shot differs from NAME), wait_for_change NAME
+# (until the window no longer shows $tmp/NAME.png), wait_for_picture NAME
+# (until it shows $tmp/NAME.png again) and wait_steady NAME (until two shots
+# a second apart agree; the last one is NAME). Input that a loaded machine
+# can drop is sent again until its effect shows (again_until, key_until,
+# click_until, leave_battle, escape_and_finish, below). A sample that a test
+# compares before and after an input is taken before the input is sent.
 tmp=$(mktemp -d)
 pid=
 cleanup() {
@@ -57,24 +61,36 @@ finish() {
   pid=
 }
 
-# escape_and_finish: Escape sent to the window, which ends the program, then
-# finish. The program can close its window between the key's press and its
-# release, and xdotool then reports the release's window as bad: only the
-# program's status counts.
+# escape_and_finish: Escape (on the start screens or a battle, the end of
+# the program, after it has closed an open menu or help window) until the
+# program has ended, then finish. The program can close its window between
+# the key's press and its release, and xdotool then reports the release's
+# window as bad: only the program's status counts.
 escape_and_finish() {
-  xdotool key --window "$wid" Escape 2>/dev/null || true
+  again_until "! kill -0 $pid 2>/dev/null" key_to_window Escape
   finish
 }
 
+# The shot is written quickly and without the dates of its making, so that
+# two shots of one picture are equal byte for byte.
 window_shot() {
-  xwd -silent -id "$wid" | convert xwd:- -depth 8 "$tmp/$1.png"
+  xwd -silent -id "$wid" |
+    convert xwd:- -depth 8 -define png:compression-level=1 -define png:exclude-chunks=date,time "$tmp/$1.png"
 }
 
-# True when the two shots differ in any pixel.
+# True when the two shots differ in any pixel (equal files are the same
+# picture, found without decoding them).
 picture_differs() {
   local n
+  cmp -s "$tmp/$1.png" "$tmp/$2.png" && return 1
   n=$(compare -metric AE "$tmp/$1.png" "$tmp/$2.png" null: 2>&1 || true)
   [ "$n" != 0 ]
+}
+
+# picture_changed NAME: a new shot differs from the shot NAME.
+picture_changed() {
+  window_shot wait_now
+  picture_differs "$1" wait_now
 }
 
 # Up to 30 s; false when the picture never changed.
@@ -113,6 +129,10 @@ wait_steady() {
 # tone (tenths of a second loud enough, whose zero crossings give 440 Hz);
 # mix_peak FILE: its loudest sample. Both 0 without the file.
 tone_seconds() { mix_measure tone "$1"; }
+# tune_heard FILE: FILE holds 1.5 s or more of the tone; wait_tune FILE: up
+# to a minute until it does (true either way: the test measures after).
+tune_heard() { python3 -c "import sys; sys.exit(0 if $(tone_seconds "$1") >= 1.5 else 1)"; }
+wait_tune() { until_ok 600 tune_heard "$1" || true; }
 mix_peak() { mix_measure peak "$1"; }
 mix_measure() {
   python3 - "$1" "$2" <<'PY'
@@ -160,20 +180,81 @@ wait_title() {
   done
   return 1
 }
-# chord KEYS [WINDOW]: a shortcut such as ctrl+l sent once as one chord, the
-# modifier and the key down and up together with no pause between them, as
-# a quick player presses it, to the window ($wid unless another is named)
-# given the keyboard focus just before. The program acts on the first press.
+# until_ok TENTHS COMMAND...: COMMAND again and again, a tenth of a second
+# apart, until it succeeds; false when TENTHS tenths of a second have passed
+# (by the clock: on a loaded machine one try can take seconds) and a last try
+# failed too.
+tenths_now() { echo $(($(date +%s%N) / 100000000)); }
+until_ok() {
+  local until=$(($(tenths_now) + $1))
+  shift
+  while :; do
+    "$@" && return 0
+    [ "$(tenths_now)" -lt "$until" ] || return 1
+    sleep 0.1
+  done
+}
+# title_is TITLE, title_matches PATTERN (a shell pattern): the window's
+# title now.
+title_is() { [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "$1" ]; }
+title_matches() {
+  # shellcheck disable=SC2254
+  case "$(xdotool getwindowname "$wid" 2>/dev/null)" in $1) return 0 ;; esac
+  return 1
+}
+# line_in FILE PATTERN: a line of FILE matches the grep pattern.
+line_in() { grep -q -- "$2" "$1" 2>/dev/null; }
+# wait_line FILE PATTERN [TENTHS]: up to TENTHS tenths of a second (a
+# minute unless given) until a line of FILE matches.
+wait_line() { until_ok "${3:-600}" line_in "$1" "$2"; }
+# The input a loaded machine can drop (a key sent before the window has the
+# focus, a click the program took while it was still busy with the last
+# one) is sent again until what it does shows. Only for input that does no
+# harm when it arrives twice: an input whose effect is merely slow must not
+# do something else the second time.
+# again_until CHECK ACTION...: ACTION, then CHECK (a command line, run with
+# eval) polled for again_tenths tenths of a second (100 unless set); ACTION
+# again while CHECK fails, 6 times at most.
+again_tenths=100
+again_until() {
+  local check=$1
+  shift
+  for _ in 1 2 3 4 5 6; do
+    "$@"
+    until_ok "$again_tenths" eval "$check" && return 0
+  done
+  return 1
+}
+# key_to_window KEY...: the keys to the window, given the keyboard focus
+# first (there is no window manager to give it).
+key_to_window() {
+  xdotool windowfocus "$wid" 2>/dev/null || true
+  xdotool key "$@" 2>/dev/null || true
+}
+# chord KEYS [WINDOW]: a shortcut such as ctrl+l sent once as one quick
+# chord to the window ($wid unless another is named), given the keyboard
+# focus just before. The program acts on the first press: the checks of
+# that send it once and never again.
 chord() {
   xdotool windowfocus "${2:-$wid}" 2>/dev/null || true
   xdotool key --delay 0 "$1"
 }
-# leave_battle TITLE: one Control+Q (the menu's Leave Battle), then up to
-# 30 s until the window's title is TITLE; false when it never is.
-leave_battle() {
-  chord ctrl+q 2>/dev/null || true
-  wait_title "$1"
+# click_in_window X Y: a left click at that point of the window (rounded to
+# whole pixels: xdotool takes no fractions).
+click_in_window() {
+  xdotool mousemove --window "$wid" "$(printf %.0f "$1")" "$(printf %.0f "$2")" click 1 2>/dev/null || true
 }
+# key_until CHECK KEY..., click_until CHECK X Y: again_until for keys and
+# clicks.
+key_until() {
+  local check=$1
+  shift
+  again_until "$check" key_to_window "$@"
+}
+click_until() { again_until "$1" click_in_window "$2" "$3"; }
+# leave_battle TITLE: Control+Q (the menu's Leave Battle) until the window's
+# title is TITLE; false after 6 presses.
+leave_battle() { key_until "title_is '$1'" ctrl+q; }
 wait_pixel() {
   for _ in $(seq 1 50); do
     shot "$1"
