@@ -52,7 +52,16 @@ shoot_until() {
 }
 
 data=$("$make_folder" "$tmp/game" vorsanth)
-end_activation() { key_to_window m; }
+# One end of activation ("m") at a time: the next only once the title (which
+# shows the status line) has taken this one. Keys sent faster than a loaded
+# program takes them pile up and end activations after the dialog opened.
+title_before=
+title_changed() { [ "$(xdotool getwindowname "$wid")" != "$title_before" ]; }
+end_activation() {
+  title_before=$(xdotool getwindowname "$wid")
+  key_to_window m
+  until_ok 300 title_changed || true
+}
 if start "$data" ELITE.SCN; then
   # The dialog is 180 x 70 dialog units: centred in 1280 x 800 its client
   # area starts at (482, 352); its first line at (499, 365), "Yes" at
