@@ -7,6 +7,7 @@
 
 #include "formats/map.h"
 #include "formats/palette.h"
+#include "fuzz/seeds/battlefield_folder.h"
 #include "render/battlefield.h"
 #include "render/scene.h"
 #include "testkit/data_folder_builder.h"
@@ -21,18 +22,12 @@ struct Fixture {
   Palette palette;
 };
 
-// The quarter-size art only, so that copying a folder per input is cheap.
 const Fixture& fixture() {
   static const Fixture f = [] {
-    testkit::SyntheticFolderSpec spec;
-    spec.map_width = 5;
-    spec.map_height = 4;
-    spec.map_file = "CHAERONE.MAP";
-    spec.zoom_levels = {2};
+    const testkit::SyntheticFolderSpec spec = fuzz::battlefield_folder_spec(false);
     Fixture made;
     made.folders[0] = testkit::synthetic_data_folder(spec);
-    spec.terrain = testkit::TerrainArt::ThirdGame;
-    made.folders[1] = testkit::synthetic_data_folder(spec);
+    made.folders[1] = testkit::synthetic_data_folder(fuzz::battlefield_folder_spec(true));
     made.map = *map_read(*made.folders[0].find(spec.map_file));
     made.palette = *palette_read(*made.folders[0].find("GAME.PAL"));
     return made;

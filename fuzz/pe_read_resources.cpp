@@ -54,10 +54,12 @@ std::vector<std::uint8_t> sample_executable() {
   return b.build();
 }
 
-// Mode 0 takes the input as the file; modes 1 and 2 XOR it over the sample
-// executable, mode 2 also cutting the file to the input's length.
+// The first byte picks the mode: 0 (and 3) take the rest of the input as the
+// file; 1 and 2 XOR it over the sample executable, 2 also cutting the file
+// to the input's length.
 std::vector<std::uint8_t> file_of(const std::uint8_t* data, std::size_t size) {
-  if (size == 0 || (data[0] & 3) == 0 || (data[0] & 3) == 3) return {data, data + size};
+  if (size == 0) return {};
+  if ((data[0] & 3) == 0 || (data[0] & 3) == 3) return {data + 1, data + size};
   static const std::vector<std::uint8_t> sample = sample_executable();
   std::vector<std::uint8_t> file = sample;
   if ((data[0] & 3) == 2) file.resize(size - 1, 0);
