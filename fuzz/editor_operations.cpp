@@ -74,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (op) {
       case 0:
         msg = editor_paint_terrain(doc, col, row, c % 7, c / 7);
-        if (!msg && c % 7 <= 1) {
+        // The painted hex keeps its level on a map whose slopes hold; a
+        // resize can leave steps the ripple then works around.
+        if (!msg && sloped && c % 7 <= 1) {
           const int want = c % 7 == 1 ? 0 : std::clamp(c / 7, 1, 9);
           if (doc.map.terrain[static_cast<std::size_t>(col) + static_cast<std::size_t>(row) * doc.map.width] != want) {
             __builtin_trap();
