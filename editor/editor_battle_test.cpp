@@ -11,6 +11,7 @@
 #include "editor/editor_convert.h"
 #include "editor/editor_files.h"
 #include "formats/editor_scenario.h"
+#include "formats/map.h"
 #include "formats/scenario.h"
 #include "play/battle_setup.h"
 #include "testkit/data_folder_builder.h"
@@ -26,34 +27,47 @@ std::int32_t global(const AiRuntime& runtime, std::string_view name) {
   return *runtime.globals[*id];
 }
 
-TEST(EditorBattle, TheComputerGivesEveryGroupItsGeneratedOrders) {
-  testkit::SyntheticFolderSpec spec;
-  spec.map_width = 12;
-  spec.map_height = 8;
-  testkit::DataFolderBuilder folder = testkit::synthetic_data_folder(spec);
-  testkit::add_synthetic_editor_files(folder);
+// The kit's first-game battle in a data folder with the editor's files, its
+// four units in two groups named by texts, for a test to convert into the
+// editor's document; the editor saves into a user folder of its own.
+class EditorBattle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testkit::SyntheticFolderSpec spec;
+    spec.map_width = 12;
+    spec.map_height = 8;
+    folder = testkit::synthetic_data_folder(spec);
+    testkit::add_synthetic_editor_files(folder);
+    folder.write_to(data.path());
+    editor.data_folder = data.path();
+    editor.scenarios_folder = user.path() / "scenarios";
+
+    auto read_scenario = scenario_read(*folder.find("PLAY.SCN"));
+    auto read_map = map_read(*folder.find("TEST.MAP"));
+    ASSERT_TRUE(read_scenario && read_map);
+    ASSERT_EQ(read_scenario->units.size(), 4u);
+    scenario = std::move(*read_scenario);
+    map = std::move(*read_map);
+    scenario.units[0].group = 0;
+    scenario.units[1].group = 0;
+    scenario.units[2].group = 1;
+    scenario.units[3].group = 1;
+    scenario.texts = {{0, "Home Wing"}, {1, "Left Wing"}};
+    scenario.home.retreat_edge = 7;
+    scenario.visitor.retreat_edge = 3;
+  }
+
+  testkit::DataFolderBuilder folder;
   TempFolder data, user;
-  folder.write_to(data.path());
-
-  // The kit's first-game battle, its visitor leader renamed and both groups
-  // named by texts, converted into an editor document.
-  auto scenario = scenario_read(*folder.find("PLAY.SCN"));
-  auto map = map_read(*folder.find("TEST.MAP"));
-  ASSERT_TRUE(scenario && map);
-  ASSERT_EQ(scenario->units.size(), 4u);
-  scenario->units[2].name = "Marcus Varo";
-  scenario->units[0].group = 0;
-  scenario->units[1].group = 0;
-  scenario->units[2].group = 1;
-  scenario->units[3].group = 1;
-  scenario->texts = {{0, "Home Wing"}, {1, "Left Wing"}};
-  scenario->home.retreat_edge = 7;
-  scenario->visitor.retreat_edge = 3;
-
+  Scenario scenario;
+  BattleMap map;
   ScenarioEditor editor;
-  editor.data_folder = data.path();
-  editor.scenarios_folder = user.path() / "scenarios";
-  editor_install_document(editor, editor_from_scenario(*scenario, *map));
+};
+
+TEST_F(EditorBattle, TheComputerGivesEveryGroupItsGeneratedOrders) {
+  // The visitor leader renamed, converted into an editor document.
+  scenario.units[2].name = "Marcus Varo";
+  editor_install_document(editor, editor_from_scenario(scenario, map));
   EditorDocument& doc = editor.document;
   ASSERT_EQ(doc.scenario.units.size(), 4u);
 
@@ -106,32 +120,10 @@ TEST(EditorBattle, TheComputerGivesEveryGroupItsGeneratedOrders) {
 // tell "Legate" from "LEGATE". Each leads one phalanx with a move of its own;
 // in the battle each leader must be ordered by its own block, to its own
 // target.
-TEST(EditorBattle, EachComputerLeaderFollowsItsOwnGroupsOrders) {
-  testkit::SyntheticFolderSpec spec;
-  spec.map_width = 12;
-  spec.map_height = 8;
-  testkit::DataFolderBuilder folder = testkit::synthetic_data_folder(spec);
-  testkit::add_synthetic_editor_files(folder);
-  TempFolder data, user;
-  folder.write_to(data.path());
-
-  auto scenario = scenario_read(*folder.find("PLAY.SCN"));
-  auto map = map_read(*folder.find("TEST.MAP"));
-  ASSERT_TRUE(scenario && map);
-  ASSERT_EQ(scenario->units.size(), 4u);
-  scenario->units[0].group = 0;
-  scenario->units[1].group = 0;
-  scenario->units[2].group = 1;
-  scenario->units[3].group = 1;
-  scenario->texts = {{0, "Home Wing"}, {1, "Left Wing"}};
-  scenario->home.retreat_edge = 7;
-  scenario->visitor.retreat_edge = 3;
-  scenario->home.rout_level = 5000;  // no side breaks before every leader has acted
-  scenario->visitor.rout_level = 5000;
-  ScenarioEditor editor;
-  editor.data_folder = data.path();
-  editor.scenarios_folder = user.path() / "scenarios";
-  editor_install_document(editor, editor_from_scenario(*scenario, *map));
+TEST_F(EditorBattle, EachComputerLeaderFollowsItsOwnGroupsOrders) {
+  scenario.home.rout_level = 5000;  // no side breaks before every leader has acted
+  scenario.visitor.rout_level = 5000;
+  editor_install_document(editor, editor_from_scenario(scenario, map));
   EditorDocument& doc = editor.document;
 
   const auto catalogue = editor_unit_records_read(*folder.find("Scenario Editor/MainUnits.unt"));
