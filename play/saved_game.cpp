@@ -93,14 +93,25 @@ bool is_plain_file_name(std::string_view name) {
   return name.find(':') == std::string_view::npos;
 }
 
+// The reader drops a carriage return before a line feed: a line written
+// with one at its end would read back shorter.
+std::string_view without_closing_returns(std::string_view line) {
+  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
 }  // namespace
 
 tl::expected<std::string, std::string> save_file_text(const SaveGame& save) {
   if (save.scenario.find('\n') != std::string::npos) {
     return tl::unexpected(fmt::format("the scenario path {} holds a line feed", debug_form(save.scenario)));
   }
+  if (save.scenario.ends_with('\r')) {
+    return tl::unexpected(fmt::format("the scenario path {} ends in a carriage return", debug_form(save.scenario)));
+  }
   std::string description = save.description;
   std::replace(description.begin(), description.end(), '\n', ' ');
+  description.resize(without_closing_returns(description).size());
   std::string text;
   text.reserve(128 + save.commands.size() * 12);
   text += kSaveHeader;
@@ -115,7 +126,7 @@ tl::expected<std::string, std::string> save_file_text(const SaveGame& save) {
   if (!options.empty()) fmt::format_to(std::back_inserter(text), "options {}\n", options);
   if (save.campaign) {
     for (const std::string_view line : split_lines(*save.campaign)) {
-      fmt::format_to(std::back_inserter(text), "campaign {}\n", line);
+      fmt::format_to(std::back_inserter(text), "campaign {}\n", without_closing_returns(line));
     }
   }
   for (const Command& command : save.commands) {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "formats/file_replace.h"
+#include "formats/text.h"
 #include "testkit/data_folder_builder.h"
 
 namespace tolvaran {
@@ -71,6 +72,32 @@ TEST(SavedGameTest, GoldenTexts) {
 TEST(SavedGameTest, AScenarioPathWithALineFeedIsRefused) {
   SaveGame save = plain_save();
   save.scenario = "A\nB.SCN";
+  EXPECT_FALSE(save_file_text(save));
+}
+
+// The reader drops a carriage return before each line feed, so a text field
+// that ends in carriage returns must not come back shorter with each save.
+TEST(SavedGameTest, CarriageReturnsAtALineEndSurviveASecondSave) {
+  const std::string head = "tolvaran save 1\ndescription Hill\r\r\nscenario PLAY.SCN\ncomputer 0 1\nlevels 40 55\n";
+  const std::vector<std::string> texts = {
+      head,
+      head + "campaign round 3\r\r\r\ncampaign next\n",
+      head + "campaign round 3\r\r",  // the last line, with no line feed after it
+  };
+  for (const std::string& text : texts) {
+    const auto save = save_file_read(text);
+    ASSERT_TRUE(save) << save.error();
+    const auto written = save_file_text(*save);
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(written->find("\r\n"), std::string::npos) << quote_escaped(*written, '"');
+    const auto again = save_file_read(*written);
+    ASSERT_TRUE(again) << again.error();
+    const auto rewritten = save_file_text(*again);
+    ASSERT_TRUE(rewritten) << rewritten.error();
+    EXPECT_EQ(*rewritten, *written);
+  }
+  SaveGame save = plain_save();
+  save.scenario = "PLAY.SCN\r";  // would come back without its carriage return
   EXPECT_FALSE(save_file_text(save));
 }
 
