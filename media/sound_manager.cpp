@@ -122,11 +122,14 @@ std::map<std::string, std::filesystem::path> index_folder_lowercase(const std::f
   if (ec) return index;
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    (void)it->status(ec);
+    // Only regular files (or links to them) are sounds: a folder or a
+    // broken link of the same name must not hide the file.
+    const auto status = it->status(ec);
     if (ec) {
       ec.clear();
       continue;
     }
+    if (!std::filesystem::is_regular_file(status)) continue;
     if (!is_valid_utf8(it->path().filename().native())) continue;
     entries.push_back(it->path());
   }

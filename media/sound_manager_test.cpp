@@ -449,12 +449,20 @@ TEST_F(SoundManagerTest, FolderIndexByLowerCasedName) {
   write_file(data / "a.wav", {1});
   write_file(data / "sub" / "inner.wav", {1});
   write_file(data / std::string("bad\xff.wav"), {1});
+  // Only regular files count: a folder named like a sound (sorting after the
+  // file) and a broken link do not hide it; a link to a file is a file.
+  write_file(data / "START.WAV", {1});
+  fs::create_directories(data / "start.wav");
+  write_file(data / "target.bin", {1});
+  fs::create_symlink(data / "target.bin", data / "Linked.wav");
+  fs::create_symlink(data / "gone.bin", data / "broken.wav");
   const auto index = index_folder_lowercase(data);
   std::vector<std::string> keys;
   for (const auto& [key, path] : index) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"a.wav", "select.wav", "sub"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"a.wav", "linked.wav", "select.wav", "start.wav", "target.bin"}));
   EXPECT_EQ(index.at("a.wav").filename(), "a.wav");  // the byte-wise later name
   EXPECT_EQ(index.at("select.wav").filename(), "Select.WAV");
+  EXPECT_EQ(index.at("start.wav").filename(), "START.WAV");
   EXPECT_TRUE(index_folder_lowercase(root / "missing").empty());
 }
 
