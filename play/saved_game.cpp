@@ -100,14 +100,21 @@ std::string_view without_closing_returns(std::string_view line) {
   return line;
 }
 
+// Why the reader would not give the scenario path back as written, or
+// nothing when it would. The path names a file: another path read back
+// would name another file, so such a path is refused, never mended.
+std::optional<std::string_view> scenario_path_fault(std::string_view path) {
+  if (path.find('\n') != std::string_view::npos) return "holds a line feed";
+  if (path.ends_with('\r')) return "ends in a carriage return";
+  if (trim_start(path).size() != path.size()) return "begins with white space";
+  return std::nullopt;
+}
+
 }  // namespace
 
 tl::expected<std::string, std::string> save_file_text(const SaveGame& save) {
-  if (save.scenario.find('\n') != std::string::npos) {
-    return tl::unexpected(fmt::format("the scenario path {} holds a line feed", debug_form(save.scenario)));
-  }
-  if (save.scenario.ends_with('\r')) {
-    return tl::unexpected(fmt::format("the scenario path {} ends in a carriage return", debug_form(save.scenario)));
+  if (const auto fault = scenario_path_fault(save.scenario)) {
+    return tl::unexpected(fmt::format("the scenario path {} {}", debug_form(save.scenario), *fault));
   }
   std::string description = save.description;
   std::replace(description.begin(), description.end(), '\n', ' ');

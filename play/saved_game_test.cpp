@@ -69,10 +69,41 @@ TEST(SavedGameTest, GoldenTexts) {
   }
 }
 
-TEST(SavedGameTest, AScenarioPathWithALineFeedIsRefused) {
-  SaveGame save = plain_save();
-  save.scenario = "A\nB.SCN";
-  EXPECT_FALSE(save_file_text(save));
+// The reader trims white space before the path and drops a closing carriage
+// return: a path it would not give back unchanged names another file, so the
+// writer refuses it; every other path reads back as written.
+TEST(SavedGameTest, ScenarioPathsReadBackUnchangedOrAreRefused) {
+  struct Case {
+    std::string path;
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"A\nB.SCN", false},
+      {"PLAY.SCN\r", false},
+      {" PLAY.SCN", false},
+      {"\tPLAY.SCN", false},
+      {"\xE3\x80\x80PLAY.SCN", false},  // an ideographic space
+      {"\rPLAY.SCN", false},
+      {"PLAY.SCN ", true},
+      {"MY PLAY.SCN", true},
+      {"A\rB.SCN", true},
+      {"\xFFPLAY.SCN", true},  // not UTF-8: no white space to trim
+      {"", true},
+  };
+  for (const Case& c : cases) {
+    SaveGame save = plain_save();
+    save.scenario = c.path;
+    const auto text = save_file_text(save);
+    const std::string shown = quote_escaped(c.path, '"');
+    ASSERT_EQ(text.has_value(), c.written) << shown;
+    if (!text) {
+      EXPECT_NE(text.error().find("scenario path"), std::string::npos) << text.error();
+      continue;
+    }
+    const auto back = save_file_read(*text);
+    ASSERT_TRUE(back) << shown << ": " << back.error();
+    EXPECT_EQ(back->scenario, c.path) << shown;
+  }
 }
 
 // The reader drops a carriage return before each line feed, so a text field
