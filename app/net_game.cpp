@@ -313,14 +313,18 @@ void net_host_or_join(AppState& app, std::uint8_t stage, const OpenDialog& dialo
   redraw(app);
 }
 
+bool net_own_battle_allowed(AppState& app) {
+  if (!app.net || app.net->hosting) return true;
+  if (app.start_screens) {
+    app.start_screens->status = std::string(kNetHostChoosesTheBattle);
+    app.services->show_start_screen(app);
+  }
+  return false;
+}
+
 void net_choose_battle(AppState& app, const GameOffer& offer) {
   if (!app.net) return;
-  if (!app.net->hosting) {
-    // The host chooses the battle; the joined player is told so.
-    if (app.start_screens) {
-      app.start_screens->status = std::string(kNetHostChoosesTheBattle);
-      app.services->show_start_screen(app);
-    }
+  if (!net_own_battle_allowed(app)) {
     redraw(app);
     return;
   }

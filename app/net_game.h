@@ -48,11 +48,17 @@ void network_dialog_click(AppState& app, bool inside, std::uint16_t control, std
 // joining.
 void net_host_or_join(AppState& app, std::uint8_t stage, const OpenDialog& dialog);
 
+// Whether this machine may start a battle of its own: the start screens'
+// choice, a campaign's battle, the editor's test battle. A joined player may
+// not while the link is up, since the host chooses the battle; then the start
+// screens, when they are open, say kNetHostChoosesTheBattle on their status
+// line (the caller composes the screen).
+inline constexpr std::string_view kNetHostChoosesTheBattle = "the host chooses the battle";
+bool net_own_battle_allowed(AppState& app);
+
 // Stores the host's chosen battle (the start screen's start action with a
 // link): shows string 109 while no peer is connected yet, else offers it.
-// A joined player's choice starts nothing: the start screens' status line
-// says kNetHostChoosesTheBattle.
-inline constexpr std::string_view kNetHostChoosesTheBattle = "the host chooses the battle";
+// A joined player's choice starts nothing (net_own_battle_allowed).
 void net_choose_battle(AppState& app, const GameOffer& offer);
 
 // Sends the offer and starts the battle, once the link has a peer and an offer.

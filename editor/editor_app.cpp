@@ -7,6 +7,7 @@
 #include "app/app_resumed.h"
 #include "app/battle_start.h"
 #include "app/camera.h"
+#include "app/net_game.h"
 #include "app/screen.h"
 #include "app/settings.h"
 #include "app/start_screen_flow.h"
@@ -47,6 +48,13 @@ void leave_editor(AppState& app) {
 }
 
 void test_battle(AppState& app, const std::filesystem::path& path) {
+  if (!net_own_battle_allowed(app)) {
+    // A joined player keeps the editor and the link: the host chooses the
+    // battle.
+    app.editor->status = std::string(kNetHostChoosesTheBattle);
+    show_editor_screen(app);
+    return;
+  }
   app.editor.reset();
   app.drag_active = false;
   std::string file = path.string();

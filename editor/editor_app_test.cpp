@@ -5,6 +5,7 @@
 
 #include "app/app_resumed.h"
 #include "app/app_start.h"
+#include "app/net_game.h"
 #include "app/recording_presenter_test.h"
 #include "app/scheduler.h"
 #include "app/screen.h"
@@ -209,6 +210,22 @@ TEST_F(EditorApp, SaveAndPlayStartsTheBattleAgainstTheComputer) {
   EXPECT_TRUE(services_->battles[0].trusted_path);
   EXPECT_TRUE(std::filesystem::exists(services_->battles[0].file));
   ASSERT_TRUE(app.play) << "no battle";
+}
+
+// A joined player's test battle is refused while the link is up: the host
+// chooses the battle. The editor stays open with its document and says so
+// on its status line; the link stays.
+TEST_F(EditorApp, AJoinedPlayersTestBattleIsRefused) {
+  AppState app = running(true);
+  app.net.emplace();  // joined
+  app.services->open_scenario_editor(app);
+  ready_to_play(*app.editor);
+  click_control(app, PanelAction::SaveAndPlay);
+  EXPECT_TRUE(services_->battles.empty());
+  EXPECT_FALSE(app.play);
+  EXPECT_TRUE(app.net);
+  ASSERT_TRUE(app.editor);
+  EXPECT_EQ(app.editor->status, kNetHostChoosesTheBattle);
 }
 
 TEST_F(EditorApp, LeavingReturnsToTheStart) {

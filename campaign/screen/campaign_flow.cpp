@@ -15,6 +15,7 @@
 #include "campaign/screen/campaign_map_input.h"
 #include "app/battle_start.h"
 #include "app/help.h"
+#include "app/net_game.h"
 #include "app/screen.h"
 
 namespace tolvaran {
@@ -167,6 +168,8 @@ void campaign_apply_step(AppState& app, const CampaignStep& step, std::chrono::s
 }
 
 tl::expected<void, std::string> campaign_start_battle(AppState& app, std::uint64_t battle) {
+  // A joined player's battles are the host's to choose.
+  if (!net_own_battle_allowed(app)) return tl::unexpected(std::string(kNetHostChoosesTheBattle));
   const std::uint8_t game = app.campaign ? app.campaign->game : 0;
   const std::span<const char* const> files = campaign_battle_files(game);
   if (battle >= files.size()) return tl::unexpected(std::string("scenario not found"));

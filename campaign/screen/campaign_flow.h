@@ -46,7 +46,8 @@ void campaign_new(AppState& app, const CampaignClock& clock);
 void campaign_apply_step(AppState& app, const CampaignStep& step, std::chrono::steady_clock::time_point now);
 
 // Starts the campaign battle of that index with the computer on the enemy's
-// side; the running battle is then the campaign's own.
+// side; the running battle is then the campaign's own. A joined player's
+// battle is refused (net_own_battle_allowed).
 tl::expected<void, std::string> campaign_start_battle(AppState& app, std::uint64_t battle);
 
 // The scroll that brings a province into view (0 for none), loading the art

@@ -13,6 +13,7 @@
 #include "app/battle_outcome.h"
 #include "app/camera.h"
 #include "app/click_dispatch.h"
+#include "app/net_game.h"
 #include "app/result_dialogs.h"
 #include "app/saved_games.h"
 #include "app/start_screen_flow.h"
@@ -115,6 +116,27 @@ TEST(CampaignFlow, AMissingBattleFileEndsTheCampaign) {
     EXPECT_FALSE(app.campaign_view);
     EXPECT_FALSE(app.play);
   }
+}
+
+// A joined player's campaign fights no battle of its own while the link is
+// up: the host chooses the battle. The campaign ends as with a battle that
+// cannot start, the start screens say why, and the link stays.
+TEST(CampaignFlow, AJoinedPlayersCampaignBattleIsRefused) {
+  CampaignApp t;
+  AppState& app = *t.app;
+  app.net.emplace();  // joined
+  app.services->campaign_new(app, GameKind::Talvorian);
+  ASSERT_TRUE(app.campaign_view);
+  ::testing::internal::CaptureStderr();
+  press_battle(app);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "campaign battle: the host chooses the battle\n");
+  EXPECT_TRUE(t.services->requests.empty());
+  EXPECT_FALSE(app.play);
+  EXPECT_FALSE(app.campaign);
+  EXPECT_FALSE(app.campaign_view);
+  EXPECT_TRUE(app.net);
+  ASSERT_TRUE(app.start_screens);
+  EXPECT_EQ(app.start_screens->status, kNetHostChoosesTheBattle);
 }
 
 TEST(CampaignFlow, TheComputerTakesTheSidesNotOfTheHerosNation) {
