@@ -27,13 +27,6 @@ void redraw(AppState& app) {
   app_request_redraw(app);
 }
 
-// A failure the player should see: the status line (with a battle) and
-// standard error.
-void report(AppState& app, const std::string& line) {
-  print_error(line);
-  if (app.play) app.play->status = line;
-}
-
 std::string strip_sav(std::string name) {
   while (name.ends_with(".sav")) name.resize(name.size() - 4);
   return name;
@@ -61,7 +54,7 @@ void save_game(AppState& app, const std::string& name, std::string_view descript
   if (record) {
     const auto path = save_file_write(saves_dir(app.env), name, *record);
     if (!path) {
-      report(app, fmt::format("save: {}", path.error()));
+      report_status_line(app, fmt::format("save: {}", path.error()));
     } else {
       std::fputs(fmt::format("saved {}\n", path->string()).c_str(), stdout);
       std::fflush(stdout);
@@ -76,13 +69,13 @@ void load_game(AppState& app, const std::string& name) {
   const auto file = save_file_name(name);
   app.open_dialog.reset();
   if (!file) {
-    report(app, fmt::format("load: {}", file.error()));
+    report_status_line(app, fmt::format("load: {}", file.error()));
     return;
   }
   const std::filesystem::path path = saves_dir(app.env) / *file;
   auto save = read_save(path);
   if (!save) {
-    report(app, fmt::format("load {}: {}", path.string(), save.error()));
+    report_status_line(app, fmt::format("load {}: {}", path.string(), save.error()));
     return;
   }
   const Battlefield* level = current_battlefield(app);
@@ -107,7 +100,7 @@ void load_game(AppState& app, const std::string& name) {
     app.pending_deployment = previous_deployment;
     app.pending_save_rules = previous_rules;
     app.pending_campaign_penalty = previous_penalty;
-    report(app, fmt::format("load {}: {}", path.string(), started.error()));
+    report_status_line(app, fmt::format("load {}: {}", path.string(), started.error()));
     return;
   }
   // Only now that the new battle runs: its campaign replaces the old one.
@@ -125,7 +118,7 @@ void load_game(AppState& app, const std::string& name) {
     app.last_autosaved_turn = app.play->game.activation.turn;
     app.end_of_battle_announced = app.play->battle_over;
   }
-  if (network_game) report(app, "network: a saved game was loaded: the network game ends");
+  if (network_game) report_status_line(app, "network: a saved game was loaded: the network game ends");
   app.current_save = SaveSlot{name, save->description};
   if (turned) flip_battlefield(app);
   after_game_change(app);
@@ -174,7 +167,7 @@ void save_or_load_game(AppState& app, bool save_mode, std::string_view name, std
   if (trimmed.empty()) return;
   if (save_mode) {
     if (const auto file = save_file_name(trimmed); !file) {
-      report(app, fmt::format("save: {}", file.error()));
+      report_status_line(app, fmt::format("save: {}", file.error()));
       app.open_dialog.reset();
     } else {
       save_game(app, trimmed, description);

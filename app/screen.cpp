@@ -1,6 +1,7 @@
 #include "app/screen.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include <fmt/format.h>
 
@@ -13,6 +14,7 @@
 #include "app/game_files.h"
 #include "app/menu_commands.h"
 #include "app/programs.h"
+#include "app/services.h"
 
 namespace tolvaran {
 
@@ -149,6 +151,19 @@ void show_message_ids(AppState& app, const std::vector<std::uint16_t>& ids) {
     lines.push_back(text.value_or(""));
   }
   show_message_lines(app, lines);
+}
+
+void report_status_line(AppState& app, std::string_view line) {
+  fmt::print(stderr, "{}\n", line);
+  if (app.play) {
+    app.play->status = std::string(line);
+    update_window_title(app);
+  } else if (app.start_screens) {
+    app.start_screens->status = std::string(line);
+    app.services->show_start_screen(app);
+  }
+  compose_screen(app);
+  app_request_redraw(app);
 }
 
 }  // namespace tolvaran

@@ -44,4 +44,9 @@ void apply_palette(AppState& app);
 void show_message_lines(AppState& app, const std::vector<std::string>& lines);
 void show_message_ids(AppState& app, const std::vector<std::uint16_t>& ids);
 
+// A line the player should see: written on standard error and shown at once
+// on the status line of the battle (in the status bar and the window title)
+// or, without a battle, of the start screens; composes and requests a redraw.
+void report_status_line(AppState& app, std::string_view line);
+
 }  // namespace tolvaran

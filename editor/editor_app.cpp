@@ -40,11 +40,15 @@ std::int32_t logical_coordinate(double v, float scale) {
 }
 
 // Back to the start screen of the game chosen in the settings, as leaving a
-// battle goes: the editor made the third game current only for itself.
+// battle goes: the editor made the third game current only for itself. A
+// network game (hosting, waiting or connected) ends here and the player is
+// told; the peer sees the connection close.
 void leave_editor(AppState& app) {
   app.editor.reset();
   app.drag_active = false;
+  const bool network_game = app.net.has_value();
   leave_battle(app);
+  if (network_game) report_status_line(app, "network: the scenario editor was left: the network game ends");
 }
 
 void test_battle(AppState& app, const std::filesystem::path& path) {
@@ -70,7 +74,7 @@ void test_battle(AppState& app, const std::filesystem::path& path) {
   auto started = start_battle(app, file, 0x0100, rout_levels, true);
   if (!started) {
     fmt::print(stderr, "editor: {}\n", started.error());
-    leave_battle(app);
+    leave_editor(app);
   }
   compose_screen(app);
   app_request_redraw(app);

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "app/app_resumed.h"
 #include "app/app_start.h"
 #include "app/net_game.h"
+#include "app/platform/net_sockets.h"
 #include "app/recording_presenter_test.h"
 #include "app/scheduler.h"
 #include "app/screen.h"
@@ -265,6 +270,72 @@ TEST_F(EditorApp, LeavingAndAFailedTestBattleGoBackToTheChosenGame) {
     EXPECT_EQ(app.current_game, GameKind::Talvorian);
     EXPECT_TRUE(app.start_screens);
     EXPECT_FALSE(app.shell_screen);
+  }
+}
+
+// Polls until the condition holds or a few seconds have passed.
+bool poll_until(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// Leaving the editor, and a test battle that cannot start, end the network
+// game of a host still waiting (its port is free again) or connected (the
+// peer sees the connection close), and the player is told on standard error
+// and on the start screens' status line.
+TEST_F(EditorApp, LeavingEndsANetworkGameAndSaysSo) {
+  const std::string line = "network: the scenario editor was left: the network game ends";
+  const std::shared_ptr<NetTransport> transport = make_tcp_transport();
+  for (const bool play : {false, true}) {
+    for (const bool connected : {false, true}) {
+      SCOPED_TRACE(std::string(play ? "test battle" : "leave") + (connected ? ", connected" : ", waiting"));
+      AppState app = running(true);
+      services_->start_screens = true;
+      services_->refuse_battles = true;
+      auto listening = transport->listen(0);
+      ASSERT_TRUE(listening) << listening.error();
+      const std::uint16_t port = listening->port;
+      app.net.emplace();
+      app.net->hosting = true;
+      app.net->accept = std::move(listening->accept);
+      app.net->port = port;
+      app.net->local_sides = {true, false};
+      std::unique_ptr<NetConnection> peer;
+      if (connected) {
+        auto joining = transport->connect("127.0.0.1", port, std::chrono::seconds(5));
+        std::optional<NetConnectResult> joined;
+        ASSERT_TRUE(poll_until([&] { return (joined = joining->take_result()).has_value(); }));
+        ASSERT_TRUE(*joined) << joined->error();
+        peer = std::move(**joined);
+        ASSERT_TRUE(poll_until([&] {
+          net_poll(app);
+          return app.net && app.net->connected();
+        }));
+      }
+
+      app.services->open_scenario_editor(app);
+      ASSERT_TRUE(app.editor);
+      if (play) ready_to_play(*app.editor);
+      testing::internal::CaptureStderr();
+      click_control(app, play ? PanelAction::SaveAndPlay : PanelAction::LeaveEditor);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), (play ? "editor: refused\n" : "") + line + "\n");
+      EXPECT_FALSE(app.editor);
+      EXPECT_FALSE(app.net);
+      ASSERT_TRUE(app.start_screens);
+      EXPECT_EQ(app.start_screens->status, line);
+      if (connected) {
+        EXPECT_TRUE(poll_until([&] {
+          const std::vector<PeerMessage> got = peer->take_messages();
+          return !got.empty() && std::holds_alternative<peer::Disconnected>(got.back());
+        }));
+      } else {
+        EXPECT_TRUE(transport->listen(port));  // the port is free again
+      }
+    }
   }
 }
 
