@@ -242,6 +242,9 @@ void run_menu_command(AppState& app, std::uint16_t id) {
     case 260: group_order(app, GroupOrder::RestoreCohesion); break;
     default: break;
   }
+  // Commands without the after-command pass (the fire and backward modes)
+  // change the status line too: the title shows it with the status bar.
+  update_window_title(app);
   compose_screen(app);
   app_request_redraw(app);
 }

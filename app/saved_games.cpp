@@ -22,7 +22,9 @@ namespace {
 
 void print_error(const std::string& line) { std::fputs((line + "\n").c_str(), stderr); }
 
+// The battle's status line may have changed: the window title shows it too.
 void redraw(AppState& app) {
+  update_window_title(app);
   compose_screen(app);
   app_request_redraw(app);
 }

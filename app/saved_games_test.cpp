@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "formats/file_replace.h"
@@ -19,9 +20,12 @@
 #include "app/app_start.h"
 #include "app/battle_start.h"
 #include "app/dialog_keys.h"
+#include "app/menu_commands.h"
 #include "app/preferences_dialog.h"
 #include "app/recording_presenter_test.h"
+#include "app/screen.h"
 #include "app/settings.h"
+#include "app/window_events.h"
 #include "play/battle_animations.h"
 #include "play/unit_orders.h"
 
@@ -288,6 +292,48 @@ TEST_F(SavedGamesTest, MenuSaveSavesAgainUnderTheRememberedName) {
   menu_save_game(app);
   EXPECT_FALSE(app.open_dialog);
   EXPECT_TRUE(std::filesystem::exists(saves() / "Kept.sav"));
+}
+
+// A status line set outside the after-command pass shows in the window
+// title at once, as in the status bar: a save by Control+S and Enter, a
+// refused name, a failed load, and the menu's backward movement.
+TEST_F(SavedGamesTest, TheTitleShowsTheNewStatusLineAtOnce) {
+  AppState& app = battle_with_orders();
+  app.play->game.battle.rule_options.backward = true;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::string status_part;
+  };
+  const std::vector<Step> steps = {
+      {"Control+S and Enter",
+       [&] {
+         app_window_event(app, window_event::ModifiersChanged{kModControl});
+         app_window_event(app, window_event::Key{std::string("s"), true});
+         app_window_event(app, window_event::ModifiersChanged{0});
+         ASSERT_TRUE(app.open_dialog);
+         app_window_event(app, window_event::Key{NamedKey::Enter, true});
+       },
+       "saved Save1.sav"},
+      {"a refused name", [&] { save_or_load_game(app, true, "a/b", "d"); }, "save: "},
+      {"a save that is not there", [&] { save_or_load_game(app, false, "Missing", ""); }, "load "},
+      {"backward movement", [&] { run_menu_command(app, 246); }, "backward movement"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const std::string before = app.play->status;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    step.act();
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(app.play);
+    EXPECT_NE(app.play->status.find(step.status_part), std::string::npos) << app.play->status;
+    EXPECT_NE(app.play->status, before);
+    ASSERT_FALSE(rec_.titles.empty());
+    EXPECT_EQ(rec_.titles.back(), window_title(app));
+    EXPECT_TRUE(rec_.titles.back().ends_with(" | " + app.play->status)) << rec_.titles.back();
+  }
 }
 
 TEST_F(SavedGamesTest, KeysOfAnEditField) {
