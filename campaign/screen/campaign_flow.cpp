@@ -127,6 +127,12 @@ std::int32_t campaign_scroll_to_province(std::optional<std::uint64_t> province, 
 }
 
 void campaign_new(AppState& app, const CampaignClock& clock) {
+  // A campaign fights battles of its own, which a joined player's link does
+  // not allow: refused before any turn is played, so none is lost.
+  if (!net_own_battle_allowed(app)) {
+    redraw(app);
+    return;
+  }
   const std::uint32_t seed = campaign_seed(clock.unix_seconds());
   CampaignState state;
   switch (detect_game_folder(app.data_dir)) {

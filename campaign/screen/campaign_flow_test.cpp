@@ -119,14 +119,28 @@ TEST(CampaignFlow, AMissingBattleFileEndsTheCampaign) {
 }
 
 // A joined player's campaign fights no battle of its own while the link is
-// up: the host chooses the battle. The campaign ends as with a battle that
-// cannot start, the start screens say why, and the link stays.
-TEST(CampaignFlow, AJoinedPlayersCampaignBattleIsRefused) {
+// up: the host chooses the battle. A new campaign is refused before its
+// first turn; a campaign that meets a joined link before its battle ends as
+// with a battle that cannot start. The start screens say why, and the link
+// stays.
+TEST(CampaignFlow, AJoinedPlayersCampaignIsRefused) {
+  {
+    CampaignApp t;
+    AppState& app = *t.app;
+    app.net.emplace();  // joined
+    app.services->campaign_new(app, GameKind::Talvorian);
+    EXPECT_FALSE(app.campaign);
+    EXPECT_FALSE(app.campaign_view);
+    EXPECT_FALSE(app.play);
+    EXPECT_TRUE(app.net);
+    ASSERT_TRUE(app.start_screens);
+    EXPECT_EQ(app.start_screens->status, kNetHostChoosesTheBattle);
+  }
   CampaignApp t;
   AppState& app = *t.app;
-  app.net.emplace();  // joined
   app.services->campaign_new(app, GameKind::Talvorian);
   ASSERT_TRUE(app.campaign_view);
+  app.net.emplace();  // joined
   ::testing::internal::CaptureStderr();
   press_battle(app);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "campaign battle: the host chooses the battle\n");
