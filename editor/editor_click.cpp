@@ -383,8 +383,8 @@ EditorAction editor_click(ScenarioEditor& editor, std::int64_t x, std::int64_t y
   editor.window_width = static_cast<std::uint64_t>(std::max<std::int64_t>(width, 0));
   editor.window_height = static_cast<std::uint64_t>(std::max<std::int64_t>(height, 0));
   if (x >= width - kEditorPanelWidth) {
-    const EditorPanel panel = editor_build_panel(editor, width, height);
-    for (auto it = panel.controls.rbegin(); it != panel.controls.rend(); ++it) {
+    const std::vector<PanelControl> controls = editor_panel_controls(editor, width, height);
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
       if (it->rect.contains(x, y)) return panel_action(editor, *it, width, height);
     }
     editor.focus = kNoField;

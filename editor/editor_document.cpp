@@ -157,7 +157,9 @@ std::optional<EditorMessage> editor_paint_terrain(EditorDocument& doc, std::int3
   std::vector<std::uint8_t> terrain = doc.map.terrain;
   // First in, first out: every hex is settled against the hex nearer the
   // painted one before the ring beyond it, so the painted hex keeps its
-  // value and the slope falls one level per ring.
+  // value and the slope falls one level per ring. Where the map already
+  // steps by more than one level, the ripple can come back round to the
+  // painted hex; it never moves that hex: the paint is refused instead.
   std::deque<EditorHex> queue;
   terrain[terrain_index(doc, painted)] = value;
   queue.push_back(painted);
@@ -171,6 +173,7 @@ std::optional<EditorMessage> editor_paint_terrain(EditorDocument& doc, std::int3
       std::uint8_t& b = terrain[terrain_index(doc, n)];
       if (b + 1 >= v && b <= v + 1) continue;
       if (b == 0) return "too high beside water: paint the shore lower first";
+      if (n == painted) return "too steep around here to keep that level: even out the slopes nearby first";
       const int next = v < b ? v + 1 : v - 1;
       b = static_cast<std::uint8_t>(next < 1 ? 1 : next);
       queue.push_back(n);

@@ -106,6 +106,47 @@ TEST(EditorPaint, WaterRefusalsLeaveTheTerrainAsItWas) {
   EXPECT_EQ(editor_paint_terrain(doc, 0, -1, kBrushWater, 0), "off the map");
 }
 
+// On a map with steps of more than one level, the ripple can come back round
+// to the painted hex: the paint then either keeps the level asked for or is
+// refused with the terrain as it was.
+TEST(EditorPaint, OnASteppedMapAPaintKeepsItsLevelOrIsRefused) {
+  // A hill painted on a 3 x 1 map (9 8 7), then the map grown by a row of
+  // level 1: each of the hill's hexes now stands on a step.
+  EditorDocument resized = flat_doc(3, 1);
+  ASSERT_EQ(editor_paint_terrain(resized, 0, 0, kBrushLevel, 9), std::nullopt);
+  ASSERT_EQ(editor_resize_map(resized, 3, 2), std::nullopt);
+  // A lone spike of 9 among level 1, as a map made elsewhere may hold.
+  EditorDocument spike = flat_doc(3, 2);
+  spike.map.terrain = {1, 9, 1, 1, 1, 1};
+  struct Case {
+    const char* what;
+    const EditorDocument& doc;
+    EditorHex paint;
+    std::uint8_t level;
+    bool refused;
+  };
+  const Case cases[] = {
+      // The ripple lifts the new row 8 7 6, meets the hill's 8 from the 6
+      // and would lower the 8, then the painted 9 to 8.
+      {"the hill's top painted again", resized, {0, 0}, 9, true},
+      {"beside the spike, level 9", spike, {2, 1}, 9, true},
+      // Paints whose ripple never comes back keep their level.
+      {"the hill's foot, level 1", resized, {2, 1}, 1, false},
+      {"beside the spike, level 5", spike, {2, 1}, 5, false},
+  };
+  for (const Case& c : cases) {
+    EditorDocument doc = c.doc;
+    const auto msg = editor_paint_terrain(doc, c.paint.col, c.paint.row, kBrushLevel, c.level);
+    if (c.refused) {
+      EXPECT_EQ(msg, "too steep around here to keep that level: even out the slopes nearby first") << c.what;
+      EXPECT_EQ(doc.map.terrain, c.doc.map.terrain) << c.what;
+    } else {
+      EXPECT_EQ(msg, std::nullopt) << c.what;
+      EXPECT_EQ(level(doc, c.paint), c.level) << c.what;
+    }
+  }
+}
+
 TEST(EditorPaint, WaterBesideAHillLowersTheShoreStepwise) {
   EditorDocument doc = flat_doc();
   ASSERT_EQ(editor_paint_terrain(doc, 5, 5, kBrushLevel, 4), std::nullopt);

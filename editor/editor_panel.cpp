@@ -531,18 +531,18 @@ void editor_draw_button(const ScenarioEditor& editor, Canvas& canvas, PanelRect 
   bitmap_font_draw_text(editor.font, canvas, label, narrow(x), narrow(y));
 }
 
-EditorPanel editor_build_panel(const ScenarioEditor& editor, std::int64_t width, std::int64_t height) {
-  const std::int64_t w = std::clamp<std::int64_t>(width, 1, kMaxScreenSide);
-  const std::int64_t h = std::clamp<std::int64_t>(height, 1, kMaxScreenSide);
-  EditorPanel panel;
-  auto made = canvas_new(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h), editor.colours.ink);
-  panel.image = made ? std::move(*made) : Canvas{{editor.colours.ink}, 1, 1};
-  Canvas& c = panel.image;
+namespace {
+
+// Draws the screen of a width x height window (already clamped) on `c` and
+// records its controls. Every drawing step clips to `c`: on an empty canvas
+// only the controls come out.
+void draw_screen(const ScenarioEditor& editor, Canvas& c, std::vector<PanelControl>& controls, std::int64_t w,
+                 std::int64_t h) {
   canvas_blit(c, editor.map_image, narrow(-std::int64_t{editor.view_x}), narrow(-std::int64_t{editor.view_y}));
   const std::int32_t px = static_cast<std::int32_t>(w > kPanel ? w - kPanel : 0);
   fill(c, px, 0, kPanel, h, editor.colours.paper);
   fill(c, px, 0, 2, h, editor.colours.ink);
-  Painter p{editor, c, panel.controls, px, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
+  Painter p{editor, c, controls, px, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
   for (std::size_t i = 0; i < kTabLabels.size(); ++i) {
     p.button(kTabLabels[i], px + 10 + 60 * static_cast<std::int64_t>(i), 8, 56, 22, editor.tab == i,
              PanelAction::SelectTab, static_cast<std::int64_t>(i));
@@ -564,7 +564,38 @@ EditorPanel editor_build_panel(const ScenarioEditor& editor, std::int64_t width,
   const std::int64_t strip = h > 24 ? h - 24 : 0;
   fill(c, px + 2, strip, kPanel - 2, h - strip, editor.colours.highlight);
   p.text(editor.status, px + 10, h - 19);
+}
+
+std::int64_t screen_side(std::int64_t side) { return std::clamp<std::int64_t>(side, 1, kMaxScreenSide); }
+
+}  // namespace
+
+EditorPanel editor_build_panel(const ScenarioEditor& editor, std::int64_t width, std::int64_t height) {
+  EditorPanel panel;
+  editor_build_panel_into(panel, editor, width, height);
   return panel;
+}
+
+void editor_build_panel_into(EditorPanel& panel, const ScenarioEditor& editor, std::int64_t width,
+                             std::int64_t height) {
+  const std::int64_t w = screen_side(width), h = screen_side(height);
+  const auto uw = static_cast<std::uint64_t>(w), uh = static_cast<std::uint64_t>(h);
+  if (panel.image.width == uw && panel.image.height == uh && canvas_is_consistent(panel.image)) {
+    std::fill(panel.image.pixels.begin(), panel.image.pixels.end(), editor.colours.ink);
+  } else {
+    auto made = canvas_new(uw, uh, editor.colours.ink);
+    panel.image = made ? std::move(*made) : Canvas{{editor.colours.ink}, 1, 1};
+  }
+  panel.controls.clear();
+  draw_screen(editor, panel.image, panel.controls, w, h);
+}
+
+std::vector<PanelControl> editor_panel_controls(const ScenarioEditor& editor, std::int64_t width,
+                                                std::int64_t height) {
+  Canvas none{{}, 0, 0};
+  std::vector<PanelControl> controls;
+  draw_screen(editor, none, controls, screen_side(width), screen_side(height));
+  return controls;
 }
 
 }  // namespace tolvaran

@@ -118,6 +118,13 @@ std::vector<std::size_t> editor_group_units(const EditorDocument& doc, std::uint
 
 // The panel and the map under it for a window of that size (logical pixels).
 EditorPanel editor_build_panel(const ScenarioEditor& editor, std::int64_t width, std::int64_t height);
+// The same, drawn again into `panel`: its image's pixels are reused when it
+// already has the window's size.
+void editor_build_panel_into(EditorPanel& panel, const ScenarioEditor& editor, std::int64_t width,
+                             std::int64_t height);
+// The controls alone, as editor_build_panel lists them, without drawing.
+std::vector<PanelControl> editor_panel_controls(const ScenarioEditor& editor, std::int64_t width,
+                                                std::int64_t height);
 
 void editor_draw_button(const ScenarioEditor& editor, Canvas& canvas, PanelRect rect, std::string_view label,
                         bool highlighted);

@@ -118,6 +118,9 @@ TEST_F(EditorPanel, ControlsInDrawingOrder) {
          return c;
        }},
   };
+  // Drawn again over the previous case's screen (another size or tab), the
+  // screen is the one drawn afresh; a click's controls are the drawn ones.
+  tolvaran::EditorPanel redrawn;
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     ScenarioEditor saved = editor_;
@@ -127,6 +130,11 @@ TEST_F(EditorPanel, ControlsInDrawingOrder) {
     EXPECT_EQ(panel.image.width, static_cast<std::uint64_t>(test.width));
     EXPECT_EQ(panel.image.height, static_cast<std::uint64_t>(test.height));
     EXPECT_EQ(panel.controls, test.expected(px));
+    EXPECT_EQ(editor_panel_controls(editor_, test.width, test.height), panel.controls);
+    editor_build_panel_into(redrawn, editor_, test.width, test.height);
+    EXPECT_EQ(redrawn.image.width, panel.image.width);
+    EXPECT_EQ(redrawn.image.pixels, panel.image.pixels);
+    EXPECT_EQ(redrawn.controls, panel.controls);
     editor_ = std::move(saved);
   }
 }

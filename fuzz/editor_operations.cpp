@@ -1,8 +1,8 @@
 // Random editor operations on a small document: a refused operation leaves
-// the document as it was, a painted hex keeps what was painted, painting
-// keeps neighbouring land within one level (as long as the map was so: a
-// resize adds new land at level 1), and the document always saves, reads
-// back and compiles its plans.
+// the document as it was, a painted hex keeps what was painted (on any map),
+// painting keeps neighbouring land within one level (as long as the map was
+// so: a resize adds new land at level 1), and the document always saves,
+// reads back and compiles its plans.
 
 #include <cstddef>
 #include <cstdint>
@@ -74,9 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (op) {
       case 0:
         msg = editor_paint_terrain(doc, col, row, c % 7, c / 7);
-        // The painted hex keeps its level on a map whose slopes hold; a
-        // resize can leave steps the ripple then works around.
-        if (!msg && sloped && c % 7 <= 1) {
+        // A paint that succeeds keeps the painted hex at its level on every
+        // map, steps or not: where the ripple can't, the paint is refused.
+        if (!msg && c % 7 <= 1) {
           const int want = c % 7 == 1 ? 0 : std::clamp(c / 7, 1, 9);
           if (doc.map.terrain[static_cast<std::size_t>(col) + static_cast<std::size_t>(row) * doc.map.width] != want) {
             __builtin_trap();

@@ -90,7 +90,17 @@ void check_round_trip(const ScenarioEditor& editor) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  ScenarioEditor editor = fresh_editor();
+  // Assigned, not built, for each input, and the screen drawn into the same
+  // image: the pixels of the editor's images and of the screen are then
+  // copied and filled in place rather than allocated afresh, which under the
+  // address sanitizer costs far more than the operations themselves.
+  static ScenarioEditor editor;
+  static EditorPanel screen;
+  editor = fresh_editor();
+  // The document the last round trip checked: an operation that left the
+  // document and the selection as they were would check the same again.
+  std::optional<EditorDocument> checked;
+  std::optional<std::size_t> checked_selection;
   std::int32_t last_x = 0, last_y = 0;
   for (std::size_t at = 0; at + 4 <= size && at < 4 * 64; at += 4) {
     const std::uint8_t op = data[at] % 8;
@@ -128,8 +138,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     editor_deferred_step(editor);
-    (void)editor_build_panel(editor, kWidth, kHeight);
-    check_round_trip(editor);
+    editor_build_panel_into(screen, editor, kWidth, kHeight);
+    if (!checked || *checked != editor.document || checked_selection != editor.selected_unit) {
+      check_round_trip(editor);
+      checked = editor.document;
+      checked_selection = editor.selected_unit;
+    }
   }
   return 0;
 }

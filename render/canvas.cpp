@@ -48,8 +48,19 @@ bool clip_window(const Canvas& dst, const Canvas& src, std::int64_t x, std::int6
   return true;
 }
 
+// The fuzz build (clang's) instruments the row loops of the blits for
+// neither coverage nor undefined behaviour: a compare per pixel tells a
+// fuzzer nothing about new paths, and the callbacks and checks per byte cost
+// many times the copy and keep it from being vectorised. The loops do no
+// arithmetic that can overflow, and the address checks on every access stay.
+#if defined(__clang__)
+#define TOLVARAN_PIXEL_LOOP __attribute__((no_sanitize("coverage", "undefined")))
+#else
+#define TOLVARAN_PIXEL_LOOP
+#endif
+
 template <class RowOp>
-void for_each_row(Canvas& dst, const Canvas& src, const Clip& clip, RowOp op) {
+TOLVARAN_PIXEL_LOOP void for_each_row(Canvas& dst, const Canvas& src, const Clip& clip, RowOp op) {
   for (std::uint64_t r = 0; r < clip.rows; ++r) {
     std::uint8_t* d = dst.pixels.data() + (clip.dst_row + r) * dst.width + clip.dst_col;
     const std::uint8_t* s = src.pixels.data() + (clip.src_row + r) * src.width + clip.src_col;
@@ -57,16 +68,18 @@ void for_each_row(Canvas& dst, const Canvas& src, const Clip& clip, RowOp op) {
   }
 }
 
-// Copies the non-zero bytes of s over d. Written as a select so that the
-// compiler turns it into vector compares and blends.
+// Copies the non-zero bytes of s over d. Written as a mask (all ones where s
+// is transparent) so that the compilers turn it into vector compares and
+// blends.
 // On x86-64 a wider variant is chosen at load time where the processor has it.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void transparent_row(std::uint8_t* __restrict d, const std::uint8_t* __restrict s, std::uint64_t n) {
+TOLVARAN_PIXEL_LOOP void transparent_row(std::uint8_t* __restrict d, const std::uint8_t* __restrict s, std::uint64_t n) {
   for (std::uint64_t i = 0; i < n; ++i) {
     const std::uint8_t v = s[i];
-    d[i] = v != 0 ? v : d[i];
+    const auto keep = static_cast<std::uint8_t>(-static_cast<int>(v == 0));
+    d[i] = static_cast<std::uint8_t>(v | (d[i] & keep));
   }
 }
 

@@ -434,6 +434,10 @@ void add_operation_sequences(Corpus& corpus) {
     corpus.add("editor_operations", ops, draw.bytes(800));
     corpus.add("battle_orders", draw.bytes(1024));
   }
+  // A hill of 9 on a 3 x 1 map, the map grown by a row of level 1, then the
+  // hill's top painted 9 again: the ripple comes back round to the painted
+  // hex across the steps the resize left.
+  corpus.add("editor_operations", ByteVec{1, 0, 0, 2, 2, 63, 7, 3, 2, 0, 0, 2, 2, 63});
 
   // Play: mostly clicks on the 12 x 8 field, among the other commands.
   static constexpr CommandKind kKinds[] = {
