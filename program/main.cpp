@@ -12,10 +12,10 @@ namespace {
 // program's own screens and game library, the scenario editor, with the
 // media subsystem's videos, presentations, programs and sound, and the
 // campaign's screens.
-class ProgramServices : public EditorServices<StartServices> {
+class ProgramServices : public CampaignServices<EditorServices<StartServices>> {
  public:
   explicit ProgramServices(const EnvLookup& env)
-      : EditorServices<StartServices>(env), media_(env, machine_sound_platform()) {}
+      : CampaignServices(std::make_shared<CampaignClock>(), env), media_(env, machine_sound_platform()) {}
 
   std::optional<VideoPlayer> start_video(const std::filesystem::path& video, const Palette& palette, bool own_palette,
                                          std::chrono::steady_clock::time_point now) override {
@@ -52,24 +52,9 @@ class ProgramServices : public EditorServices<StartServices> {
     media_.sound_channel_fade_out(channel, seconds);
   }
   void sound_remove_channels() override { media_.sound_remove_channels(); }
-  void campaign_new(AppState& app, GameKind) override { campaign_.campaign_new(app); }
-  std::optional<Canvas> compose_campaign_screen(const AppState& app, std::uint64_t width,
-                                                std::uint64_t height) override {
-    return campaign_.compose(app, width, height);
-  }
-  bool campaign_map_mouse_button(AppState& app, bool pressed) override { return campaign_.mouse_button(app, pressed); }
-  void campaign_map_mouse_move(AppState& app) override { campaign_.mouse_move(app); }
-  bool campaign_click(AppState& app) override { return campaign_.click(app); }
-  void campaign_battle_end(AppState& app, std::uint8_t outcome) override { campaign_.battle_end(app, outcome); }
-  std::optional<bool> campaign_battle_result(AppState& app) override { return campaign_.battle_result(app); }
-  std::optional<std::chrono::steady_clock::time_point> campaign_tick(
-      AppState& app, std::chrono::steady_clock::time_point now) override {
-    return campaign_.tick(app, now);
-  }
 
  private:
   MediaServices media_;
-  CampaignScreens campaign_;
 };
 
 }  // namespace

@@ -35,10 +35,9 @@ class FakeVideo final : public VideoStream {
   std::optional<std::vector<std::uint8_t>> take_sound() override { return std::vector<std::uint8_t>{1, 2, 3}; }
 };
 
-struct CampaignTestServices : AppServices {
-  explicit CampaignTestServices(std::shared_ptr<FakeClock> clock) : campaign(clock) {}
+struct CampaignTestServices : CampaignServices<AppServices> {
+  explicit CampaignTestServices(std::shared_ptr<FakeClock> clock) : CampaignServices(std::move(clock)) {}
 
-  CampaignScreens campaign;
   std::vector<BattleRequest> requests;
   std::vector<std::uint8_t> music;
   int voices = 0;
@@ -65,20 +64,6 @@ struct CampaignTestServices : AppServices {
     videos_started.push_back(video);
     if (!videos) return std::nullopt;
     return VideoPlayer{std::make_unique<FakeVideo>()};
-  }
-  void campaign_new(AppState& app, GameKind) override { campaign.campaign_new(app); }
-  std::optional<Canvas> compose_campaign_screen(const AppState& app, std::uint64_t width,
-                                                std::uint64_t height) override {
-    return campaign.compose(app, width, height);
-  }
-  bool campaign_map_mouse_button(AppState& app, bool pressed) override { return campaign.mouse_button(app, pressed); }
-  void campaign_map_mouse_move(AppState& app) override { campaign.mouse_move(app); }
-  bool campaign_click(AppState& app) override { return campaign.click(app); }
-  void campaign_battle_end(AppState& app, std::uint8_t outcome) override { campaign.battle_end(app, outcome); }
-  std::optional<bool> campaign_battle_result(AppState& app) override { return campaign.battle_result(app); }
-  std::optional<std::chrono::steady_clock::time_point> campaign_tick(
-      AppState& app, std::chrono::steady_clock::time_point now) override {
-    return campaign.tick(app, now);
   }
 };
 
