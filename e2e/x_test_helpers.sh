@@ -79,12 +79,12 @@ escape_and_finish() {
 # byte for byte. False, with no NAME.png left, when the shot could not be
 # taken (no display, the window gone).
 window_shot() {
-  local - area=()
+  local - crop=()
   set -o pipefail
-  [ -z "${2:-}" ] || area=(-crop "$2" +repage)
+  [ -z "${2:-}" ] || crop=(-crop "$2" +repage)
   rm -f "$tmp/$1.png"
   if xwd -silent -id "$wid" |
-    convert xwd:- "${area[@]}" -depth 8 -define png:compression-level=1 -define png:exclude-chunks=date,time \
+    convert xwd:- "${crop[@]}" -depth 8 -define png:compression-level=1 -define png:exclude-chunks=date,time \
       "$tmp/$1.png" && [ -s "$tmp/$1.png" ]; then
     return 0
   fi

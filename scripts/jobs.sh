@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run work side by side: sets jobs from
 # TOLVARAN_JOBS (default one per core) and exits, naming the variable, when
 # it is not a whole number of 1 or more (cmake's -j refuses 0, and a loop
