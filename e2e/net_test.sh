@@ -81,35 +81,12 @@ keys() { # keys WINDOW KEY...
   xdotool key --delay 80 "$@"
   sleep 0.5
 }
-# typed WINDOW FIELD TEXT: the edit field in focus (FIELD names its area)
-# cleared with more BackSpaces than it holds and the whole text typed, again
-# until two tries in a row leave the field showing the same, and something
-# other than the field cleared before the first. A loaded machine can drop a
-# key sent while the window takes the focus, or deliver one late: the keys
-# of a try that arrive late come before the next try's BackSpaces, so they
-# never add to its text.
+# typed WINDOW FIELD TEXT: type_into the edit field in focus, whose area
+# FIELD names.
 typed() {
-  local w=$1 field text=$3 try s
-  field=$(area "$2")
-  focus "$w"
-  wid=$w
-  clear_field
-  wait_steady typed_0 "$field" || true
-  for try in 1 2 3 4 5 6; do
-    clear_field
-    xdotool type --delay 80 "$text"
-    wait_steady "typed_$try" "$field" || true
-    [ "$try" -gt 1 ] || continue
-    s=0
-    picture_differs "typed_$((try - 1))" "typed_$try" || s=$?
-    if [ "$s" -eq 1 ] && picture_differs typed_0 "typed_$try"; then return 0; fi
-  done
-  fail "the field $2 does not show \"$text\""
-  return 1
-}
-clear_field() {
-  # shellcheck disable=SC2046
-  xdotool key --delay 40 $(printf 'BackSpace %.0s' $(seq 1 20))
+  focus "$1"
+  wid=$1
+  type_into "$(area "$2")" "$3" || fail "the field $2 does not show \"$3\""
 }
 wait_title() { # wait_title WINDOW GLOB
   for _ in $(seq 1 300); do

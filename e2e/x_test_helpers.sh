@@ -11,10 +11,10 @@
 # (until it shows $tmp/NAME.png again) and wait_steady NAME (until two shots
 # a second apart agree; the last one is NAME), each of the whole window or
 # of a part of it. A check passes only on real pictures: a shot that cannot
-# be taken fails it. Input that a loaded machine
-# can drop is sent again until its effect shows (again_until, key_until,
-# click_until, leave_battle, escape_and_finish, below). A sample that a test
-# compares before and after an input is taken before the input is sent.
+# be taken fails it. Input that a loaded machine can drop is sent again
+# until its effect shows (again_until, key_until, click_until, leave_battle,
+# escape_and_finish, type_into, below). A sample that a test compares before
+# and after an input is taken before the input is sent.
 tmp=$(mktemp -d)
 pid=
 cleanup() {
@@ -289,6 +289,32 @@ click_until() { again_until "$1" click_in_window "$2" "$3"; }
 # leave_battle TITLE: Control+Q (the menu's Leave Battle) until the window's
 # title is TITLE; false after 6 presses.
 leave_battle() { key_until "title_is '$1'" ctrl+q; }
+# type_into AREA TEXT: the window's edit field in focus, which shows in
+# AREA, cleared with more BackSpaces than it holds and the whole text typed,
+# again until two tries in a row leave the field showing the same, and
+# something other than the field cleared before the first; false after 6
+# tries. A loaded machine can drop a key sent while the window takes the
+# focus, or deliver one late: the keys of a try that arrive late come before
+# the next try's BackSpaces, so they never add to its text.
+type_into() {
+  local area=$1 text=$2 try s
+  clear_field
+  wait_steady typed_0 "$area" || true
+  for try in 1 2 3 4 5 6; do
+    clear_field
+    xdotool type --delay 80 "$text"
+    wait_steady "typed_$try" "$area" || true
+    [ "$try" -gt 1 ] || continue
+    s=0
+    picture_differs "typed_$((try - 1))" "typed_$try" || s=$?
+    if [ "$s" -eq 1 ] && picture_differs typed_0 "typed_$try"; then return 0; fi
+  done
+  return 1
+}
+clear_field() {
+  # shellcheck disable=SC2046
+  xdotool key --delay 40 $(printf 'BackSpace %.0s' $(seq 1 20))
+}
 wait_pixel() {
   for _ in $(seq 1 50); do
     shot "$1"
