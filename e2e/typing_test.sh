@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # type_into on a program that is busy while the keys arrive: the host
-# dialog's port field typed once as it comes, then again with the program
-# stopped for 12 s from the first key on (a loaded machine's slow key). The
-# field must show the same text both times: a key typed again while the
-# first is still on its way would show twice.
+# dialog's port field typed once as it comes, then (after other text) again
+# with the program stopped for 12 s from the first key on (a loaded
+# machine's slow key). The field must show the same text both times: a key
+# typed again while the first is still on its way would show twice.
 # usage: typing_test.sh TOLVARAN MAKE_GAME_FOLDER NET_POINTS
 set -euo pipefail
 prog=$1
@@ -29,6 +29,9 @@ xdotool windowfocus "$wid" 2>/dev/null || true
 
 type_into "$field" 12 || fail "the port field does not show 12"
 wait_steady expected "$field" || true
+# Other text, which type_into can tell from 12 even when the program is
+# busy before the first key.
+type_into "$field" 34 || fail "the port field does not show 34"
 
 # The first key of the second typing stops the program for 12 s.
 stopper=

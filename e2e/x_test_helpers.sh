@@ -292,8 +292,9 @@ leave_battle() { key_until "title_is '$1'" ctrl+q; }
 # type_into AREA TEXT: the window's edit field in focus, which shows in
 # AREA, cleared with more BackSpaces than it holds and the whole text typed,
 # again until two tries in a row leave the field showing the same, and
-# something other than the field cleared before the first; false after 6
-# tries. A loaded machine can drop a key sent while the window takes the
+# something other than the field before the first (on a busy machine that
+# picture can still show what the field held: TEXT must differ from that);
+# false after 6 tries. A loaded machine can drop a key sent while the window takes the
 # focus, or deliver one late: the keys of a try that arrive late come before
 # the next try's BackSpaces, so they never add to its text.
 type_into() {
