@@ -2,8 +2,11 @@
 // places the test clicks, one "name x y" line each: the network dialogs'
 // controls over the start screen (fitted at 5/3 its size), the join row of
 // the first dialog, and in the battle view (scale 1) the &Options title, its
-// &Message Log and &Chat... items and the chat dialog's Send button.
+// &Message Log and &Chat... items and the chat dialog's Send button. Each
+// dialog control's rectangle follows as "name_area WxH+X+Y" (an ImageMagick
+// geometry), and "log_lines_area" gives the message window's lines.
 // usage: net_points DATA
+#include <cmath>
 #include <cstdio>
 
 #include <fmt/format.h>
@@ -32,6 +35,13 @@ void print_point(std::string_view name, const View& view, double x, double y) {
   fmt::print("{} {} {}\n", name, static_cast<int>(x * view.scale), static_cast<int>(y * view.scale));
 }
 
+// "NAME_area WxH+X+Y": the window's part that shows a rectangle of the view.
+void print_area(std::string_view name, const View& view, double x, double y, double width, double height) {
+  const auto left = static_cast<int>(std::floor(x * view.scale)), top = static_cast<int>(std::floor(y * view.scale));
+  fmt::print("{}_area {}x{}+{}+{}\n", name, static_cast<int>(std::ceil((x + width) * view.scale)) - left,
+             static_cast<int>(std::ceil((y + height) * view.scale)) - top, left, top);
+}
+
 bool print_control(const ExeResources& resources, std::string_view dialog, std::uint16_t id, std::string_view name,
                    const View& view, std::int64_t row = -1) {
   const auto t = pe_dialog_template(resources, dialog);
@@ -43,6 +53,7 @@ bool print_control(const ExeResources& resources, std::string_view dialog, std::
     const double y = row < 0 ? static_cast<double>(r.y) + r.height / 2.0
                              : static_cast<double>(r.y) + 2 + kDialogListRow * row + kDialogListRow / 2.0;
     print_point(name, view, static_cast<double>(r.x) + r.width / 2.0, y);
+    print_area(name, view, r.x, r.y, r.width, r.height);
     return true;
   }
   return false;
@@ -68,7 +79,13 @@ int main(int argc, char** argv) {
             print_control(*resources, "STARTSERVER", 103, "server_port", start) &&
             print_control(*resources, "STARTCLIENT", 102, "client_host", start) &&
             print_control(*resources, "STARTCLIENT", 103, "client_port", start) &&
+            print_control(*resources, "NETCHAT", 107, "chat_text", battle) &&
             print_control(*resources, "NETCHAT", 108, "chat_send", battle);
+  // The lines of the battle's message window (252 x 90 pixels, its bottom
+  // 53 pixels above the view's and its right edge 3 pixels from the view's),
+  // where a new line of the log shows.
+  print_area("log_lines", battle, static_cast<double>(battle.width) - 255, static_cast<double>(battle.height) - 143,
+             252, 90);
   const Menu menu = menu_load(argv[1], "CHILDMENU");
   ok = ok && menu.titles.size() > 1;
   if (ok) {

@@ -27,6 +27,9 @@ trap stop_both EXIT
 data=$("$make_folder" "$tmp/game")
 "$net_points" "$data" >"$tmp/points"
 point() { awk -v n="$1" '$1 == n { print $2, $3 }' "$tmp/points"; }
+# area NAME: the part of the window that NAME's control (or the message
+# window's lines, log_lines) takes, as an ImageMagick geometry.
+area() { awk -v n="$1_area" '$1 == n { print $2 }' "$tmp/points"; }
 move=$("$play_points" "$data" | tail -n 2 | head -n 1)
 
 # launch NAME USER X: the program on the data folder as that user, its
@@ -78,22 +81,12 @@ keys() { # keys WINDOW KEY...
   xdotool key --delay 80 "$@"
   sleep 0.5
 }
-# typed WINDOW TEXT: one character after another, each typed again until
-# the field shows it (a loaded machine can drop a key sent while the window
-# takes the focus); a space shows nothing and is typed once.
+# typed WINDOW FIELD TEXT: type_into the edit field in focus, whose area
+# FIELD names.
 typed() {
-  local i c
   focus "$1"
   wid=$1
-  for ((i = 0; i < ${#2}; i++)); do
-    c=${2:i:1}
-    if [ "$c" = " " ]; then
-      xdotool key space
-      continue
-    fi
-    window_shot typing
-    again_until "picture_changed typing" xdotool type "$c"
-  done
+  type_into "$(area "$2")" "$3" || fail "the field $2 does not show \"$3\""
 }
 wait_title() { # wait_title WINDOW GLOB
   for _ in $(seq 1 300); do
@@ -114,18 +107,15 @@ wait_title "$wid_b" "tolvaran: Synthetic Battles" || fail "B's title: $(xdotool 
 sleep 1
 shot a_title "$wid_a"
 
-# A hosts: Network, OK (hosting is the first row), the port field cleared
-# and "0" typed, Enter.
+# A hosts: Network, OK (hosting is the first row), "0" typed in the port
+# field, Enter.
 click "$wid_a" 840 405
 shot a_enum "$wid_a"
 read -r x y < <(point enum_ok)
 click "$wid_a" "$x" "$y"
 read -r x y < <(point server_port)
 click "$wid_a" "$x" "$y"
-# More BackSpaces than the field holds: one that a loaded machine drops
-# leaves no character behind.
-keys "$wid_a" BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
-typed "$wid_a" 0
+typed "$wid_a" server_port 0
 shot a_host "$wid_a"
 keys "$wid_a" Return
 wait_line "$tmp/a.out" '^waiting for the other player on port [1-9]' || {
@@ -136,7 +126,8 @@ port=$(sed -n 's/^waiting for the other player on port \([0-9]*\)$/\1/p' "$tmp/a
 sleep 1
 shot a_list "$wid_a"
 
-# B joins: Network, the second row, OK, the host and port typed, Enter.
+# B joins: Network, the second row, OK, the host and port typed (each field
+# clicked first), Enter.
 click "$wid_b" 840 405
 read -r x y < <(point enum_join)
 click "$wid_b" "$x" "$y"
@@ -144,11 +135,10 @@ read -r x y < <(point enum_ok)
 click "$wid_b" "$x" "$y"
 read -r x y < <(point client_host)
 click "$wid_b" "$x" "$y"
-keys "$wid_b" BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace \
-  BackSpace BackSpace BackSpace BackSpace BackSpace
-typed "$wid_b" 127.0.0.1
-keys "$wid_b" Tab BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
-typed "$wid_b" "${port:-1}"
+typed "$wid_b" client_host 127.0.0.1
+read -r x y < <(point client_port)
+click "$wid_b" "$x" "$y"
+typed "$wid_b" client_port "${port:-1}"
 shot b_join "$wid_b"
 keys "$wid_b" Return
 sleep 1
@@ -178,7 +168,9 @@ shot a_battle "$wid_a"
 shot b_battle "$wid_b"
 
 # Both show the message log (Options, Message Log); B chats through Options,
-# Chat..., and the line shows in A's log.
+# Chat..., and the line shows in the lines of A's message window; A answers,
+# and its line shows in B's.
+log_lines=$(area log_lines)
 read -r ox oy < <(point options_title)
 read -r lx ly < <(point log_item)
 read -r cx cy < <(point chat_item)
@@ -188,24 +180,28 @@ for w in "$wid_a" "$wid_b"; do
 done
 focus "$wid_a"
 wid=$wid_a
-wait_steady a_log || true
+wait_steady a_log "$log_lines" || true
 click "$wid_b" "$ox" "$oy"
 click "$wid_b" "$cx" "$cy"
-typed "$wid_b" "good luck"
+typed "$wid_b" chat_text "good luck"
 shot b_chat "$wid_b"
 keys "$wid_b" Return
 focus "$wid_a"
 wid=$wid_a
-wait_for_change a_log || fail "B's chat line does not show on A"
+wait_for_change a_log "$log_lines" || fail "B's chat line does not show in A's message window"
 shot a_chat "$wid_a"
 # A answers, sending with the dialog's button.
+focus "$wid_b"
+wid=$wid_b
+wait_steady b_log "$log_lines" || true
 click "$wid_a" "$ox" "$oy"
 click "$wid_a" "$cx" "$cy"
-typed "$wid_a" "you too"
+typed "$wid_a" chat_text "you too"
 read -r x y < <(point chat_send)
 click "$wid_a" "$x" "$y"
 focus "$wid_b"
-sleep 1
+wid=$wid_b
+wait_for_change b_log "$log_lines" || fail "A's chat line does not show in B's message window"
 shot b_chatted "$wid_b"
 
 # A unit moves with two clicks on the machine whose leader is active (both

@@ -9,10 +9,12 @@
 # picture_changed NAME (a new shot differs from NAME), wait_for_change NAME
 # (until the window no longer shows $tmp/NAME.png), wait_for_picture NAME
 # (until it shows $tmp/NAME.png again) and wait_steady NAME (until two shots
-# a second apart agree; the last one is NAME). Input that a loaded machine
-# can drop is sent again until its effect shows (again_until, key_until,
-# click_until, leave_battle, escape_and_finish, below). A sample that a test
-# compares before and after an input is taken before the input is sent.
+# a second apart agree; the last one is NAME), each of the whole window or
+# of a part of it. A check passes only on real pictures: a shot that cannot
+# be taken fails it. Input that a loaded machine can drop is sent again
+# until its effect shows (again_until, key_until, click_until, leave_battle,
+# escape_and_finish, type_into, below). A sample that a test compares before
+# and after an input is taken before the input is sent.
 tmp=$(mktemp -d)
 pid=
 cleanup() {
@@ -71,54 +73,86 @@ escape_and_finish() {
   finish
 }
 
-# The shot is written quickly and without the dates of its making, so that
-# two shots of one picture are equal byte for byte.
+# window_shot NAME [AREA]: the window, or only AREA of it (an ImageMagick
+# geometry WxH+X+Y), as $tmp/NAME.png. The shot is written quickly and
+# without the dates of its making, so that two shots of one picture are equal
+# byte for byte. False, with no NAME.png left, when the shot could not be
+# taken (no display, the window gone).
 window_shot() {
-  xwd -silent -id "$wid" |
-    convert xwd:- -depth 8 -define png:compression-level=1 -define png:exclude-chunks=date,time "$tmp/$1.png"
+  local - crop=()
+  set -o pipefail
+  [ -z "${2:-}" ] || crop=(-crop "$2" +repage)
+  rm -f "$tmp/$1.png"
+  if xwd -silent -id "$wid" |
+    convert xwd:- "${crop[@]}" -depth 8 -define png:compression-level=1 -define png:exclude-chunks=date,time \
+      "$tmp/$1.png" && [ -s "$tmp/$1.png" ]; then
+    return 0
+  fi
+  rm -f "$tmp/$1.png"
+  echo "no shot of window ${wid:-none} for $1" >&2
+  return 1
 }
 
-# True when the two shots differ in any pixel (equal files are the same
-# picture, found without decoding them).
+# picture_differs A B: 0 when the two shots differ in any pixel, 1 when they
+# are the same picture (equal files are, found without decoding them), 2
+# when either is missing or they cannot be compared.
 picture_differs() {
-  local n
+  local n s=0
+  if [ ! -s "$tmp/$1.png" ] || [ ! -s "$tmp/$2.png" ]; then
+    echo "no picture to compare: $1 or $2" >&2
+    return 2
+  fi
   cmp -s "$tmp/$1.png" "$tmp/$2.png" && return 1
-  n=$(compare -metric AE "$tmp/$1.png" "$tmp/$2.png" null: 2>&1 || true)
-  [ "$n" != 0 ]
+  n=$(compare -metric AE "$tmp/$1.png" "$tmp/$2.png" null: 2>&1) || s=$?
+  case $s in
+    0) return 1 ;;
+    1) return 0 ;;
+  esac
+  echo "cannot compare $1 and $2: $n" >&2
+  return 2
 }
 
-# picture_changed NAME: a new shot differs from the shot NAME.
+# picture_changed NAME [AREA]: a new shot (of AREA, as NAME was taken)
+# differs from the shot NAME; false when the shot cannot be taken.
 picture_changed() {
-  window_shot wait_now
-  picture_differs "$1" wait_now
+  window_shot wait_now "${2:-}" && picture_differs "$1" wait_now
 }
 
-# Up to 30 s; false when the picture never changed.
-wait_for_change() {
-  for _ in $(seq 1 60); do
-    window_shot wait_now
-    picture_differs "$1" wait_now && return 0
+# wait_for_change NAME [AREA]: until the window (AREA of it) no longer shows
+# $tmp/NAME.png; wait_for_picture NAME [AREA]: until it shows it again. Up
+# to wait_tenths tenths of a second (30 s unless set), by the clock; false
+# when that time has passed, and at once when a shot cannot be taken or
+# compared.
+wait_tenths=300
+wait_for_change() { wait_for_shot 0 "$@"; }
+wait_for_picture() { wait_for_shot 1 "$@"; }
+# wait_for_shot WANT NAME [AREA]: until picture_differs gives WANT.
+wait_for_shot() {
+  local want=$1 name=$2 area=${3:-} s until=$(($(tenths_now) + wait_tenths))
+  while :; do
+    window_shot wait_now "$area" || return 1
+    s=0
+    picture_differs "$name" wait_now || s=$?
+    [ "$s" -ne 2 ] || return 1
+    [ "$s" -ne "$want" ] || return 0
+    [ "$(tenths_now)" -lt "$until" ] || return 1
     sleep 0.5
   done
-  return 1
 }
 
-wait_for_picture() {
-  for _ in $(seq 1 60); do
-    window_shot wait_now
-    picture_differs "$1" wait_now || return 0
-    sleep 0.5
-  done
-  return 1
-}
-
-# Up to 20 s; the last shot is kept as NAME either way.
+# wait_steady NAME [AREA]: until two shots a second apart agree, up to 20 s;
+# the last one is kept as NAME either way. False at once when a shot cannot
+# be taken.
 wait_steady() {
-  window_shot "$1"
+  local s
+  window_shot "$1" "${2:-}" || return 1
   for _ in $(seq 1 20); do
     sleep 1
-    window_shot wait_next
-    if ! picture_differs "$1" wait_next; then return 0; fi
+    window_shot wait_next "${2:-}" || return 1
+    s=0
+    picture_differs "$1" wait_next || s=$?
+    [ "$s" -ne 2 ] || return 1
+    [ "$s" -ne 1 ] || return 0
     cp "$tmp/wait_next.png" "$tmp/$1.png"
   done
   return 1
@@ -255,6 +289,33 @@ click_until() { again_until "$1" click_in_window "$2" "$3"; }
 # leave_battle TITLE: Control+Q (the menu's Leave Battle) until the window's
 # title is TITLE; false after 6 presses.
 leave_battle() { key_until "title_is '$1'" ctrl+q; }
+# type_into AREA TEXT: the window's edit field in focus, which shows in
+# AREA, cleared with more BackSpaces than it holds and the whole text typed,
+# again until two tries in a row leave the field showing the same, and
+# something other than the field before the first (on a busy machine that
+# picture can still show what the field held: TEXT must differ from that);
+# false after 6 tries. A loaded machine can drop a key sent while the window takes the
+# focus, or deliver one late: the keys of a try that arrive late come before
+# the next try's BackSpaces, so they never add to its text.
+type_into() {
+  local area=$1 text=$2 try s
+  clear_field
+  wait_steady typed_0 "$area" || true
+  for try in 1 2 3 4 5 6; do
+    clear_field
+    xdotool type --delay 80 "$text"
+    wait_steady "typed_$try" "$area" || true
+    [ "$try" -gt 1 ] || continue
+    s=0
+    picture_differs "typed_$((try - 1))" "typed_$try" || s=$?
+    if [ "$s" -eq 1 ] && picture_differs typed_0 "typed_$try"; then return 0; fi
+  done
+  return 1
+}
+clear_field() {
+  # shellcheck disable=SC2046
+  xdotool key --delay 40 $(printf 'BackSpace %.0s' $(seq 1 20))
+}
 wait_pixel() {
   for _ in $(seq 1 50); do
     shot "$1"
