@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The argument checks of scripts/fuzz and scripts/e2e_load, which refuse
+# The argument checks of scripts/fuzz, test, run, bench and e2e_load, which refuse
 # before they build, install or run anything. Stand-ins for cmake, ctest,
 # dpkg-query and apt-get (scripts/setup's steps) record each call; a
 # refusal must leave none. Fast: builds nothing and runs no test.
@@ -41,6 +41,9 @@ run() {
 # A job count that is not a whole number of 1 or more, before the build.
 for jobs in 0 00 -1 abc 1.5 " 2"; do
   run non-zero TOLVARAN_JOBS env PATH="$stub:$PATH" TOLVARAN_JOBS="$jobs" "$scripts/fuzz" 1
+  for script in test run bench; do
+    run non-zero TOLVARAN_JOBS env PATH="$stub:$PATH" TOLVARAN_JOBS="$jobs" "$scripts/$script"
+  done
 done
 
 # Usage, and runs refused.
