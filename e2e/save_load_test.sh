@@ -34,6 +34,8 @@ if YELT_CLICKS=$script start "$data" PLAY.SCN; then
   xdotool key --delay 60 Tab BackSpace BackSpace BackSpace BackSpace BackSpace shift+m i n e Return
   wait_line "$tmp/out" "^saved .*Mine.sav$" 600 || fail "no save: $(cat "$tmp/out") $(cat "$tmp/err")"
   [ -f "$YELT_SAVES/Mine.sav" ] || fail "no file Mine.sav in the saves folder"
+  # The title shows the status line the bar shows, with no further input.
+  wait_title "*| saved *Mine.sav" || fail "title \"$(xdotool getwindowname "$wid")\" without the save's status line"
   escape_and_finish
   [ "$s" -eq 0 ] || fail "Escape: status $s"
   [ -s "$tmp/err" ] && fail "standard error: $(cat "$tmp/err")"
