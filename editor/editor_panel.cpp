@@ -85,15 +85,7 @@ std::int32_t narrow(std::int64_t v) {
 }
 
 void fill(Canvas& c, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::uint8_t colour) {
-  if (!canvas_is_consistent(c)) return;
-  const std::int64_t x0 = std::max<std::int64_t>(x, 0), y0 = std::max<std::int64_t>(y, 0);
-  const std::int64_t x1 = std::min<std::int64_t>(x + w, static_cast<std::int64_t>(c.width));
-  const std::int64_t y1 = std::min<std::int64_t>(y + h, static_cast<std::int64_t>(c.height));
-  if (x1 <= x0) return;
-  for (std::int64_t row = y0; row < y1; ++row) {
-    auto start = c.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::int64_t>(c.width) + x0);
-    std::fill(start, start + (x1 - x0), colour);
-  }
+  canvas_fill_box(c, PixelBox{x, y, x + w, y + h}, colour);
 }
 
 // Draws the panel: every helper draws and, for a control, records it.
