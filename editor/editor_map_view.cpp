@@ -129,7 +129,8 @@ void editor_render_map(ScenarioEditor& editor, bool rebuild) {
     // anything else is built again whole.
     if (editor.terrain_repaint && editor.terrain_repaint->name != doc.scenario.map_name) editor.terrain_repaint.reset();
     if (!editor.terrain_repaint) {
-      editor.terrain_repaint = terrain_repaint_new(*editor.battlefield, doc.scenario.map_name, files);
+      editor.terrain_repaint = terrain_repaint_new(*editor.battlefield, doc.scenario.map_name, files, editor.terrain_art);
+      if (editor.terrain_repaint) editor.terrain_art = editor.terrain_repaint->art;
     }
     if (editor.terrain_repaint) {
       repainted = repaint_battlefield_terrain(*editor.battlefield, *editor.terrain_repaint, doc.map);

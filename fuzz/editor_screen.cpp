@@ -45,6 +45,11 @@ const ScenarioEditor& fresh_editor() {
   static const ScenarioEditor editor = [] {
     ScenarioEditor e = scenario_editor_new(game_folder(), game_folder() / "ILVRET.PAL" / "scenarios");
     editor_install_document(e, editor_new_document(map_new("FUZZ", 11, 10), "FUZZ.MAP"));
+    // Drawn once more as a change of the map is: the terrain art of a
+    // repaint is read here, once, and each copy's first repaint shares it.
+    // The repaint itself (its draws change with the map) is not shared.
+    editor_render_map(e, true);
+    e.terrain_repaint.reset();
     return e;
   }();
   return editor;
