@@ -530,8 +530,10 @@ namespace {
 // only the controls come out.
 void draw_screen(const ScenarioEditor& editor, Canvas& c, std::vector<PanelControl>& controls, std::int64_t w,
                  std::int64_t h) {
-  canvas_blit(c, editor.map_image, narrow(-std::int64_t{editor.view_x}), narrow(-std::int64_t{editor.view_y}));
   const std::int32_t px = static_cast<std::int32_t>(w > kPanel ? w - kPanel : 0);
+  // The map shows left of the panel, which covers the rest.
+  canvas_blit_within(c, editor.map_image, -std::int64_t{editor.view_x}, -std::int64_t{editor.view_y}, 0,
+                     editor.map_image.width, PixelBox{0, 0, px, h});
   fill(c, px, 0, kPanel, h, editor.colours.paper);
   fill(c, px, 0, 2, h, editor.colours.ink);
   Painter p{editor, c, controls, px, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};

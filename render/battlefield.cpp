@@ -226,14 +226,16 @@ ArtResult<Battlefield> build_battlefield(std::string_view name, const BattleMap&
     if (!library) return std::nullopt;
     return build_unit_art(*library);
   };
+  auto unit_art = std::make_shared<UnitArtTable>();
   for (std::uint64_t code : unit_types) {
-    if (field.unit_art.contains(code)) continue;
+    if (unit_art->contains(code)) continue;
     std::optional<UnitArt> art = art_of_row(code);
     if (!art) {
       if (auto generic = generic_leader_row(code)) art = art_of_row(*generic);
     }
-    field.unit_art.emplace(code, std::move(art));
+    unit_art->emplace(code, std::move(art));
   }
+  field.unit_art = std::move(unit_art);
 
   if (auto library = optional_art(art_reader, "Activation Unit Flags" + suffix))
     field.flag_art = flag_art(*library);
@@ -462,8 +464,9 @@ std::optional<PixelBox> repaint_battlefield_terrain(Battlefield& battlefield, Te
 }
 
 const UnitArt* battlefield_unit_art(const Battlefield& battlefield, std::uint64_t unit_type) {
-  auto it = battlefield.unit_art.find(unit_type);
-  if (it == battlefield.unit_art.end() || !it->second) return nullptr;
+  if (!battlefield.unit_art) return nullptr;
+  auto it = battlefield.unit_art->find(unit_type);
+  if (it == battlefield.unit_art->end() || !it->second) return nullptr;
   return &*it->second;
 }
 

@@ -53,6 +53,10 @@ struct Landmark {
   bool operator==(const Landmark&) const = default;
 };
 
+// The art of unit-type codes; a code whose art could not be loaded is
+// present without art.
+using UnitArtTable = std::unordered_map<std::uint64_t, std::optional<UnitArt>>;
+
 // Everything needed to draw one battle at one zoom level. Built whole by
 // build_battlefield and then only read, except for the display switches the
 // viewer sets (tick, show_grid, sparse_trees).
@@ -75,8 +79,9 @@ struct Battlefield {
   std::optional<Landmark> landmark;
   BattlefieldView view;
   // Every unit-type code asked for; a code whose art could not be loaded is
-  // present without art. Only looked up, never iterated.
-  std::unordered_map<std::uint64_t, std::optional<UnitArt>> unit_art;
+  // present without art. Only looked up, never iterated. Read once and
+  // shared by the battlefield's copies and rebuilds; null holds nothing.
+  std::shared_ptr<const UnitArtTable> unit_art;
   std::uint64_t tick = 0;  // animation counter, advanced by the viewer
   ShadowTable shade_table{};
   std::uint32_t seed = 0;

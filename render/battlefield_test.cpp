@@ -232,7 +232,8 @@ TEST(BuildBattlefield, PiecesThatCannotBeLoadedAreLeftOut) {
     EXPECT_FALSE(built->landmark.has_value());
     EXPECT_FALSE(built->walk_animation.has_value());
     EXPECT_FALSE(built->background.has_value());
-    EXPECT_EQ(built->unit_art.size(), 2u);
+    ASSERT_NE(built->unit_art, nullptr);
+    EXPECT_EQ(built->unit_art->size(), 2u);
     EXPECT_EQ(battlefield_unit_art(*built, 6), nullptr);
     EXPECT_FALSE(walk_step_length(*built, 6, 1, 1, 1, 1, 2, 1).has_value());
   }
@@ -287,9 +288,10 @@ TEST(BuildBattlefield, AsksTheReadersInOrderAndEachUnitTypeOnce) {
       art.push_back(with_suffix(m, c.zoom));
     }
     EXPECT_EQ(folder.art_log, art);
-    EXPECT_EQ(built->unit_art.size(), 3u);  // 5, 7 and 200, which has no name and no art
+    ASSERT_NE(built->unit_art, nullptr);
+    EXPECT_EQ(built->unit_art->size(), 3u);  // 5, 7 and 200, which has no name and no art
     EXPECT_EQ(battlefield_unit_art(*built, 200), nullptr);
-    EXPECT_TRUE(built->unit_art.contains(200));
+    EXPECT_TRUE(built->unit_art->contains(200));
   }
 }
 
@@ -513,10 +515,13 @@ TEST(WalkStepLength, ComparesTheHeightsOfTheTwoHexes) {
 
 TEST(BattlefieldUnitArt, AnswersOnlyCodesWithArt) {
   Battlefield field;
-  field.unit_art.emplace(5, std::nullopt);
+  EXPECT_EQ(battlefield_unit_art(field, 5), nullptr);  // no table
+  auto table = std::make_shared<UnitArtTable>();
+  table->emplace(5, std::nullopt);
   UnitArt art;
   art.standing.resize(1);
-  field.unit_art.emplace(6, art);
+  table->emplace(6, art);
+  field.unit_art = table;
   EXPECT_EQ(battlefield_unit_art(field, 5), nullptr);
   EXPECT_EQ(battlefield_unit_art(field, 7), nullptr);
   ASSERT_NE(battlefield_unit_art(field, 6), nullptr);
