@@ -531,7 +531,9 @@ namespace {
 void draw_screen(const ScenarioEditor& editor, Canvas& c, std::vector<PanelControl>& controls, std::int64_t w,
                  std::int64_t h) {
   const std::int32_t px = static_cast<std::int32_t>(w > kPanel ? w - kPanel : 0);
-  // The map shows left of the panel, which covers the rest.
+  // The map shows left of the panel, on ink where it is transparent or
+  // ends; the panel covers the rest.
+  fill(c, 0, 0, px, h, editor.colours.ink);
   canvas_blit_within(c, editor.map_image, -std::int64_t{editor.view_x}, -std::int64_t{editor.view_y}, 0,
                      editor.map_image.width, PixelBox{0, 0, px, h});
   fill(c, px, 0, kPanel, h, editor.colours.paper);
@@ -574,9 +576,9 @@ void editor_build_panel_into(EditorPanel& panel, const ScenarioEditor& editor, s
                              std::int64_t height) {
   const std::int64_t w = screen_side(width), h = screen_side(height);
   const auto uw = static_cast<std::uint64_t>(w), uh = static_cast<std::uint64_t>(h);
-  if (panel.image.width == uw && panel.image.height == uh && canvas_is_consistent(panel.image)) {
-    std::fill(panel.image.pixels.begin(), panel.image.pixels.end(), editor.colours.ink);
-  } else {
+  // A kept image of the right size is drawn over: the screen covers every
+  // pixel of it.
+  if (panel.image.width != uw || panel.image.height != uh || !canvas_is_consistent(panel.image)) {
     auto made = canvas_new(uw, uh, editor.colours.ink);
     panel.image = made ? std::move(*made) : Canvas{{editor.colours.ink}, 1, 1};
   }

@@ -639,5 +639,29 @@ TEST(RepaintBattlefieldTerrain, EqualsAWholeRebuildAfterEachChange) {
   EXPECT_EQ(terrain_repaint_new(*field, first.spec.map_file, first.file_reader()), nullptr);
 }
 
+// Art a repaint was made with serves the next repaint of the same zoom level
+// without reading again, with the same draws; another zoom level's art is
+// not taken for it.
+TEST(TerrainRepaintNew, SharesKnownArtOfItsZoomLevel) {
+  Folder folder(spec_of(TerrainArt::ThirdGame));
+  auto level1 = folder.build(1, 0, 5);
+  auto level0 = folder.build(0, 0, 5);
+  ASSERT_TRUE(level1 && level0);
+  const auto first = terrain_repaint_new(*level1, folder.spec.map_file, folder.file_reader());
+  ASSERT_NE(first, nullptr);
+  const ArtReader nothing = [](std::string_view) -> std::optional<std::vector<std::uint8_t>> { return std::nullopt; };
+  EXPECT_EQ(terrain_repaint_new(*level1, folder.spec.map_file, nothing), nullptr);
+  const auto again = terrain_repaint_new(*level1, folder.spec.map_file, nothing, first->art);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->art, first->art);
+  EXPECT_EQ(again->draws, first->draws);
+  EXPECT_EQ(again->map, first->map);
+  EXPECT_EQ(terrain_repaint_new(*level0, folder.spec.map_file, nothing, first->art), nullptr);
+  const auto other = terrain_repaint_new(*level0, folder.spec.map_file, folder.file_reader(), first->art);
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other->art, first->art);
+  EXPECT_EQ(other->art->zoom, 0);
+}
+
 }  // namespace
 }  // namespace tolvaran
