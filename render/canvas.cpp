@@ -165,6 +165,11 @@ TOLVARAN_PIXEL_LOOP void canvas_fill_box(Canvas& canvas, const PixelBox& box, st
     std::memset(start, colour, static_cast<std::uint64_t>((y1 - y0) * width));
     return;
   }
+  if (x1 - x0 == 1) {
+    // A vertical line: a store per row costs less than a call.
+    for (std::int64_t row = y0; row < y1; ++row, start += width) *start = colour;
+    return;
+  }
   for (std::int64_t row = y0; row < y1; ++row, start += width) {
     std::memset(start, colour, static_cast<std::uint64_t>(x1 - x0));
   }

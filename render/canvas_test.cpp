@@ -211,6 +211,7 @@ TEST(CanvasFillBox, ClipsToTheCanvasOnEverySide) {
   const PixelBox boxes[] = {
       {2, 1, 5, 3},   {-3, -2, 2, 2},  {6, 4, 20, 9},      {0, 2, 9, 4},  {-5, 1, 30, 3},
       {-9, -9, 40, 40}, {3, 3, 3, 5},  {4, 2, 2, 4},       {9, 0, 12, 6}, {INT64_MIN / 2, 0, INT64_MAX / 2, 1},
+      {0, 0, 1, 6},   {8, -1, 9, 4},   {4, 2, 5, 3},
   };
   for (const PixelBox& box : boxes) {
     SCOPED_TRACE(testing::Message() << box.x0 << "," << box.y0 << " " << box.x1 << "," << box.y1);
