@@ -185,7 +185,8 @@ TEST_F(SchedulerTest, LevelsNotShownFirstAreBuiltAfterTheFirstFrame) {
     SCOPED_TRACE(int(z));
     EXPECT_EQ(app.battlefields[z].terrain, setup->battlefields[z].terrain);
     EXPECT_EQ(app.battlefields[z].view, setup->battlefields[z].view);
-    EXPECT_EQ(app.battlefields[z].unit_art, setup->battlefields[z].unit_art);
+    ASSERT_TRUE(app.battlefields[z].unit_art && setup->battlefields[z].unit_art);
+    EXPECT_EQ(*app.battlefields[z].unit_art, *setup->battlefields[z].unit_art);
     EXPECT_EQ(app.rerender[z], z != 1);  // the others are rendered from the battle when shown
   }
   EXPECT_EQ(app.canvases[0], setup->canvases[0]);

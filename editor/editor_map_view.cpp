@@ -42,17 +42,6 @@ std::optional<EditorHex> hex_of_number(const BattleMap& map, std::uint16_t hex) 
   return h;
 }
 
-void fill_box(Canvas& canvas, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::uint8_t colour) {
-  const std::int64_t x0 = std::max<std::int64_t>(x, 0), y0 = std::max<std::int64_t>(y, 0);
-  const std::int64_t x1 = std::min<std::int64_t>(x + w, static_cast<std::int64_t>(canvas.width));
-  const std::int64_t y1 = std::min<std::int64_t>(y + h, static_cast<std::int64_t>(canvas.height));
-  if (!canvas_is_consistent(canvas)) return;
-  for (std::int64_t row = y0; row < y1; ++row) {
-    auto start = canvas.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::int64_t>(canvas.width) + x0);
-    if (x1 > x0) std::fill(start, start + (x1 - x0), colour);
-  }
-}
-
 void mark_move_targets(ScenarioEditor& editor, std::uint16_t group) {
   const EditorDocument& doc = editor.document;
   if (!doc.scenario.editor || !editor.battlefield) return;
@@ -69,7 +58,7 @@ void mark_move_targets(ScenarioEditor& editor, std::uint16_t group) {
       const std::string text = fmt::format("{}", slot + 1);
       const std::int32_t w = bitmap_font_text_width(editor.font, text) + 8;
       const std::int32_t x = centre->x - w / 2, y = centre->y - 8;
-      fill_box(editor.map_image, x, y, w, 16, editor.colours.highlight);
+      canvas_fill_box(editor.map_image, PixelBox{x, y, std::int64_t{x} + w, std::int64_t{y} + 16}, editor.colours.highlight);
       editor_rect_outline(editor.map_image, PanelRect{x, y, w, 16}, editor.colours.ink);
       bitmap_font_draw_text(editor.font, editor.map_image, text, x + 4, centre->y - 6);
     }
@@ -140,7 +129,8 @@ void editor_render_map(ScenarioEditor& editor, bool rebuild) {
     // anything else is built again whole.
     if (editor.terrain_repaint && editor.terrain_repaint->name != doc.scenario.map_name) editor.terrain_repaint.reset();
     if (!editor.terrain_repaint) {
-      editor.terrain_repaint = terrain_repaint_new(*editor.battlefield, doc.scenario.map_name, files);
+      editor.terrain_repaint = terrain_repaint_new(*editor.battlefield, doc.scenario.map_name, files, editor.terrain_art);
+      if (editor.terrain_repaint) editor.terrain_art = editor.terrain_repaint->art;
     }
     if (editor.terrain_repaint) {
       repainted = repaint_battlefield_terrain(*editor.battlefield, *editor.terrain_repaint, doc.map);

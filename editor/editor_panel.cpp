@@ -85,15 +85,7 @@ std::int32_t narrow(std::int64_t v) {
 }
 
 void fill(Canvas& c, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::uint8_t colour) {
-  if (!canvas_is_consistent(c)) return;
-  const std::int64_t x0 = std::max<std::int64_t>(x, 0), y0 = std::max<std::int64_t>(y, 0);
-  const std::int64_t x1 = std::min<std::int64_t>(x + w, static_cast<std::int64_t>(c.width));
-  const std::int64_t y1 = std::min<std::int64_t>(y + h, static_cast<std::int64_t>(c.height));
-  if (x1 <= x0) return;
-  for (std::int64_t row = y0; row < y1; ++row) {
-    auto start = c.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::int64_t>(c.width) + x0);
-    std::fill(start, start + (x1 - x0), colour);
-  }
+  canvas_fill_box(c, PixelBox{x, y, x + w, y + h}, colour);
 }
 
 // Draws the panel: every helper draws and, for a control, records it.
@@ -538,8 +530,12 @@ namespace {
 // only the controls come out.
 void draw_screen(const ScenarioEditor& editor, Canvas& c, std::vector<PanelControl>& controls, std::int64_t w,
                  std::int64_t h) {
-  canvas_blit(c, editor.map_image, narrow(-std::int64_t{editor.view_x}), narrow(-std::int64_t{editor.view_y}));
   const std::int32_t px = static_cast<std::int32_t>(w > kPanel ? w - kPanel : 0);
+  // The map shows left of the panel, on ink where it is transparent or
+  // ends; the panel covers the rest.
+  fill(c, 0, 0, px, h, editor.colours.ink);
+  canvas_blit_within(c, editor.map_image, -std::int64_t{editor.view_x}, -std::int64_t{editor.view_y}, 0,
+                     editor.map_image.width, PixelBox{0, 0, px, h});
   fill(c, px, 0, kPanel, h, editor.colours.paper);
   fill(c, px, 0, 2, h, editor.colours.ink);
   Painter p{editor, c, controls, px, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
@@ -580,9 +576,9 @@ void editor_build_panel_into(EditorPanel& panel, const ScenarioEditor& editor, s
                              std::int64_t height) {
   const std::int64_t w = screen_side(width), h = screen_side(height);
   const auto uw = static_cast<std::uint64_t>(w), uh = static_cast<std::uint64_t>(h);
-  if (panel.image.width == uw && panel.image.height == uh && canvas_is_consistent(panel.image)) {
-    std::fill(panel.image.pixels.begin(), panel.image.pixels.end(), editor.colours.ink);
-  } else {
+  // A kept image of the right size is drawn over: the screen covers every
+  // pixel of it.
+  if (panel.image.width != uw || panel.image.height != uh || !canvas_is_consistent(panel.image)) {
     auto made = canvas_new(uw, uh, editor.colours.ink);
     panel.image = made ? std::move(*made) : Canvas{{editor.colours.ink}, 1, 1};
   }

@@ -113,6 +113,9 @@ struct ScenarioEditor {
   // sprites over the map image's terrain, and whether the image carries a
   // group's shading or target marks.
   std::shared_ptr<TerrainRepaint> terrain_repaint;
+  // The terrain art the last repaint was made with, kept when the map is
+  // built again whole so that the next repaint need not read it again.
+  std::shared_ptr<const TerrainRepaintArt> terrain_art;
   std::vector<Sprite> scene_sprites;
   bool map_image_plain = false;
   bool redraw_requested = false;

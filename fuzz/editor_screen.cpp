@@ -45,6 +45,11 @@ const ScenarioEditor& fresh_editor() {
   static const ScenarioEditor editor = [] {
     ScenarioEditor e = scenario_editor_new(game_folder(), game_folder() / "ILVRET.PAL" / "scenarios");
     editor_install_document(e, editor_new_document(map_new("FUZZ", 11, 10), "FUZZ.MAP"));
+    // Drawn once more as a change of the map is: the terrain art of a
+    // repaint is read here, once, and each copy's first repaint shares it.
+    // The repaint itself (its draws change with the map) is not shared.
+    editor_render_map(e, true);
+    e.terrain_repaint.reset();
     return e;
   }();
   return editor;
@@ -90,13 +95,15 @@ void check_round_trip(const ScenarioEditor& editor) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  // Assigned, not built, for each input, and the screen drawn into the same
-  // image: the pixels of the editor's images and of the screen are then
-  // copied and filled in place rather than allocated afresh, which under the
-  // address sanitizer costs far more than the operations themselves.
-  static ScenarioEditor editor;
+  // One editor and one screen serve every input: the editor is assigned the
+  // fresh one and the screen drawn into the same image, so that their
+  // pixels are copied and filled in place rather than allocated afresh,
+  // which under the address sanitizer costs far more than the operations.
+  // The editor is set back at the end of the input rather than at its
+  // start: each input then ends with as many allocations live as it found,
+  // where one that ended with more would be run again by the leak check.
   static EditorPanel screen;
-  editor = fresh_editor();
+  static ScenarioEditor editor = fresh_editor();
   // The document the last round trip checked: an operation that left the
   // document and the selection as they were would check the same again.
   std::optional<EditorDocument> checked;
@@ -145,5 +152,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       checked_selection = editor.selected_unit;
     }
   }
+  editor = fresh_editor();
   return 0;
 }

@@ -226,14 +226,16 @@ ArtResult<Battlefield> build_battlefield(std::string_view name, const BattleMap&
     if (!library) return std::nullopt;
     return build_unit_art(*library);
   };
+  auto unit_art = std::make_shared<UnitArtTable>();
   for (std::uint64_t code : unit_types) {
-    if (field.unit_art.contains(code)) continue;
+    if (unit_art->contains(code)) continue;
     std::optional<UnitArt> art = art_of_row(code);
     if (!art) {
       if (auto generic = generic_leader_row(code)) art = art_of_row(*generic);
     }
-    field.unit_art.emplace(code, std::move(art));
+    unit_art->emplace(code, std::move(art));
   }
+  field.unit_art = std::move(unit_art);
 
   if (auto library = optional_art(art_reader, "Activation Unit Flags" + suffix))
     field.flag_art = flag_art(*library);
@@ -353,27 +355,37 @@ void name_first_equal_images(std::vector<TerrainDraw>& draws,
 }  // namespace
 
 std::unique_ptr<TerrainRepaint> terrain_repaint_new(const Battlefield& battlefield, std::string_view name,
-                                                    const ArtReader& file_reader) {
+                                                    const ArtReader& file_reader,
+                                                    std::shared_ptr<const TerrainRepaintArt> known) {
   if (battlefield.painter_kind != 1) return nullptr;
-  const ZoomFiles& files = kZoomFiles[std::min<std::uint8_t>(battlefield.view.zoom, 2)];
-  auto land = load_art_eif(file_reader, files.land);
-  auto overlay = load_art_eif(file_reader, files.overlay);
-  if (!land || !overlay || !find_eif_group(*overlay, "Minor Rivers")) return nullptr;
+  const std::uint8_t zoom = std::min<std::uint8_t>(battlefield.view.zoom, 2);
   auto repaint = std::make_unique<TerrainRepaint>();
   repaint->name = std::string(name);
   repaint->settings = vorland_battle_settings_third(name);
   if (repaint->settings.snow) return nullptr;
-  auto art = terrain_strip_art(*land, nullptr, *overlay);
-  if (!art || !art->overlay) return nullptr;
-  repaint->art = std::move(*art);
-  repaint->art.background = battlefield.background;
-  const auto trees = decoration_art(*overlay, static_cast<std::uint8_t>(DecorationKind::Trees));
-  repaint->tree_count = trees ? trees->frames.size() : 0;
+  if (known && known->zoom == zoom && known->art.background == battlefield.background) {
+    repaint->art = std::move(known);
+  } else {
+    const ZoomFiles& files = kZoomFiles[zoom];
+    auto land = load_art_eif(file_reader, files.land);
+    auto overlay = load_art_eif(file_reader, files.overlay);
+    if (!land || !overlay || !find_eif_group(*overlay, "Minor Rivers")) return nullptr;
+    auto art = terrain_strip_art(*land, nullptr, *overlay);
+    if (!art || !art->overlay) return nullptr;
+    auto made = std::make_shared<TerrainRepaintArt>();
+    made->zoom = zoom;
+    made->art = std::move(*art);
+    made->art.background = battlefield.background;
+    const auto trees = decoration_art(*overlay, static_cast<std::uint8_t>(DecorationKind::Trees));
+    made->tree_count = trees ? trees->frames.size() : 0;
+    made->same_pixels = same_pixels_index(made->art);
+    repaint->art = std::move(made);
+  }
   const auto grid = TerrainGrid::make(battlefield.map, battlefield.view);
   if (!grid) return nullptr;
-  repaint->same_pixels = same_pixels_index(repaint->art);
-  repaint->draws = overlay_terrain_draws(*grid, repaint->art, repaint->settings.land_offset, battlefield.seed);
-  name_first_equal_images(repaint->draws, repaint->same_pixels);
+  const TerrainRepaintArt& art = *repaint->art;
+  repaint->draws = overlay_terrain_draws(*grid, art.art, repaint->settings.land_offset, battlefield.seed);
+  name_first_equal_images(repaint->draws, art.same_pixels);
   repaint->map = battlefield.map;
   return repaint;
 }
@@ -383,18 +395,19 @@ std::optional<PixelBox> repaint_battlefield_terrain(Battlefield& battlefield, Te
   if (map.width != battlefield.map.width || map.height != battlefield.map.height) return std::nullopt;
   const auto grid = TerrainGrid::make(map, battlefield.view);
   if (!grid) return std::nullopt;
+  const TerrainRepaintArt& art = *repaint.art;
   if (repaint.map != battlefield.map) {
     // Kept for another state of the map: its draws are made again for the
     // battlefield's.
     const auto own = TerrainGrid::make(battlefield.map, battlefield.view);
     if (!own) return std::nullopt;
-    repaint.draws = overlay_terrain_draws(*own, repaint.art, repaint.settings.land_offset, battlefield.seed);
-    name_first_equal_images(repaint.draws, repaint.same_pixels);
+    repaint.draws = overlay_terrain_draws(*own, art.art, repaint.settings.land_offset, battlefield.seed);
+    name_first_equal_images(repaint.draws, art.same_pixels);
     repaint.map = battlefield.map;
   }
   std::vector<TerrainDraw> draws =
-      overlay_terrain_draws(*grid, repaint.art, repaint.settings.land_offset, battlefield.seed);
-  name_first_equal_images(draws, repaint.same_pixels);
+      overlay_terrain_draws(*grid, art.art, repaint.settings.land_offset, battlefield.seed);
+  name_first_equal_images(draws, art.same_pixels);
   // Both lists run by pass, then by position: the draws of one pass and
   // position are compared as a group, and a group that differs repaints
   // what its old and its new draws cover.
@@ -422,9 +435,9 @@ std::optional<PixelBox> repaint_battlefield_terrain(Battlefield& battlefield, Te
                                                static_cast<std::int64_t>(terrain.height)});
   if (!changed.empty()) {
     // The background, then every draw that reaches the box, only inside it.
-    if (repaint.art.background) {
+    if (art.art.background) {
       const ZoomConstants& z = zoom_constants(battlefield.view.zoom);
-      canvas_fill_tiled_within(terrain, *repaint.art.background, z.half_width, z.top_margin, changed);
+      canvas_fill_tiled_within(terrain, *art.art.background, z.half_width, z.top_margin, changed);
     } else {
       for (std::int64_t row = changed.y0; row < changed.y1; ++row) {
         std::fill_n(terrain.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::int64_t>(terrain.width) + changed.x0),
@@ -445,14 +458,15 @@ std::optional<PixelBox> repaint_battlefield_terrain(Battlefield& battlefield, Te
   battlefield.map = map;
   if (!same_features) {
     battlefield.decorations = decoration_scatter_vorland(map, repaint.settings, battlefield.view.turned != 0,
-                                                         repaint.tree_count, true, battlefield.seed);
+                                                         art.tree_count, true, battlefield.seed);
   }
   return changed;
 }
 
 const UnitArt* battlefield_unit_art(const Battlefield& battlefield, std::uint64_t unit_type) {
-  auto it = battlefield.unit_art.find(unit_type);
-  if (it == battlefield.unit_art.end() || !it->second) return nullptr;
+  if (!battlefield.unit_art) return nullptr;
+  auto it = battlefield.unit_art->find(unit_type);
+  if (it == battlefield.unit_art->end() || !it->second) return nullptr;
   return &*it->second;
 }
 

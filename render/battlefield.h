@@ -53,6 +53,10 @@ struct Landmark {
   bool operator==(const Landmark&) const = default;
 };
 
+// The art of unit-type codes; a code whose art could not be loaded is
+// present without art.
+using UnitArtTable = std::unordered_map<std::uint64_t, std::optional<UnitArt>>;
+
 // Everything needed to draw one battle at one zoom level. Built whole by
 // build_battlefield and then only read, except for the display switches the
 // viewer sets (tick, show_grid, sparse_trees).
@@ -75,8 +79,9 @@ struct Battlefield {
   std::optional<Landmark> landmark;
   BattlefieldView view;
   // Every unit-type code asked for; a code whose art could not be loaded is
-  // present without art. Only looked up, never iterated.
-  std::unordered_map<std::uint64_t, std::optional<UnitArt>> unit_art;
+  // present without art. Only looked up, never iterated. Read once and
+  // shared by the battlefield's copies and rebuilds; null holds nothing.
+  std::shared_ptr<const UnitArtTable> unit_art;
   std::uint64_t tick = 0;  // animation counter, advanced by the viewer
   ShadowTable shade_table{};
   std::uint32_t seed = 0;
@@ -104,31 +109,42 @@ std::optional<ArtError> rebuild_battlefield(Battlefield& battlefield, std::strin
                                             const BattleMap& map, const Palette& palette,
                                             const ArtReader& file_reader, const ArtReader& art_reader);
 
-// What repainting parts of a third-game battlefield's terrain keeps between
-// changes of its map: the terrain art and what was drawn last. Its draws
-// point into its own art: it is neither copied nor moved once made.
-struct TerrainRepaint {
-  std::string name;
-  BattleMap map;  // the map of `draws`
+// The art that repainting a third-game battlefield's terrain draws from, for
+// one zoom level and background: read once and then only read, so that
+// repaints made after it share it.
+struct TerrainRepaintArt {
+  std::uint8_t zoom = 0;
   TerrainStripArt art;
-  VorlandBattleSettings settings;
   std::uint64_t tree_count = 0;
-  std::vector<TerrainDraw> draws;  // of the battlefield's map
   // Each image of `art` and the first image of `art` with the same size and
   // pixels, sorted by the former's address: draws name the first, so two
   // draws that paint the same pixels compare equal.
   std::vector<std::pair<const Canvas*, const Canvas*>> same_pixels;
 
-  TerrainRepaint() = default;
-  TerrainRepaint(const TerrainRepaint&) = delete;
-  TerrainRepaint& operator=(const TerrainRepaint&) = delete;
+  TerrainRepaintArt() = default;
+  TerrainRepaintArt(const TerrainRepaintArt&) = delete;
+  TerrainRepaintArt& operator=(const TerrainRepaintArt&) = delete;
+};
+
+// What repainting parts of a third-game battlefield's terrain keeps between
+// changes of its map: the terrain art and what was drawn last. Its draws
+// point into its art, which it holds.
+struct TerrainRepaint {
+  std::string name;
+  BattleMap map;  // the map of `draws`
+  std::shared_ptr<const TerrainRepaintArt> art;  // never null
+  VorlandBattleSettings settings;
+  std::vector<TerrainDraw> draws;  // of the battlefield's map
 };
 
 // For a battlefield painted by the third game's painter from battle file
 // `name`: its art read again through `file_reader` and the draws of its
-// map. None for other painters or when the art does not read.
+// map. None for other painters or when the art does not read. `known`, art
+// a repaint of the same data folder made before, is used instead of reading
+// again when it has the battlefield's zoom level and background.
 std::unique_ptr<TerrainRepaint> terrain_repaint_new(const Battlefield& battlefield, std::string_view name,
-                                                    const ArtReader& file_reader);
+                                                    const ArtReader& file_reader,
+                                                    std::shared_ptr<const TerrainRepaintArt> known = nullptr);
 
 // Brings the battlefield's map, terrain and decorations to `map`, which
 // must have the battlefield's size, painting again only the pixels that the

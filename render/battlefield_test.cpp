@@ -232,7 +232,8 @@ TEST(BuildBattlefield, PiecesThatCannotBeLoadedAreLeftOut) {
     EXPECT_FALSE(built->landmark.has_value());
     EXPECT_FALSE(built->walk_animation.has_value());
     EXPECT_FALSE(built->background.has_value());
-    EXPECT_EQ(built->unit_art.size(), 2u);
+    ASSERT_NE(built->unit_art, nullptr);
+    EXPECT_EQ(built->unit_art->size(), 2u);
     EXPECT_EQ(battlefield_unit_art(*built, 6), nullptr);
     EXPECT_FALSE(walk_step_length(*built, 6, 1, 1, 1, 1, 2, 1).has_value());
   }
@@ -287,9 +288,10 @@ TEST(BuildBattlefield, AsksTheReadersInOrderAndEachUnitTypeOnce) {
       art.push_back(with_suffix(m, c.zoom));
     }
     EXPECT_EQ(folder.art_log, art);
-    EXPECT_EQ(built->unit_art.size(), 3u);  // 5, 7 and 200, which has no name and no art
+    ASSERT_NE(built->unit_art, nullptr);
+    EXPECT_EQ(built->unit_art->size(), 3u);  // 5, 7 and 200, which has no name and no art
     EXPECT_EQ(battlefield_unit_art(*built, 200), nullptr);
-    EXPECT_TRUE(built->unit_art.contains(200));
+    EXPECT_TRUE(built->unit_art->contains(200));
   }
 }
 
@@ -513,10 +515,13 @@ TEST(WalkStepLength, ComparesTheHeightsOfTheTwoHexes) {
 
 TEST(BattlefieldUnitArt, AnswersOnlyCodesWithArt) {
   Battlefield field;
-  field.unit_art.emplace(5, std::nullopt);
+  EXPECT_EQ(battlefield_unit_art(field, 5), nullptr);  // no table
+  auto table = std::make_shared<UnitArtTable>();
+  table->emplace(5, std::nullopt);
   UnitArt art;
   art.standing.resize(1);
-  field.unit_art.emplace(6, art);
+  table->emplace(6, art);
+  field.unit_art = table;
   EXPECT_EQ(battlefield_unit_art(field, 5), nullptr);
   EXPECT_EQ(battlefield_unit_art(field, 7), nullptr);
   ASSERT_NE(battlefield_unit_art(field, 6), nullptr);
@@ -632,6 +637,30 @@ TEST(RepaintBattlefieldTerrain, EqualsAWholeRebuildAfterEachChange) {
   auto field = first.build(1);
   ASSERT_TRUE(field);
   EXPECT_EQ(terrain_repaint_new(*field, first.spec.map_file, first.file_reader()), nullptr);
+}
+
+// Art a repaint was made with serves the next repaint of the same zoom level
+// without reading again, with the same draws; another zoom level's art is
+// not taken for it.
+TEST(TerrainRepaintNew, SharesKnownArtOfItsZoomLevel) {
+  Folder folder(spec_of(TerrainArt::ThirdGame));
+  auto level1 = folder.build(1, 0, 5);
+  auto level0 = folder.build(0, 0, 5);
+  ASSERT_TRUE(level1 && level0);
+  const auto first = terrain_repaint_new(*level1, folder.spec.map_file, folder.file_reader());
+  ASSERT_NE(first, nullptr);
+  const ArtReader nothing = [](std::string_view) -> std::optional<std::vector<std::uint8_t>> { return std::nullopt; };
+  EXPECT_EQ(terrain_repaint_new(*level1, folder.spec.map_file, nothing), nullptr);
+  const auto again = terrain_repaint_new(*level1, folder.spec.map_file, nothing, first->art);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->art, first->art);
+  EXPECT_EQ(again->draws, first->draws);
+  EXPECT_EQ(again->map, first->map);
+  EXPECT_EQ(terrain_repaint_new(*level0, folder.spec.map_file, nothing, first->art), nullptr);
+  const auto other = terrain_repaint_new(*level0, folder.spec.map_file, folder.file_reader(), first->art);
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other->art, first->art);
+  EXPECT_EQ(other->art->zoom, 0);
 }
 
 }  // namespace

@@ -152,6 +152,29 @@ void canvas_blit_within(Canvas& destination, const Canvas& source, std::int64_t 
   for_each_row(destination, source, clip, transparent_row);
 }
 
+TOLVARAN_PIXEL_LOOP void canvas_fill_box(Canvas& canvas, const PixelBox& box, std::uint8_t colour) {
+  if (!canvas_is_consistent(canvas)) return;
+  const auto width = static_cast<std::int64_t>(canvas.width);
+  const std::int64_t x0 = std::max<std::int64_t>(box.x0, 0), y0 = std::max<std::int64_t>(box.y0, 0);
+  const std::int64_t x1 = std::min(box.x1, width);
+  const std::int64_t y1 = std::min(box.y1, static_cast<std::int64_t>(canvas.height));
+  if (x0 >= x1 || y0 >= y1) return;
+  std::uint8_t* start = canvas.pixels.data() + static_cast<std::uint64_t>(y0 * width + x0);
+  if (x0 == 0 && x1 == width) {
+    // Whole rows lie end to end.
+    std::memset(start, colour, static_cast<std::uint64_t>((y1 - y0) * width));
+    return;
+  }
+  if (x1 - x0 == 1) {
+    // A vertical line: a store per row costs less than a call.
+    for (std::int64_t row = y0; row < y1; ++row, start += width) *start = colour;
+    return;
+  }
+  for (std::int64_t row = y0; row < y1; ++row, start += width) {
+    std::memset(start, colour, static_cast<std::uint64_t>(x1 - x0));
+  }
+}
+
 void canvas_fill_tiled_within(Canvas& destination, const Canvas& tile, std::int64_t origin_x, std::int64_t origin_y,
                               const PixelBox& within) {
   if (!canvas_is_consistent(destination) || !canvas_is_consistent(tile)) return;

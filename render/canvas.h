@@ -81,6 +81,10 @@ std::vector<OpaqueRun> canvas_opaque_runs(const Canvas& source);
 void canvas_blit_runs(Canvas& destination, const Canvas& source, std::span<const OpaqueRun> runs,
                       std::int32_t x, std::int32_t y);
 
+// Sets every pixel of the canvas inside `box` to `colour`; the box may reach
+// beyond the canvas. An inconsistent canvas is left alone.
+void canvas_fill_box(Canvas& canvas, const PixelBox& box, std::uint8_t colour);
+
 // Overwrites every destination pixel with the tile pattern anchored at
 // (origin_x, origin_y); tile byte 0 is copied too. An empty tile changes
 // nothing.

@@ -205,6 +205,26 @@ TEST(CanvasFillTiled, AnchoredModuloPattern) {
   EXPECT_EQ(dst, before);
 }
 
+TEST(CanvasFillBox, ClipsToTheCanvasOnEverySide) {
+  // Boxes inside, across each edge, over whole rows, beyond the canvas and
+  // empty, against the pixels written one by one.
+  const PixelBox boxes[] = {
+      {2, 1, 5, 3},   {-3, -2, 2, 2},  {6, 4, 20, 9},      {0, 2, 9, 4},  {-5, 1, 30, 3},
+      {-9, -9, 40, 40}, {3, 3, 3, 5},  {4, 2, 2, 4},       {9, 0, 12, 6}, {INT64_MIN / 2, 0, INT64_MAX / 2, 1},
+      {0, 0, 1, 6},   {8, -1, 9, 4},   {4, 2, 5, 3},
+  };
+  for (const PixelBox& box : boxes) {
+    SCOPED_TRACE(testing::Message() << box.x0 << "," << box.y0 << " " << box.x1 << "," << box.y1);
+    Canvas dst = make(9, 6, [](auto r, auto c) { return 1 + r * 9 + c; });
+    Canvas want = dst;
+    for (std::int64_t r = 0; r < 6; ++r)
+      for (std::int64_t c = 0; c < 9; ++c)
+        if (c >= box.x0 && c < box.x1 && r >= box.y0 && r < box.y1) want.pixels[static_cast<std::uint64_t>(r * 9 + c)] = 200;
+    canvas_fill_box(dst, box, 200);
+    EXPECT_EQ(dst, want);
+  }
+}
+
 TEST(Canvas, InconsistentCanvasesAreLeftAlone) {
   Canvas broken;
   broken.width = 4;
@@ -217,6 +237,7 @@ TEST(Canvas, InconsistentCanvasesAreLeftAlone) {
   EXPECT_EQ(dst, before);
   const Canvas broken_before = broken;
   canvas_blit(broken, dst, 0, 0);
+  canvas_fill_box(broken, PixelBox{0, 0, 4, 4}, 9);
   EXPECT_EQ(broken, broken_before);
 }
 
