@@ -206,7 +206,6 @@ EditorAction panel_action(ScenarioEditor& editor, const PanelControl& c, std::in
       if (auto refused = editor_resize_map(doc, editor.resize_width, editor.resize_height)) {
         editor.status = *refused;
       } else {
-        editor.battlefield.reset();
         editor.view_x = editor.view_y = 0;
         editor.properties_hex.reset();
         editor_render_map(editor, true);

@@ -136,8 +136,20 @@ void editor_render_map(ScenarioEditor& editor, bool rebuild) {
       repainted = repaint_battlefield_terrain(*editor.battlefield, *editor.terrain_repaint, doc.map);
     }
     if (!repainted) {
-      if (auto error = rebuild_battlefield(*editor.battlefield, doc.scenario.map_name, doc.map, editor.palette, files, art)) {
+      if (auto error = rebuild_battlefield(*editor.battlefield, doc.scenario.map_name, doc.map, editor.palette, files,
+                                           art, editor.terrain_art.get())) {
         editor.status = fmt::format("can't draw the map: {}", art_error_display(*error));
+        if (editor.battlefield->map.width != doc.map.width || editor.battlefield->map.height != doc.map.height) {
+          // A battlefield of another size would place clicks and units on
+          // hexes the map does not have: the map goes undrawn, as when it
+          // cannot be built at all.
+          editor.battlefield.reset();
+          editor.terrain_repaint.reset();
+          return;
+        }
+      } else {
+        editor.rendered_width = doc.map.width;
+        editor.rendered_height = doc.map.height;
       }
       editor.terrain_repaint.reset();
       editor.scene_sprites.clear();
@@ -170,7 +182,9 @@ void editor_render_map(ScenarioEditor& editor, bool rebuild) {
     }
     compose_scene_default_region(editor.map_image, *editor.battlefield, units, flagged, sprites, box);
   } else {
-    editor.map_image = compose_scene_default(*editor.battlefield, units, flagged);
+    // Into the image's own storage: a new image each time would cost an
+    // allocation of the whole map's size for every change.
+    compose_scene_into(editor.map_image, *editor.battlefield, units, flagged, {}, {}, {});
   }
   editor.scene_sprites = std::move(sprites);
   editor.map_image_plain = plain;
@@ -181,6 +195,27 @@ void editor_render_map(ScenarioEditor& editor, bool rebuild) {
                             editor.palette);
     mark_move_targets(editor, *editor.selected_group);
   }
+}
+
+void editor_render_new_map(ScenarioEditor& editor) {
+  editor.terrain_repaint.reset();
+  editor.scene_sprites.clear();
+  editor.map_image_plain = false;
+  if (editor.battlefield) {
+    ensure_art_index(editor);
+    const EditorDocument& doc = editor.document;
+    if (rebuild_battlefield(*editor.battlefield, doc.scenario.map_name, doc.map, editor.palette,
+                            art_file_reader_folder(editor.data_folder),
+                            art_file_reader_map_borrowed(editor.data_folder, editor.art_index),
+                            editor.terrain_art.get())) {
+      // Built anew below, which tells why the map cannot be drawn.
+      editor.battlefield.reset();
+    } else {
+      editor.rendered_width = doc.map.width;
+      editor.rendered_height = doc.map.height;
+    }
+  }
+  editor_render_map(editor, false);
 }
 
 std::vector<Hex> editor_selected_group_hexes(const std::vector<ScenarioUnit>& units, std::uint16_t group,

@@ -23,6 +23,10 @@ inline constexpr std::int32_t kEditorPanelWidth = 320;
 // terrain is painted again from the document's map.
 void editor_render_map(ScenarioEditor& editor, bool rebuild);
 
+// Draws a document's map that replaced the last one: the battlefield keeps
+// its art and its terrain is painted again whole.
+void editor_render_new_map(ScenarioEditor& editor);
+
 // The hexes of the group's units that lie on the map, in document order.
 std::vector<Hex> editor_selected_group_hexes(const std::vector<ScenarioUnit>& units, std::uint16_t group,
                                              const BattleMap& map);

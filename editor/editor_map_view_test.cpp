@@ -1,6 +1,8 @@
 // The editor's map view: drags that paint or pan, the wheel, typing into the
 // text boxes and the deferred render.
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "editor/editor_screen_test.h"
@@ -117,6 +119,71 @@ void EditorMapView::paint_and_compare_with_whole_renders() {
   editor_undo(editor_);
   editor_deferred_step(editor_);
   EXPECT_TRUE(editor_.map_image == first);
+}
+
+// A resize, its undo and a new map paint the terrain again on the
+// battlefield they had, keeping its art, and look as an editor that built
+// its battlefield afresh draws them; so does a group's shading drawn again.
+TEST_F(EditorMapView, NewMapsAndResizesKeepTheArtAndLookAsWhenBuiltAfresh) {
+  const auto whole = [&] {
+    ScenarioEditor fresh = editor_;
+    fresh.battlefield.reset();
+    fresh.map_image = Canvas{{0}, 1, 1};
+    editor_render_map(fresh, true);
+    return fresh.map_image;
+  };
+  auto leader = editor_place_unit(editor_.document, editor_.catalogue[0], 5, 20, true, false, 0);
+  ASSERT_TRUE(leader);
+  const std::uint16_t group = editor_.document.scenario.units[*leader].group;
+  editor_commit_undo(editor_);
+  ASSERT_TRUE(editor_.battlefield);
+  const auto art = editor_.battlefield->unit_art;
+  const auto shown = [&](const char* step) {
+    SCOPED_TRACE(step);
+    editor_deferred_step(editor_);
+    ASSERT_TRUE(editor_.battlefield);
+    EXPECT_EQ(editor_.battlefield->unit_art, art);
+    EXPECT_EQ(editor_.battlefield->map, editor_.document.map);
+    EXPECT_TRUE(editor_.map_image == whole());
+  };
+  editor_.selected_group = group;
+  editor_render_map(editor_, false);
+  shown("group shaded");
+  ASSERT_EQ(editor_move_unit(editor_.document, *leader, 6, 21), std::nullopt);
+  editor_render_map(editor_, false);
+  shown("group moved");
+  editor_.selected_group.reset();
+  editor_render_map(editor_, false);
+  shown("group unselected");
+
+  const BattleMap before = editor_.document.map;
+  editor_.tab = kTabMap;
+  editor_.resize_width = static_cast<std::int32_t>(before.width + 2);
+  editor_.resize_height = static_cast<std::int32_t>(before.height + 1);
+  press(A::ResizeMap);
+  EXPECT_EQ(editor_.document.map.width, before.width + 2);
+  shown("resized");
+  editor_undo(editor_);
+  EXPECT_EQ(editor_.document.map, before);
+  shown("resize undone");
+
+  editor_.tab = kTabFile;
+  editor_.new_width = 9;
+  editor_.new_height = 7;
+  press(A::NewMap);
+  EXPECT_EQ(editor_.document.map.width, 9u);
+  EXPECT_EQ(editor_.document.map.height, 7u);
+  shown("new map");
+
+  // A resize whose terrain cannot be painted leaves no battlefield of the
+  // old size behind to take clicks.
+  editor_.terrain_art.reset();
+  std::filesystem::remove(data_.path() / "LAND2.EIF");
+  editor_.tab = kTabMap;
+  editor_.resize_width = 11;
+  press(A::ResizeMap);
+  EXPECT_EQ(editor_.document.map.width, 11u);
+  EXPECT_FALSE(editor_.battlefield);
 }
 
 TEST_F(EditorMapView, ASideDragSetsCrossedSidesToTheFirstClicksState) {

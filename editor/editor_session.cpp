@@ -63,10 +63,9 @@ void editor_commit_undo(ScenarioEditor& editor) {
 void editor_after_history_step(ScenarioEditor& editor) {
   editor.snapshot = editor.document;
   const BattleMap& map = editor.document.map;
-  if (map.width != editor.rendered_width || map.height != editor.rendered_height) {
-    editor.battlefield.reset();
-    editor.view_x = editor.view_y = 0;
-  }
+  // A map of another size is built again, with the battlefield's art, when
+  // it is drawn next; the view starts afresh.
+  if (map.width != editor.rendered_width || map.height != editor.rendered_height) editor.view_x = editor.view_y = 0;
   editor.selected_unit.reset();
   editor.pending_move_slot.reset();
   if (editor.selected_group && !editor_group_leader(editor.document, *editor.selected_group)) {

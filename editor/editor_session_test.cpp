@@ -94,10 +94,18 @@ TEST_F(EditorSession, AHistoryStepResetsTheSelectionAndAsksForARender) {
   EXPECT_FALSE(editor_.selected_group);
   EXPECT_TRUE(editor_.properties_hex);  // still on the 31 x 31 map
   EXPECT_EQ(editor_.rerender_request, std::optional<bool>(true));
-  EXPECT_TRUE(editor_.battlefield);  // same size as drawn
+  EXPECT_TRUE(editor_.battlefield);
+  editor_.view_x = 40;
+  editor_.view_y = 30;
   editor_redo(editor_);
-  EXPECT_FALSE(editor_.battlefield);  // the size changed
+  // The size changed: the view starts afresh, and the battlefield is built
+  // again for the map when it is drawn.
+  EXPECT_EQ(editor_.view_x, 0);
+  EXPECT_EQ(editor_.view_y, 0);
   EXPECT_FALSE(editor_.properties_hex);
+  editor_deferred_step(editor_);
+  ASSERT_TRUE(editor_.battlefield);
+  EXPECT_EQ(editor_.battlefield->map, editor_.document.map);
 }
 
 TEST_F(EditorSession, ControlKeysUndoAndRedoPastAFocusedBox) {

@@ -9,14 +9,13 @@ void editor_install_document(ScenarioEditor& editor, EditorDocument document) {
   editor.redo.clear();
   editor.snapshot = document;
   editor.document = std::move(document);
-  editor.battlefield.reset();
   editor.selected_unit.reset();
   editor.selected_group.reset();
   editor.properties_hex.reset();
   editor.view_x = editor.view_y = 0;
   editor.resize_width = static_cast<std::int32_t>(std::min<std::uint64_t>(editor.document.map.width, INT32_MAX));
   editor.resize_height = static_cast<std::int32_t>(std::min<std::uint64_t>(editor.document.map.height, INT32_MAX));
-  editor_render_map(editor, true);
+  editor_render_new_map(editor);
   editor.tab = kTabScenario;
 }
 

@@ -191,14 +191,32 @@ ArtResult<Painted> paint_first_game(std::string_view name, const BattleMap& map,
 
 }  // namespace
 
-ArtResult<Battlefield> build_battlefield(std::string_view name, const BattleMap& map, std::uint8_t zoom,
-                                         std::uint8_t turned, const Palette& palette, std::uint32_t seed,
-                                         std::span<const std::uint64_t> unit_types,
-                                         const ArtReader& file_reader, const ArtReader& art_reader) {
-  const std::uint8_t level = std::min<std::uint8_t>(zoom, 2);
-  const ZoomFiles& files = kZoomFiles[level];
-  const BattlefieldView view{map.width, map.height, level, static_cast<std::uint8_t>(turned ? 1 : 0)};
+namespace {
 
+// Fills what a battlefield holds apart from its terrain, decorations and
+// landmark, and apart from the art that does not depend on the map.
+void set_view_fields(Battlefield& field, const BattlefieldView& view, const Palette& palette, std::uint32_t seed) {
+  field.background_origin_x = kBackgroundOrigins[view.zoom].first;
+  field.background_origin_y = kBackgroundOrigins[view.zoom].second;
+  if (!palette.remaps.empty()) {
+    field.shade_table = palette.remaps.front();
+  } else {
+    std::iota(field.shade_table.begin(), field.shade_table.end(), std::uint8_t{0});
+  }
+  field.view = view;
+  field.tick = 0;
+  field.seed = seed;
+  field.show_grid = 0;
+  field.sparse_trees = 0;
+}
+
+// What depends on the map, painted from the terrain files: the terrain, its
+// decorations, the landmark, and the decoration art and background that
+// come with the terrain files.
+ArtResult<Battlefield> paint_battlefield(std::string_view name, const BattleMap& map, const BattlefieldView& view,
+                                         const Palette& palette, std::uint32_t seed, const ArtReader& file_reader,
+                                         const ArtReader& art_reader) {
+  const ZoomFiles& files = kZoomFiles[view.zoom];
   TOLVARAN_TRY(EifLibrary land, load_art_eif(file_reader, files.land));
   TOLVARAN_TRY(EifLibrary overlay, load_art_eif(file_reader, files.overlay));
   TOLVARAN_TRY(EifLibrary landback, load_art_eif(file_reader, "LANDBACK.EIF"));
@@ -214,10 +232,20 @@ ArtResult<Battlefield> build_battlefield(std::string_view name, const BattleMap&
   field.terrain = std::move(painted->terrain);
   field.decorations = std::move(painted->decorations);
   field.painter_kind = later_game ? 1 : 0;
+  field.landmark = load_landmark(name, view.turned, files.suffix, art_reader);
+  field.map = map;
+  for (std::uint8_t kind = 0; kind < kDecorationKindCount; ++kind) {
+    if (auto art = decoration_art(overlay, kind)) field.decoration_art.push_back(std::move(*art));
+  }
+  field.background = std::move(background);
+  set_view_fields(field, view, palette, seed);
+  return field;
+}
 
-  const std::string suffix = files.suffix;
-  field.landmark = load_landmark(name, view.turned, suffix, art_reader);
-
+// Reads the art that does not depend on the map: units, flags, missiles,
+// mounts, debris, walking and the hex grid.
+void load_map_free_art(Battlefield& field, std::span<const std::uint64_t> unit_types, const std::string& suffix,
+                       const ArtReader& file_reader, const ArtReader& art_reader) {
   const auto art_of_row = [&](std::uint64_t code) -> std::optional<UnitArt> {
     if (code > 157) return std::nullopt;
     const auto type_name = unit_type_name(static_cast<UnitTypeId>(code));
@@ -266,35 +294,58 @@ ArtResult<Battlefield> build_battlefield(std::string_view name, const BattleMap&
   }
   if (auto library = optional_art(art_reader, "Hex Grid" + suffix))
     field.hex_grid = decode_first_eif_group(*library);
+}
 
-  field.map = map;
-  for (std::uint8_t kind = 0; kind < kDecorationKindCount; ++kind) {
-    if (auto art = decoration_art(overlay, kind)) field.decoration_art.push_back(std::move(*art));
-  }
-  field.background = std::move(background);
-  field.background_origin_x = kBackgroundOrigins[level].first;
-  field.background_origin_y = kBackgroundOrigins[level].second;
-  if (!palette.remaps.empty()) {
-    field.shade_table = palette.remaps.front();
-  } else {
-    std::iota(field.shade_table.begin(), field.shade_table.end(), std::uint8_t{0});
-  }
-  field.view = view;
-  field.tick = 0;
-  field.seed = seed;
-  field.show_grid = 0;
-  field.sparse_trees = 0;
+// Moves the art that does not depend on the map, and that painting the
+// terrain files brings, from one battlefield to another.
+void take_map_free_art(Battlefield& to, Battlefield& from) {
+  to.unit_art = std::move(from.unit_art);
+  to.flag_art = std::move(from.flag_art);
+  to.missile_art = std::move(from.missile_art);
+  to.mount_art = std::move(from.mount_art);
+  to.rout_debris_art = std::move(from.rout_debris_art);
+  to.missile_debris_art = std::move(from.missile_debris_art);
+  to.walk_animation = std::move(from.walk_animation);
+  to.hex_grid = std::move(from.hex_grid);
+}
+
+}  // namespace
+
+ArtResult<Battlefield> build_battlefield(std::string_view name, const BattleMap& map, std::uint8_t zoom,
+                                         std::uint8_t turned, const Palette& palette, std::uint32_t seed,
+                                         std::span<const std::uint64_t> unit_types,
+                                         const ArtReader& file_reader, const ArtReader& art_reader) {
+  const std::uint8_t level = std::min<std::uint8_t>(zoom, 2);
+  const BattlefieldView view{map.width, map.height, level, static_cast<std::uint8_t>(turned ? 1 : 0)};
+  TOLVARAN_TRY(Battlefield field, paint_battlefield(name, map, view, palette, seed, file_reader, art_reader));
+  load_map_free_art(field, unit_types, kZoomFiles[level].suffix, file_reader, art_reader);
   return field;
 }
 
 std::optional<ArtError> rebuild_battlefield(Battlefield& battlefield, std::string_view name,
                                             const BattleMap& map, const Palette& palette,
-                                            const ArtReader& file_reader, const ArtReader& art_reader) {
-  auto rebuilt = build_battlefield(name, map, battlefield.view.zoom, battlefield.view.turned, palette,
-                                   battlefield.seed, {}, file_reader, art_reader);
+                                            const ArtReader& file_reader, const ArtReader& art_reader,
+                                            const TerrainRepaintArt* known) {
+  const BattlefieldView view{map.width, map.height, battlefield.view.zoom, battlefield.view.turned};
+  const VorlandBattleSettings settings = vorland_battle_settings_third(name);
+  if (known && battlefield.painter_kind == 1 && known->zoom == view.zoom && !settings.snow &&
+      known->art.background == battlefield.background) {
+    // The third game's terrain art is known: the terrain files need not be
+    // read again, and all but the terrain, its decorations and the landmark
+    // stays.
+    auto terrain = paint_terrain_vorland(map, known->art, view, settings.land_offset, battlefield.seed);
+    if (!terrain) return ArtError::image(kZoomFiles[view.zoom].land, terrain.error().text());
+    battlefield.terrain = std::move(*terrain);
+    battlefield.decorations =
+        decoration_scatter_vorland(map, settings, view.turned != 0, known->tree_count, true, battlefield.seed);
+    battlefield.landmark = load_landmark(name, view.turned, kZoomFiles[view.zoom].suffix, art_reader);
+    battlefield.map = map;
+    set_view_fields(battlefield, view, palette, battlefield.seed);
+    return std::nullopt;
+  }
+  auto rebuilt = paint_battlefield(name, map, view, palette, battlefield.seed, file_reader, art_reader);
   if (!rebuilt) return std::move(rebuilt.error());
-  rebuilt->unit_art = std::move(battlefield.unit_art);
-  rebuilt->flag_art = std::move(battlefield.flag_art);
+  take_map_free_art(*rebuilt, battlefield);
   battlefield = std::move(*rebuilt);
   return std::nullopt;
 }

@@ -101,13 +101,20 @@ ArtResult<Battlefield> build_battlefield(std::string_view name, const BattleMap&
                                          std::span<const std::uint64_t> unit_types,
                                          const ArtReader& file_reader, const ArtReader& art_reader);
 
+struct TerrainRepaintArt;
+
 // Builds again for a changed map with the battlefield's own zoom level,
-// turned flag and seed, keeping its unit art and flag art. On failure the old
-// battlefield stays untouched and the error is returned. Sprites made from
-// the old battlefield must not be used afterwards.
+// turned flag and seed, keeping the art that does not depend on the map
+// (units, flags, missiles, mounts, debris, walking, hex grid). With `known`,
+// the terrain art of a third-game battlefield of that zoom level and
+// background, the terrain is painted from it without reading the terrain
+// files again. On failure the old battlefield stays untouched and the error
+// is returned. Sprites made from the old battlefield must not be used
+// afterwards.
 std::optional<ArtError> rebuild_battlefield(Battlefield& battlefield, std::string_view name,
                                             const BattleMap& map, const Palette& palette,
-                                            const ArtReader& file_reader, const ArtReader& art_reader);
+                                            const ArtReader& file_reader, const ArtReader& art_reader,
+                                            const TerrainRepaintArt* known = nullptr);
 
 // The art that repainting a third-game battlefield's terrain draws from, for
 // one zoom level and background: read once and then only read, so that

@@ -421,6 +421,7 @@ TEST(RebuildBattlefield, KeepsUnitAndFlagArtOrTheOldBattlefield) {
     return s;
   }()));
   const Canvas old_terrain = field.terrain;
+  const Battlefield old = field;
   DataFolderBuilder without_land = folder.files;
   without_land.remove("LAND2.EIF");
   const ArtReader nothing = [](std::string_view) { return std::nullopt; };
@@ -432,8 +433,8 @@ TEST(RebuildBattlefield, KeepsUnitAndFlagArtOrTheOldBattlefield) {
   EXPECT_EQ(field.terrain, old_terrain);
   EXPECT_EQ(field.show_grid, 1);
 
-  // A rebuild that succeeds takes the new map but keeps the unit and flag
-  // art, even when the art reader no longer finds them.
+  // A rebuild that succeeds takes the new map but keeps all the art that
+  // does not depend on it, even when the art reader no longer finds it.
   error = rebuild_battlefield(field, "TEST.MAP", bigger, folder.palette(), folder.file_reader(), nothing);
   ASSERT_FALSE(error.has_value()) << art_error_display(*error);
   EXPECT_EQ(field.map, bigger);
@@ -441,8 +442,15 @@ TEST(RebuildBattlefield, KeepsUnitAndFlagArtOrTheOldBattlefield) {
   EXPECT_EQ(field.seed, 9u);
   EXPECT_EQ(field.terrain.width, battlefield_image_size(field.view)->width);
   EXPECT_NE(battlefield_unit_art(field, 6), nullptr);
+  EXPECT_EQ(field.unit_art, old.unit_art);
   EXPECT_TRUE(field.flag_art.has_value());
-  EXPECT_TRUE(field.hex_grid.empty());
+  EXPECT_FALSE(old.hex_grid.empty() || old.missile_art.empty() || old.mount_art.empty());
+  EXPECT_EQ(field.hex_grid, old.hex_grid);
+  EXPECT_EQ(field.missile_art, old.missile_art);
+  EXPECT_EQ(field.mount_art, old.mount_art);
+  EXPECT_EQ(field.rout_debris_art, old.rout_debris_art);
+  EXPECT_EQ(field.missile_debris_art, old.missile_debris_art);
+  EXPECT_TRUE(field.walk_animation.has_value() && field.walk_animation == old.walk_animation);
   EXPECT_EQ(field.show_grid, 0);
 
   // Frames composed after the rebuild draw the carried-over art.
@@ -637,6 +645,63 @@ TEST(RepaintBattlefieldTerrain, EqualsAWholeRebuildAfterEachChange) {
   auto field = first.build(1);
   ASSERT_TRUE(field);
   EXPECT_EQ(terrain_repaint_new(*field, first.spec.map_file, first.file_reader()), nullptr);
+}
+
+// A third-game battlefield built again for another map from the terrain art
+// of a repaint reads no terrain file and paints what a whole build paints;
+// art of another zoom level is not taken for it.
+TEST(RebuildBattlefield, FromKnownTerrainArtEqualsAWholeBuild) {
+  const ArtReader nothing = [](std::string_view) -> std::optional<std::vector<std::uint8_t>> { return std::nullopt; };
+  for (std::uint8_t zoom : {std::uint8_t{0}, std::uint8_t{1}}) {
+    for (std::uint8_t turned : {std::uint8_t{0}, std::uint8_t{1}}) {
+      SCOPED_TRACE(testing::Message() << "zoom " << int{zoom} << " turned " << int{turned});
+      Folder folder(spec_of(TerrainArt::ThirdGame));
+      auto field = folder.build(zoom, turned, 5);
+      ASSERT_TRUE(field) << field.error().message;
+      const auto repaint = terrain_repaint_new(*field, folder.spec.map_file, folder.file_reader());
+      ASSERT_NE(repaint, nullptr);
+      const Battlefield old = *field;
+      // Another size, with woods and a wall that scatter decorations.
+      BattleMap other = map_new("OTHER", field->map.width + 3, field->map.height + 2);
+      other.terrain.at(7) = 3;
+      const std::vector<std::uint16_t> woods = {1}, wall = {9};
+      ASSERT_TRUE(map_set_features(other, *map_hex_cell(other, 1, 1), woods));
+      ASSERT_TRUE(map_set_features(other, *map_side_cell(other, 2, 3, 3), wall));
+
+      folder.file_log.clear();
+      const auto error = rebuild_battlefield(*field, folder.spec.map_file, other, folder.palette(), nothing,
+                                             folder.art_reader(), repaint->art.get());
+      ASSERT_FALSE(error) << art_error_display(*error);
+      const auto whole = build_battlefield(folder.spec.map_file, other, zoom, turned, folder.palette(), 5, {},
+                                           folder.file_reader(), folder.art_reader());
+      ASSERT_TRUE(whole);
+      EXPECT_TRUE(field->terrain == whole->terrain);
+      EXPECT_FALSE(whole->decorations.empty());
+      EXPECT_EQ(field->decorations, whole->decorations);
+      EXPECT_EQ(field->map, other);
+      EXPECT_EQ(field->view, whole->view);
+      EXPECT_EQ(field->landmark, whole->landmark);
+      EXPECT_EQ(field->decoration_art, whole->decoration_art);
+      EXPECT_EQ(field->background, whole->background);
+      EXPECT_EQ(field->painter_kind, 1);
+      EXPECT_EQ(field->unit_art, old.unit_art);
+      EXPECT_EQ(field->mount_art, old.mount_art);
+      const std::vector<UnitSpriteState> units;
+      EXPECT_TRUE(compose_scene_default(*field, units, {}) == compose_scene_default(*whole, units, {}));
+
+      // The art of the other zoom level: the terrain files are needed, and
+      // without them the battlefield stays as it was.
+      auto level = folder.build(zoom == 0 ? 1 : 0, turned, 5);
+      ASSERT_TRUE(level);
+      const auto other_repaint = terrain_repaint_new(*level, folder.spec.map_file, folder.file_reader());
+      ASSERT_NE(other_repaint, nullptr);
+      const Battlefield before = *field;
+      EXPECT_TRUE(rebuild_battlefield(*field, folder.spec.map_file, old.map, folder.palette(), nothing,
+                                      folder.art_reader(), other_repaint->art.get()));
+      EXPECT_TRUE(field->terrain == before.terrain);
+      EXPECT_EQ(field->map, other);
+    }
+  }
 }
 
 // Art a repaint was made with serves the next repaint of the same zoom level
