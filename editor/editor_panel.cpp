@@ -528,14 +528,20 @@ namespace {
 // Draws the screen of a width x height window (already clamped) on `c` and
 // records its controls. Every drawing step clips to `c`: on an empty canvas
 // only the controls come out.
-void draw_screen(const ScenarioEditor& editor, Canvas& c, std::vector<PanelControl>& controls, std::int64_t w,
-                 std::int64_t h) {
-  const std::int32_t px = static_cast<std::int32_t>(w > kPanel ? w - kPanel : 0);
-  // The map shows left of the panel, on ink where it is transparent or
-  // ends; the panel covers the rest.
+std::int32_t panel_left(std::int64_t w) { return static_cast<std::int32_t>(w > kPanel ? w - kPanel : 0); }
+
+// The map shows left of the panel, on ink where it is transparent or ends.
+void draw_map_part(const ScenarioEditor& editor, Canvas& c, std::int64_t w, std::int64_t h) {
+  const std::int32_t px = panel_left(w);
   fill(c, 0, 0, px, h, editor.colours.ink);
   canvas_blit_within(c, editor.map_image, -std::int64_t{editor.view_x}, -std::int64_t{editor.view_y}, 0,
                      editor.map_image.width, PixelBox{0, 0, px, h});
+}
+
+// The panel, right of the map part, which it leaves alone.
+void draw_screen(const ScenarioEditor& editor, Canvas& c, std::vector<PanelControl>& controls, std::int64_t w,
+                 std::int64_t h) {
+  const std::int32_t px = panel_left(w);
   fill(c, px, 0, kPanel, h, editor.colours.paper);
   fill(c, px, 0, 2, h, editor.colours.ink);
   Painter p{editor, c, controls, px, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
@@ -564,23 +570,41 @@ void draw_screen(const ScenarioEditor& editor, Canvas& c, std::vector<PanelContr
 
 std::int64_t screen_side(std::int64_t side) { return std::clamp<std::int64_t>(side, 1, kMaxScreenSide); }
 
+// A new image for the screen, or a kept one of the right size: the screen
+// covers every pixel of it. False when it was made anew.
+bool keep_screen_image(Canvas& image, std::uint64_t w, std::uint64_t h, std::uint8_t ink) {
+  if (image.width == w && image.height == h && canvas_is_consistent(image)) return true;
+  auto made = canvas_new(w, h, ink);
+  image = made ? std::move(*made) : Canvas{{ink}, 1, 1};
+  return false;
+}
+
 }  // namespace
 
 EditorPanel editor_build_panel(const ScenarioEditor& editor, std::int64_t width, std::int64_t height) {
+  const std::int64_t w = screen_side(width), h = screen_side(height);
   EditorPanel panel;
-  editor_build_panel_into(panel, editor, width, height);
+  keep_screen_image(panel.image, static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h), editor.colours.ink);
+  draw_map_part(editor, panel.image, w, h);
+  draw_screen(editor, panel.image, panel.controls, w, h);
   return panel;
 }
 
 void editor_build_panel_into(EditorPanel& panel, const ScenarioEditor& editor, std::int64_t width,
                              std::int64_t height) {
   const std::int64_t w = screen_side(width), h = screen_side(height);
-  const auto uw = static_cast<std::uint64_t>(w), uh = static_cast<std::uint64_t>(h);
-  // A kept image of the right size is drawn over: the screen covers every
-  // pixel of it.
-  if (panel.image.width != uw || panel.image.height != uh || !canvas_is_consistent(panel.image)) {
-    auto made = canvas_new(uw, uh, editor.colours.ink);
-    panel.image = made ? std::move(*made) : Canvas{{editor.colours.ink}, 1, 1};
+  const bool kept =
+      keep_screen_image(panel.image, static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h), editor.colours.ink);
+  // Most steps change only the panel: the map part is compared, not drawn.
+  auto& drawn = panel.drawn_map;
+  if (!kept || !drawn || drawn->view_x != editor.view_x || drawn->view_y != editor.view_y ||
+      drawn->ink != editor.colours.ink || drawn->map_image != editor.map_image) {
+    draw_map_part(editor, panel.image, w, h);
+    if (!drawn) drawn.emplace();
+    drawn->map_image = editor.map_image;
+    drawn->view_x = editor.view_x;
+    drawn->view_y = editor.view_y;
+    drawn->ink = editor.colours.ink;
   }
   panel.controls.clear();
   draw_screen(editor, panel.image, panel.controls, w, h);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,9 +78,20 @@ struct PanelControl {
   bool operator==(const PanelControl&) const = default;
 };
 
+// What the map part of a screen was drawn from: the map image, the view and
+// the ink.
+struct EditorDrawnMap {
+  Canvas map_image;
+  std::int32_t view_x = 0, view_y = 0;
+  std::uint8_t ink = 0;
+};
+
 struct EditorPanel {
   Canvas image;
   std::vector<PanelControl> controls;  // in drawing order
+  // What editor_build_panel_into last drew the map part of `image` from:
+  // while it stays the same the map part is left as it is.
+  std::optional<EditorDrawnMap> drawn_map;
 };
 
 // The Map tab's brushes.
@@ -119,7 +131,9 @@ std::vector<std::size_t> editor_group_units(const EditorDocument& doc, std::uint
 // The panel and the map under it for a window of that size (logical pixels).
 EditorPanel editor_build_panel(const ScenarioEditor& editor, std::int64_t width, std::int64_t height);
 // The same, drawn again into `panel`: its image's pixels are reused when it
-// already has the window's size.
+// already has the window's size, and the map part is drawn only when the
+// map image, the view or the colours changed since the last drawing into
+// `panel` (nothing else may draw into its image in between).
 void editor_build_panel_into(EditorPanel& panel, const ScenarioEditor& editor, std::int64_t width,
                              std::int64_t height);
 // The controls alone, as editor_build_panel lists them, without drawing.

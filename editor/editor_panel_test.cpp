@@ -1,6 +1,8 @@
 // The editor's panel: its controls in drawing order for each tab and window
 // size, the colours it is drawn in, and the Units tab's list.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "editor/editor_screen_test.h"
@@ -137,6 +139,43 @@ TEST_F(EditorPanel, ControlsInDrawingOrder) {
     EXPECT_EQ(redrawn.controls, panel.controls);
     editor_ = std::move(saved);
   }
+}
+
+// Drawn again into the same panel, the map part is drawn only when the map
+// image, the view or the ink changed; the screen is then the one drawn
+// afresh.
+TEST_F(EditorPanel, TheMapPartIsDrawnAgainOnlyWhenItChanged) {
+  using Step = std::function<void(ScenarioEditor&)>;
+  const std::vector<std::pair<const char*, Step>> steps = {
+      {"first drawing", [](ScenarioEditor&) {}},
+      {"a tab", [](ScenarioEditor& e) { e.tab = kTabMap; }},
+      {"scrolled right", [](ScenarioEditor& e) { e.view_x += 40; }},
+      {"scrolled down", [](ScenarioEditor& e) { e.view_y += 30; }},
+      {"a hex painted",
+       [](ScenarioEditor& e) {
+         e.document.map.terrain.at(3) = 4;
+         editor_render_map(e, true);
+       }},
+      {"the ink", [](ScenarioEditor& e) { e.colours.ink = static_cast<std::uint8_t>(e.colours.ink + 1); }},
+      {"the map resized",
+       [](ScenarioEditor& e) {
+         ASSERT_EQ(editor_resize_map(e.document, 13, 12), std::nullopt);
+         editor_render_map(e, true);
+       }},
+  };
+  tolvaran::EditorPanel redrawn;
+  for (const auto& [what, step] : steps) {
+    SCOPED_TRACE(what);
+    step(editor_);
+    editor_build_panel_into(redrawn, editor_, kWidth, kHeight);
+    EXPECT_TRUE(redrawn.image == editor_build_panel(editor_, kWidth, kHeight).image);
+  }
+  // Nothing of the map changed: a mark left on its part stays.
+  redrawn.image.pixels.at(5) = static_cast<std::uint8_t>(redrawn.image.pixels.at(5) + 1);
+  const std::uint8_t mark = redrawn.image.pixels.at(5);
+  editor_.tab = kTabUnits;
+  editor_build_panel_into(redrawn, editor_, kWidth, kHeight);
+  EXPECT_EQ(redrawn.image.pixels.at(5), mark);
 }
 
 TEST_F(EditorPanel, CatalogueRowsAndTheirChoice) {

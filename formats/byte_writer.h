@@ -58,6 +58,12 @@ class ByteWriter {
       out_[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
   }
 
+  // Room for `n` more bytes, when the writer knows how many will come.
+  ByteWriter& reserve(std::size_t n) {
+    out_.reserve(out_.size() + n);
+    return *this;
+  }
+
   std::size_t size() const { return out_.size(); }
   const std::vector<std::uint8_t>& data() const { return out_; }
   std::vector<std::uint8_t> take() { return std::move(out_); }

@@ -139,6 +139,8 @@ WriteResult<std::vector<std::uint8_t>> map_write(const BattleMap& map,
     }
   }
   ByteWriter w;
+  // A length and the codes of each cell: one allocation for the whole file.
+  w.reserve(20 + 2 + name.size() + 6 + map.terrain.size() + 2 * (map.feature_starts.size() + map.feature_codes.size()));
   if (identifier) w.u32(0).bytes(*identifier);
   w.u16(static_cast<std::uint16_t>(name.size())).bytes(name);
   w.u8(static_cast<std::uint8_t>(map.width)).u8(static_cast<std::uint8_t>(map.height));
