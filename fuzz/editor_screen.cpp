@@ -2,6 +2,11 @@
 // the synthetic third game: after each, the document's scenario and map
 // written and read back keep what the editor holds (its texts within the
 // file's limits), and every index the screen keeps points into its list.
+//
+// An input is up to 16 operations of 4 bytes, enough to reach any tab's
+// controls and use them. Each operation draws the whole screen, which under
+// the sanitizers costs more than most operations: sequences this short let
+// a run of a few seconds try thousands of them.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +26,7 @@ namespace {
 using namespace tolvaran;
 
 constexpr std::int64_t kWidth = 640, kHeight = 480;
+constexpr std::size_t kMostOperations = 16;
 
 // The synthetic game, written once for the whole run and only read.
 const std::filesystem::path& game_folder() {
@@ -38,13 +44,16 @@ const std::filesystem::path& game_folder() {
   return folder.path();
 }
 
-// An editor on a small new map, made once and copied for each input. Its
+// An editor on a small new map, made once and copied for each input; its
+// New map makes one of the same size unless the input steps it. Its
 // scenarios folder lies under a file: saving is refused with a message and
 // the game's folder stays as it was.
 const ScenarioEditor& fresh_editor() {
   static const ScenarioEditor editor = [] {
     ScenarioEditor e = scenario_editor_new(game_folder(), game_folder() / "ILVRET.PAL" / "scenarios");
     editor_install_document(e, editor_new_document(map_new("FUZZ", 11, 10), "FUZZ.MAP"));
+    e.new_width = 11;
+    e.new_height = 10;
     // Drawn once more as a change of the map is: the terrain art of a
     // repaint is read here, once, and each copy's first repaint shares it.
     // The repaint itself (its draws change with the map) is not shared.
@@ -109,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<EditorDocument> checked;
   std::optional<std::size_t> checked_selection;
   std::int32_t last_x = 0, last_y = 0;
-  for (std::size_t at = 0; at + 4 <= size && at < 4 * 64; at += 4) {
+  for (std::size_t at = 0; at + 4 <= size && at < 4 * kMostOperations; at += 4) {
     const std::uint8_t op = data[at] % 8;
     const std::int32_t x = static_cast<std::int32_t>((data[at + 1] * kWidth) / 256);
     const std::int32_t y = static_cast<std::int32_t>((data[at + 2] * kHeight) / 256);

@@ -429,7 +429,11 @@ void add_campaigns(Corpus& corpus) {
 void add_operation_sequences(Corpus& corpus) {
   for (std::uint64_t s = 1; s <= 4; ++s) {
     Draw draw(s * 101);
-    corpus.add("editor_screen", draw.bytes(256));
+    // The screen target reads 16 operations; the draw goes on as before for
+    // the targets after it.
+    ByteVec screen = draw.bytes(256);
+    screen.resize(64);
+    corpus.add("editor_screen", screen);
     ByteVec ops = {static_cast<std::uint8_t>(s + 2), static_cast<std::uint8_t>(4 + 2 * s)};
     corpus.add("editor_operations", ops, draw.bytes(800));
     corpus.add("battle_orders", draw.bytes(1024));
