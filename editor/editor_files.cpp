@@ -205,6 +205,8 @@ tl::expected<std::vector<PackageEntry>, std::string> editor_save_files(ScenarioE
   const std::string map_name = fmt::format("{}.MAP", name);
   if (ascii_uppered(editor.document.scenario.map_name) != ascii_uppered(map_name)) {
     editor.document.scenario.map_name = map_name;
+    // The battle file's name chooses how its terrain is painted.
+    editor.rerender_request = true;
   }
   if (auto failed = create_folder(editor.scenarios_folder)) return tl::make_unexpected(*failed);
   const auto now = editor.clock();

@@ -105,8 +105,12 @@ TEST_F(EditorFilesTest, SaveNamesKeepTheirFirstEightPlainCharacters) {
 
 TEST_F(EditorFilesTest, SavingWritesTheSetAndSavingAgainReplacesIt) {
   editor_.save_name = "my battle 2024!";
+  editor_.rerender_request.reset();
   auto first = editor_save_files(editor_);
   ASSERT_TRUE(first) << first.error();
+  // Renamed: the map is drawn again for its new name.
+  EXPECT_EQ(editor_.rerender_request, std::optional<bool>(true));
+  editor_.rerender_request.reset();
   EXPECT_EQ(entries(scenarios()), (std::vector<std::string>{"mybattle.MAP", "mybattle.scn", "mybattle_H1.AI",
                                                              "mybattle_V1.AI"}));
   EXPECT_EQ(editor_.document.scenario.map_name, "mybattle.MAP");
@@ -120,6 +124,7 @@ TEST_F(EditorFilesTest, SavingWritesTheSetAndSavingAgainReplacesIt) {
   auto second = editor_save_files(editor_);
   ASSERT_TRUE(second) << second.error();
   EXPECT_EQ(editor_.document.scenario.map_name, "mybattle.MAP");  // equal ignoring case: kept
+  EXPECT_FALSE(editor_.rerender_request);
   EXPECT_EQ(entries(scenarios()), (std::vector<std::string>{"mybattle.MAP", "mybattle.scn", "mybattle_H1.AI",
                                                              "mybattle_V1.AI"}));
   EXPECT_EQ(scenario_read(get(scenarios() / "mybattle.scn"))->title, "Second");

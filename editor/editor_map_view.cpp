@@ -120,15 +120,19 @@ void editor_render_map(ScenarioEditor& editor, bool rebuild) {
       return;
     }
     editor.battlefield = std::move(*built);
+    editor.battlefield_name = doc.scenario.map_name;
     editor.rendered_width = doc.map.width;
     editor.rendered_height = doc.map.height;
     editor.terrain_repaint.reset();
     editor.scene_sprites.clear();
   } else if (rebuild) {
     // A map of the same size and name is painted again where it changed;
-    // anything else is built again whole.
-    if (editor.terrain_repaint && editor.terrain_repaint->name != doc.scenario.map_name) editor.terrain_repaint.reset();
-    if (!editor.terrain_repaint) {
+    // anything else is built again whole. The name chooses how the terrain
+    // is painted: a terrain painted for another name is no base for a
+    // repaint.
+    if (editor.battlefield_name != doc.scenario.map_name) {
+      editor.terrain_repaint.reset();
+    } else if (!editor.terrain_repaint) {
       editor.terrain_repaint = terrain_repaint_new(*editor.battlefield, doc.scenario.map_name, files, editor.terrain_art);
       if (editor.terrain_repaint) editor.terrain_art = editor.terrain_repaint->art;
     }
@@ -148,6 +152,7 @@ void editor_render_map(ScenarioEditor& editor, bool rebuild) {
           return;
         }
       } else {
+        editor.battlefield_name = doc.scenario.map_name;
         editor.rendered_width = doc.map.width;
         editor.rendered_height = doc.map.height;
       }
@@ -211,6 +216,7 @@ void editor_render_new_map(ScenarioEditor& editor) {
       // Built anew below, which tells why the map cannot be drawn.
       editor.battlefield.reset();
     } else {
+      editor.battlefield_name = doc.scenario.map_name;
       editor.rendered_width = doc.map.width;
       editor.rendered_height = doc.map.height;
     }

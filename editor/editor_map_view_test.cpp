@@ -186,6 +186,31 @@ TEST_F(EditorMapView, NewMapsAndResizesKeepTheArtAndLookAsWhenBuiltAfresh) {
   EXPECT_FALSE(editor_.battlefield);
 }
 
+// A battle file name with settings of its own (another land offset) paints
+// the terrain its own way: a map renamed, as saving under another name
+// does, is painted again whole, not in part over a terrain painted for the
+// old name.
+TEST_F(EditorMapViewMarkedTiles, ARenamedMapIsPaintedForItsNewName) {
+  const auto whole = [&] {
+    ScenarioEditor fresh = editor_;
+    fresh.battlefield.reset();
+    editor_render_map(fresh, true);
+    return fresh.map_image;
+  };
+  editor_.document.map.terrain.at(4) = 3;
+  editor_render_map(editor_, true);  // a repaint for the first name
+  ASSERT_TRUE(editor_.terrain_repaint);
+  for (const char* name : {"RUSPINA.MAP", "MYBATTLE.MAP"}) {
+    SCOPED_TRACE(name);
+    editor_.document.scenario.map_name = name;
+    editor_render_map(editor_, true);
+    EXPECT_TRUE(editor_.map_image == whole());
+    editor_.document.map.terrain.at(5) = static_cast<std::uint8_t>(editor_.document.map.terrain.at(5) + 1);
+    editor_render_map(editor_, true);
+    EXPECT_TRUE(editor_.map_image == whole());
+  }
+}
+
 TEST_F(EditorMapView, ASideDragSetsCrossedSidesToTheFirstClicksState) {
   editor_.tab = kTabMap;
   press(A::SelectBrush, 14);  // Wall

@@ -107,6 +107,7 @@ struct ScenarioEditor {
   std::int32_t view_x = 0, view_y = 0;
   Canvas map_image{{0}, 1, 1};
   std::optional<Battlefield> battlefield;
+  std::string battlefield_name;  // the battle file name its terrain was painted for
   std::uint64_t rendered_width = 0, rendered_height = 0;
   // What painting again only the changed part of the map keeps: the
   // terrain's draws (checked against the battlefield's map before use), the
