@@ -81,6 +81,22 @@ std::optional<EditorHex> battlefield_hex(const Battlefield& battlefield, std::in
   return EditorHex{static_cast<std::int32_t>(hex->col), static_cast<std::int32_t>(hex->row)};
 }
 
+// Notes that the battlefield was painted for the document's map.
+void painted_for_document(ScenarioEditor& editor) {
+  editor.battlefield_name = editor.document.scenario.map_name;
+  editor.rendered_width = editor.document.map.width;
+  editor.rendered_height = editor.document.map.height;
+}
+
+// Paints the document's map on the battlefield again whole, keeping its art.
+std::optional<ArtError> rebuild_whole(ScenarioEditor& editor, const ArtReader& files, const ArtReader& art) {
+  const EditorDocument& doc = editor.document;
+  auto error = rebuild_battlefield(*editor.battlefield, doc.scenario.map_name, doc.map, editor.palette, files, art,
+                                   editor.terrain_art.get());
+  if (!error) painted_for_document(editor);
+  return error;
+}
+
 }  // namespace
 
 std::optional<EditorHex> editor_hex_at_point(const ScenarioEditor& editor, std::int64_t x, std::int64_t y) {
@@ -120,9 +136,7 @@ void editor_render_map(ScenarioEditor& editor, bool rebuild) {
       return;
     }
     editor.battlefield = std::move(*built);
-    editor.battlefield_name = doc.scenario.map_name;
-    editor.rendered_width = doc.map.width;
-    editor.rendered_height = doc.map.height;
+    painted_for_document(editor);
     editor.terrain_repaint.reset();
     editor.scene_sprites.clear();
   } else if (rebuild) {
@@ -140,8 +154,7 @@ void editor_render_map(ScenarioEditor& editor, bool rebuild) {
       repainted = repaint_battlefield_terrain(*editor.battlefield, *editor.terrain_repaint, doc.map);
     }
     if (!repainted) {
-      if (auto error = rebuild_battlefield(*editor.battlefield, doc.scenario.map_name, doc.map, editor.palette, files,
-                                           art, editor.terrain_art.get())) {
+      if (auto error = rebuild_whole(editor, files, art)) {
         editor.status = fmt::format("can't draw the map: {}", art_error_display(*error));
         if (editor.battlefield->map.width != doc.map.width || editor.battlefield->map.height != doc.map.height) {
           // A battlefield of another size would place clicks and units on
@@ -151,10 +164,6 @@ void editor_render_map(ScenarioEditor& editor, bool rebuild) {
           editor.terrain_repaint.reset();
           return;
         }
-      } else {
-        editor.battlefield_name = doc.scenario.map_name;
-        editor.rendered_width = doc.map.width;
-        editor.rendered_height = doc.map.height;
       }
       editor.terrain_repaint.reset();
       editor.scene_sprites.clear();
@@ -208,17 +217,10 @@ void editor_render_new_map(ScenarioEditor& editor) {
   editor.map_image_plain = false;
   if (editor.battlefield) {
     ensure_art_index(editor);
-    const EditorDocument& doc = editor.document;
-    if (rebuild_battlefield(*editor.battlefield, doc.scenario.map_name, doc.map, editor.palette,
-                            art_file_reader_folder(editor.data_folder),
-                            art_file_reader_map_borrowed(editor.data_folder, editor.art_index),
-                            editor.terrain_art.get())) {
+    if (rebuild_whole(editor, art_file_reader_folder(editor.data_folder),
+                      art_file_reader_map_borrowed(editor.data_folder, editor.art_index))) {
       // Built anew below, which tells why the map cannot be drawn.
       editor.battlefield.reset();
-    } else {
-      editor.battlefield_name = doc.scenario.map_name;
-      editor.rendered_width = doc.map.width;
-      editor.rendered_height = doc.map.height;
     }
   }
   editor_render_map(editor, false);

@@ -140,6 +140,17 @@ struct Painted {
   std::vector<Decoration> decorations;
 };
 
+// The later games' terrain painted from strip art, and its decorations
+// scattered with `tree_count` tree pictures.
+ArtResult<Painted> paint_with_strip_art(const BattleMap& map, const TerrainStripArt& art, const BattlefieldView& view,
+                                        const VorlandBattleSettings& settings, std::uint64_t tree_count,
+                                        bool third_game, std::uint32_t seed, const ZoomFiles& files) {
+  auto terrain = paint_terrain_vorland(map, art, view, settings.land_offset, seed);
+  if (!terrain) return tl::unexpected(ArtError::image(files.land, terrain.error().text()));
+  return Painted{std::move(*terrain),
+                 decoration_scatter_vorland(map, settings, view.turned != 0, tree_count, third_game, seed)};
+}
+
 // The second and third games' painter (painter kind 1). A "Minor Rivers"
 // group in the overlay marks a third-game battle.
 ArtResult<Painted> paint_later_game(std::string_view name, const BattleMap& map, const BattlefieldView& view,
@@ -161,10 +172,7 @@ ArtResult<Painted> paint_later_game(std::string_view name, const BattleMap& map,
   const auto trees = decoration_art(
       overlay, static_cast<std::uint8_t>(settings.snow ? DecorationKind::SnowTrees : DecorationKind::Trees));
   const std::uint64_t tree_count = trees ? trees->frames.size() : 0;
-  auto terrain = paint_terrain_vorland(map, *art, view, settings.land_offset, seed);
-  if (!terrain) return tl::unexpected(ArtError::image(files.land, terrain.error().text()));
-  return Painted{std::move(*terrain),
-                 decoration_scatter_vorland(map, settings, view.turned != 0, tree_count, third_game, seed)};
+  return paint_with_strip_art(map, *art, view, settings, tree_count, third_game, seed, files);
 }
 
 // The first game's painter (painter kind 0).
@@ -333,11 +341,11 @@ std::optional<ArtError> rebuild_battlefield(Battlefield& battlefield, std::strin
     // The third game's terrain art is known: the terrain files need not be
     // read again, and all but the terrain, its decorations and the landmark
     // stays.
-    auto terrain = paint_terrain_vorland(map, known->art, view, settings.land_offset, battlefield.seed);
-    if (!terrain) return ArtError::image(kZoomFiles[view.zoom].land, terrain.error().text());
-    battlefield.terrain = std::move(*terrain);
-    battlefield.decorations =
-        decoration_scatter_vorland(map, settings, view.turned != 0, known->tree_count, true, battlefield.seed);
+    auto painted = paint_with_strip_art(map, known->art, view, settings, known->tree_count, true, battlefield.seed,
+                                        kZoomFiles[view.zoom]);
+    if (!painted) return std::move(painted.error());
+    battlefield.terrain = std::move(painted->terrain);
+    battlefield.decorations = std::move(painted->decorations);
     battlefield.landmark = load_landmark(name, view.turned, kZoomFiles[view.zoom].suffix, art_reader);
     battlefield.map = map;
     set_view_fields(battlefield, view, palette, battlefield.seed);

@@ -668,7 +668,6 @@ TEST(RebuildBattlefield, FromKnownTerrainArtEqualsAWholeBuild) {
       ASSERT_TRUE(map_set_features(other, *map_hex_cell(other, 1, 1), woods));
       ASSERT_TRUE(map_set_features(other, *map_side_cell(other, 2, 3, 3), wall));
 
-      folder.file_log.clear();
       const auto error = rebuild_battlefield(*field, folder.spec.map_file, other, folder.palette(), nothing,
                                              folder.art_reader(), repaint->art.get());
       ASSERT_FALSE(error) << art_error_display(*error);
