@@ -1,6 +1,7 @@
 #include "app/battle_start.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 #include "formats/palette.h"
@@ -27,6 +28,14 @@ void install_battle(AppState& app, BattleSetup setup) {
   app.level_tiles = collect_tile_descriptors(app.battlefields);
   app.levels_left_out = {};
   app.deferred_levels = std::move(setup.deferred);
+}
+
+std::string battle_source_of(const std::string& file, bool trusted_path) {
+  const std::filesystem::path path(file);
+  if (!trusted_path || !path.has_parent_path()) return file;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return ec ? file : absolute.string();
 }
 
 BattleFlags battle_start_flags(const AppState& app) {
@@ -89,7 +98,7 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
   app.start_screens.reset();
   // A campaign battle is marked so by the campaign once it runs.
   app.campaign_battle = false;
-  app.battle_source = file;
+  app.battle_source = battle_source_of(file, trusted_path);
   app.current_save.reset();
   app.computer_sides = computer_sides;
   app.end_of_battle_announced = false;

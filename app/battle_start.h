@@ -30,6 +30,12 @@ void install_battle(AppState& app, BattleSetup setup);
 // unless the network host sent its own.
 BattleFlags battle_start_flags(const AppState& app);
 
+// What a battle started from `file` keeps as its source, the scenario its
+// saves name: a trusted path with a folder becomes absolute, so that the save
+// builds the same battle again wherever the program is started; a name stays
+// a name, found in the battle folders.
+std::string battle_source_of(const std::string& file, bool trusted_path);
+
 // Starts a battle: chooses the rule options (a loaded save's, else the
 // network peer's, else the settings') and the deployment phase, builds the
 // battle, sets up the menu bar, clears the previous screen's windows, shows

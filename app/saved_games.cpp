@@ -95,7 +95,12 @@ void load_game(AppState& app, const std::string& name) {
   const std::uint16_t penalty = campaign && campaign->game == 2 ? campaign->penalty : 0;
   const auto previous_penalty = std::exchange(app.pending_campaign_penalty, penalty);
   const std::uint32_t levels = std::uint32_t{save->rout_levels[0]} | (std::uint32_t{save->rout_levels[1]} << 16);
-  const auto started = start_battle(app, save->scenario, save->computer, levels);
+  // A scenario saved with a folder was started from a path (the command
+  // line, the editor's test battle) and is read there again. Only a regular
+  // file is read, so a save from elsewhere cannot make the program read a
+  // device, a pipe or a folder.
+  const bool path_given = std::filesystem::path(save->scenario).has_parent_path();
+  const auto started = start_battle(app, save->scenario, save->computer, levels, path_given);
   if (!started) {
     app.pending_save_options = std::move(previous_options);
     app.pending_peer_options = std::move(previous_peer);

@@ -10,7 +10,11 @@
 #include <functional>
 #include <iterator>
 
+#include <fmt/format.h>
+#include <sys/stat.h>
+
 #include "formats/file_replace.h"
+#include "formats/text.h"
 #include "campaign/campaign_text.h"
 #include "game/command_range.h"
 #include "testkit/data_folder_builder.h"
@@ -72,6 +76,27 @@ class SavedGamesTest : public ::testing::Test {
   AppState& battle_with_orders() {
     AppState& app = *app_;
     EXPECT_TRUE(start_battle(app, "PLAY.SCN", 0x0100, 0x00320028));
+    play_orders(app);
+    // New turns began: the after-command pass wrote the autosave.
+    EXPECT_TRUE(std::filesystem::remove(saves() / "Autosave.sav"));
+    return app;
+  }
+
+  // The application started anew with these arguments after the data folder.
+  AppState& restart(const std::vector<std::string>& battle) {
+    std::vector<std::string> args = {data_.string()};
+    args.insert(args.end(), battle.begin(), battle.end());
+    auto services = std::make_unique<VolumeServices>();
+    services_ = services.get();
+    auto started = app_start(StartInputs{args, env_, Clock::time_point{}, std::move(services)});
+    EXPECT_TRUE(started) << started.error().message;
+    if (!started) return *app_;
+    app_ = std::make_unique<AppState>(std::move(*started));
+    EXPECT_TRUE(app_resumed(*app_, fake(&rec_)));
+    return *app_;
+  }
+
+  void play_orders(AppState& app) {
     PlayState& play = *app.play;
     for (int activation = 0; activation < 3 && !play.battle_over; ++activation) {
       for (UnitIndex u : game_commanded_units(play.game)) {
@@ -91,9 +116,6 @@ class SavedGamesTest : public ::testing::Test {
       play_undo(play);
     }
     after_game_change(app);
-    // New turns began: the after-command pass wrote the autosave.
-    EXPECT_TRUE(std::filesystem::remove(saves() / "Autosave.sav"));
-    return app;
   }
 
   void click(const DialogPointer& pointer) {
@@ -143,6 +165,144 @@ TEST_F(SavedGamesTest, ALoadedSaveIsTheBattleThatWasSaved) {
   EXPECT_EQ(app.end_of_battle_announced, app.play->battle_over);
   EXPECT_EQ(app.current_save, (SaveSlot{"Mine", "a battle of two lines"}));
   EXPECT_FALSE(std::filesystem::exists(saves() / "Autosave.sav"));  // loading does not autosave at once
+}
+
+// A battle started from a path, on the command line as a shell's completion
+// gives it or by the editor's test battle, is saved so that it loads back
+// whatever the working folder, and a save of the loaded battle loads too.
+TEST_F(SavedGamesTest, ABattleStartedFromAPathLoadsBack) {
+  const std::filesystem::path elsewhere = root_.path() / "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  // A scenario only that folder holds.
+  std::filesystem::copy_file(data_ / "PARAIT.SCN", elsewhere / "OTHER.SCN");
+  std::filesystem::copy_file(data_ / "PARAIT.MAP", elsewhere / "PARAIT.MAP");
+  struct Case {
+    const char* way;
+    std::string file;
+    bool command_line;
+  };
+  const std::vector<Case> cases = {
+      {"the command line, a relative path", std::filesystem::relative(data_ / "PLAY.SCN").string(), true},
+      {"the command line, an absolute path", (data_ / "PLAY.SCN").string(), true},
+      {"the command line, another folder", (elsewhere / "OTHER.SCN").string(), true},
+      {"the editor's test battle", (elsewhere / "OTHER.SCN").string(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    AppState* app = app_.get();
+    if (c.command_line) {
+      app = &restart({c.file, "ai"});
+      ASSERT_TRUE(app->play);
+    } else {
+      ASSERT_TRUE(start_battle(*app, c.file, 0x0100, 0x00320028, true));
+    }
+    play_orders(*app);
+    const Game saved_game = app->play->game;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    for (const char* name : {"Mine", "Again"}) {
+      save_or_load_game(*app, true, name, "from a path");
+      ASSERT_EQ(app->play->status, fmt::format("saved {}.sav", name));
+      const auto text = read_whole_file(saves() / fmt::format("{}.sav", name));
+      ASSERT_TRUE(text);
+      const auto save = save_file_read(*text);
+      ASSERT_TRUE(save) << save.error();
+      EXPECT_TRUE(std::filesystem::path(save->scenario).is_absolute()) << save->scenario;
+      // Another battle, then the save: the saved battle again.
+      ASSERT_TRUE(start_battle(*app, "PARAIT.SCN", 0, 0));
+      save_or_load_game(*app, false, name, "");
+      ASSERT_TRUE(app->play);
+      EXPECT_EQ(app->play->status.find("load "), std::string::npos) << app->play->status;
+      EXPECT_TRUE(app->play->game == saved_game) << name;
+      EXPECT_EQ(app->computer_sides, 0x0100);
+    }
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+  }
+}
+
+// A save names its scenario by a path that is read only as a regular file:
+// one received from someone else cannot make the program read a device, a
+// pipe or a folder, and the battle goes on.
+TEST_F(SavedGamesTest, ASavedPathIsReadOnlyAsARegularFile) {
+  AppState& app = battle_with_orders();
+  const std::filesystem::path pipe = root_.path() / "PIPE.SCN";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_directories(root_.path() / "FOLDER.SCN");
+  const Game before = app.play->game;
+  for (const std::string& scenario : {pipe.string(), (root_.path() / "FOLDER.SCN").string(),
+                                     std::string("/dev/zero"), std::string("/dev/null")}) {
+    SCOPED_TRACE(scenario);
+    SaveGame save;
+    save.scenario = scenario;
+    ASSERT_TRUE(save_file_write(saves(), "Strange", save));
+    testing::internal::CaptureStderr();
+    save_or_load_game(app, false, "Strange", "");
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("not found"), std::string::npos) << printed;
+    ASSERT_TRUE(app.play);
+    EXPECT_TRUE(app.play->game == before);
+  }
+}
+
+// Saves are UTF-8 text. A battle whose file name is not (a Latin-1 name) is
+// not saved, on every way a save is made: the status line says why, nothing
+// is written and the battle goes on.
+TEST_F(SavedGamesTest, ABattleFileNameThatIsNotUtf8IsNotSaved) {
+  const std::filesystem::path elsewhere = root_.path() / "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  const std::filesystem::path latin = elsewhere / "PL\xC9Y.SCN";
+  std::filesystem::copy_file(data_ / "PLAY.SCN", latin);
+  AppState& app = restart({latin.string(), "ai"});
+  ASSERT_TRUE(app.play);
+  struct Way {
+    const char* what;
+    std::function<void()> act;
+  };
+  const std::vector<Way> ways = {
+      {"Control+S and Enter",
+       [&] {
+         app_window_event(app, window_event::ModifiersChanged{kModControl});
+         app_window_event(app, window_event::Key{std::string("s"), true});
+         app_window_event(app, window_event::ModifiersChanged{0});
+         ASSERT_TRUE(app.open_dialog);
+         app_window_event(app, window_event::Key{NamedKey::Enter, true});
+       }},
+      {"the dialog's OK button",
+       [&] {
+         open_load_save_dialog(app, true);
+         click(on(kLoadSaveOk));
+       }},
+      {"the menu's save", [&] { menu_save_game(app); click(on(kLoadSaveOk)); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    app.play->status.clear();
+    const CommandLog log = app.play->commands;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    way.act();
+    const std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(app.play);
+    EXPECT_TRUE(app.play->status.starts_with("save: the scenario path ")) << app.play->status;
+    EXPECT_TRUE(app.play->status.ends_with("is not UTF-8 text")) << app.play->status;
+    EXPECT_TRUE(is_valid_utf8(app.play->status));
+    EXPECT_TRUE(out.empty()) << out;
+    EXPECT_FALSE(app.current_save);
+    EXPECT_FALSE(app.open_dialog);
+    EXPECT_EQ(app.play->commands, log);
+    ASSERT_FALSE(rec_.titles.empty());
+    EXPECT_TRUE(rec_.titles.back().ends_with(" | " + app.play->status)) << rec_.titles.back();
+  }
+  // The autosave the after-command pass writes at each new turn.
+  testing::internal::CaptureStderr();
+  write_autosave(app);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed.find("autosave: the scenario path "), std::string::npos) << printed;
+  EXPECT_TRUE(save_list_dir(saves()).empty());
+  EXPECT_FALSE(std::filesystem::exists(saves() / "Autosave.sav"));
+  EXPECT_FALSE(std::filesystem::exists(saves() / "Save1.sav"));
 }
 
 TEST_F(SavedGamesTest, AFailedLoadChangesNothing) {

@@ -4,7 +4,9 @@
 # save dialog, Tab moves to the name field, the name is typed (with a
 # capital letter, through the window's text input) and Enter
 # saves. The program ends; a second run loads the save by Ctrl+L, the typed
-# name and Enter, and shows the same picture as the first run did.
+# name and Enter, and shows the same picture as the first run did. The first
+# run names the battle by a path relative to its working folder, as a shell's
+# completion gives it; the second runs in another folder.
 # usage: save_load_test.sh TOLVARAN MAKE_GAME_FOLDER PLAY_POINTS
 set -euo pipefail
 prog=$1
@@ -23,7 +25,11 @@ data=$("$make_folder" "$tmp/game")
 "$play_points" "$data" >"$tmp/points"
 script=$(tail -n 2 "$tmp/points" | head -n 1)
 
-if YELT_CLICKS=$script start "$data" PLAY.SCN; then
+here=$(pwd)
+cd "$(dirname "$data")"
+YELT_CLICKS=$script start "$data" "$(basename "$data")/PLAY.SCN" && started=1 || started=0
+cd "$here"
+if [ "$started" = 1 ]; then
   wait_line "$tmp/out" '^moved$' 600 || fail "no move: $(cat "$tmp/out")"
   shot played
   # The name field holds "Save1": five Backspaces clear it. The keys are

@@ -49,9 +49,11 @@ struct BattleRules {
 // comes first in the scenario), high byte side 1; each 0 or 1.
 struct BattleRequest {
   std::string file;  // as given
-  // Set only by trusted callers (the command line, the editor's test
-  // battle): `file` may be a path, and its folder is searched first. Names
-  // from saves and the network peer only ever match folder entries.
+  // Set by the command line and the editor's test battle, and by a save of
+  // a battle one of them started: `file` may be a path, and its folder is
+  // searched first. Only regular files are read. A name from the network
+  // peer, or a save's scenario without a folder, only ever matches folder
+  // entries.
   bool trusted_path = false;
   std::uint16_t computer_sides = 0;
   bool deploy = false;

@@ -107,6 +107,8 @@ std::optional<std::string_view> scenario_path_fault(std::string_view path) {
   if (path.find('\n') != std::string_view::npos) return "holds a line feed";
   if (path.ends_with('\r')) return "ends in a carriage return";
   if (trim_start(path).size() != path.size()) return "begins with white space";
+  // Saves are UTF-8 text: a file that is not is never listed nor loaded.
+  if (!is_valid_utf8(path)) return "is not UTF-8 text";
   return std::nullopt;
 }
 
@@ -140,6 +142,9 @@ tl::expected<std::string, std::string> save_file_text(const SaveGame& save) {
     text += command_to_text(command);
     text += '\n';
   }
+  // A description or campaign text that is not UTF-8 would leave a file
+  // that is never listed nor loaded.
+  if (!is_valid_utf8(text)) return tl::unexpected(std::string("the save's text is not UTF-8"));
   return text;
 }
 

@@ -47,8 +47,9 @@ inline constexpr std::uintmax_t kMaxSaveFileSize = 16u << 20;
 // The name of the autosave, written once per new turn.
 inline constexpr std::string_view kAutosaveName = "Autosave";
 
-// The whole file text. Fails only for a scenario path holding a line feed,
-// which could not be read back.
+// The whole file text. Fails for a scenario path that would not read back
+// unchanged (a line feed, a closing carriage return, leading white space)
+// and for text that is not UTF-8, which would never be listed nor loaded.
 tl::expected<std::string, std::string> save_file_text(const SaveGame& save);
 
 // A name typed by the player as the file name in the saves folder: refused

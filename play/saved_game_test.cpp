@@ -71,7 +71,9 @@ TEST(SavedGameTest, GoldenTexts) {
 
 // The reader trims white space before the path and drops a closing carriage
 // return: a path it would not give back unchanged names another file, so the
-// writer refuses it; every other path reads back as written.
+// writer refuses it. A path that is not UTF-8 would make a file that is never
+// listed nor loaded, so it is refused too; every other path reads back as
+// written.
 TEST(SavedGameTest, ScenarioPathsReadBackUnchangedOrAreRefused) {
   struct Case {
     std::string path;
@@ -87,7 +89,10 @@ TEST(SavedGameTest, ScenarioPathsReadBackUnchangedOrAreRefused) {
       {"PLAY.SCN ", true},
       {"MY PLAY.SCN", true},
       {"A\rB.SCN", true},
-      {"\xFFPLAY.SCN", true},  // not UTF-8: no white space to trim
+      {"\xFFPLAY.SCN", false},       // not UTF-8
+      {"PL\xC9Y.SCN", false},        // a Latin-1 name
+      {"/home/\xE9t\xE9/PLAY.SCN", false},  // a Latin-1 folder
+      {"/home/\xC3\xA9t\xC3\xA9/PLAY.SCN", true},  // the same in UTF-8
       {"", true},
   };
   for (const Case& c : cases) {
@@ -98,12 +103,20 @@ TEST(SavedGameTest, ScenarioPathsReadBackUnchangedOrAreRefused) {
     ASSERT_EQ(text.has_value(), c.written) << shown;
     if (!text) {
       EXPECT_NE(text.error().find("scenario path"), std::string::npos) << text.error();
+      EXPECT_TRUE(is_valid_utf8(text.error())) << shown;  // the message shows the path escaped
       continue;
     }
     const auto back = save_file_read(*text);
     ASSERT_TRUE(back) << shown << ": " << back.error();
     EXPECT_EQ(back->scenario, c.path) << shown;
   }
+  // The other free texts: a description or campaign text that is not UTF-8.
+  SaveGame latin = plain_save();
+  latin.description = "\xE9t\xE9";
+  EXPECT_FALSE(save_file_text(latin));
+  latin = plain_save();
+  latin.campaign = "round \xE9\n";
+  EXPECT_FALSE(save_file_text(latin));
 }
 
 // The reader drops a carriage return before each line feed, so a text field
