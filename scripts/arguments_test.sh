@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The argument checks of scripts/fuzz, test, run, bench and e2e_load, which refuse
 # before they build, install or run anything. Stand-ins for cmake, ctest,
-# dpkg-query and apt-get (scripts/setup's steps) record each call; a
-# refusal must leave none. Fast: builds nothing and runs no test.
+# dpkg-query, apt-get and sudo (scripts/setup's steps: a user who is not
+# root installs through sudo, which would run the real apt-get) record each
+# call; a refusal must leave none. Fast: builds nothing and runs no test.
 # usage: arguments_test.sh
 set -euo pipefail
 scripts=$(cd "$(dirname "$0")" && pwd)
@@ -16,7 +17,7 @@ fail() {
 
 stub=$tmp/bin
 mkdir -p "$stub" "$tmp/empty"
-for c in cmake ctest dpkg-query apt-get; do
+for c in cmake ctest dpkg-query apt-get sudo; do
   printf '#!/bin/sh\necho "%s $*" >>"%s"\nexit 1\n' "$c" "$tmp/calls" >"$stub/$c"
   chmod +x "$stub/$c"
 done
@@ -35,7 +36,7 @@ run() {
   if [ "$want" = 0 ] && [ "$s" -ne 0 ]; then fail "$what: status $s: $(head -c 2000 "$tmp/out")"; fi
   if [ "$want" != 0 ] && [ "$s" -eq 0 ]; then fail "$what: status 0: $(head -c 2000 "$tmp/out")"; fi
   grep -q -- "$pattern" "$tmp/out" || fail "$what: no \"$pattern\" in: $(head -c 2000 "$tmp/out")"
-  [ ! -e "$tmp/calls" ] || fail "$what: ran $(head -n 1 "$tmp/calls")"
+  [ ! -e "$tmp/calls" ] || fail "$what: ran $(cut -d" " -f1 "$tmp/calls" | sort -u | tr "\n" " ")(first: $(head -n 1 "$tmp/calls"))"
 }
 
 # A job count that is not a whole number of 1 or more, before the build.

@@ -1,29 +1,47 @@
 #!/usr/bin/env bash
 # check_layout on small trees of its own: the program's entry may include
-# every folder, app/platform/ only what the rest of app/ may, and a platform
-# header stays in a platform folder.
+# every folder, app/platform/ only what the rest of app/ may, in either form
+# of include, a platform header stays in a platform folder, and sources stay
+# in the folders the layout names (build output aside).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 failures=0
-# expect <0|1> <case> <file> <line>...: a tree with that one file.
+# plant <case> <file> <line>...: a file in the case's tree besides the one
+# expect writes.
+plant() {
+  local tree="$tmp/$1" file=$2
+  shift 2
+  mkdir -p "$(dirname "$tree/$file")"
+  printf '%s\n' "$@" >"$tree/$file"
+}
+# expect <0|1> <case> <file> <line>...: a tree with that file (and those
+# planted), on which check_layout exits as given.
 expect() {
   local want=$1 name=$2 file=$3
   shift 3
   local tree="$tmp/$name"
-  mkdir -p "$tree/scripts" "$(dirname "$tree/$file")"
+  plant "$name" "$file" "$@"
+  mkdir -p "$tree/scripts"
   cp "$here/check_layout" "$tree/scripts/check_layout"
-  printf '%s\n' "$@" >"$tree/$file"
   local got=0
-  python3 "$tree/scripts/check_layout" >"$tree/out" 2>&1 || got=$?
+  python3 "$tree/scripts/check_layout" >"$tmp/$name.report" 2>&1 || got=$?
   if [ "$got" -ne "$want" ]; then
     echo "FAIL $name: exit $got, expected $want"
-    cat "$tree/out"
+    cat "$tmp/$name.report"
     failures=$((failures + 1))
   else
     echo "ok   $name"
+  fi
+}
+# says <case> <text>: the case's report holds the text.
+says() {
+  if ! grep -qF -- "$2" "$tmp/$1.report"; then
+    echo "FAIL $1: no \"$2\" in:"
+    cat "$tmp/$1.report"
+    failures=$((failures + 1))
   fi
 }
 
@@ -41,6 +59,28 @@ expect 1 platform-test-reaches-start app/platform/x_test.cpp '#include "start/st
 expect 1 sdl-outside-platform app/screen.cpp '#include <SDL.h>'
 expect 1 sdl-in-entry program/main.cpp '#include <SDL.h>'
 expect 1 app-reaches-start app/screen.cpp '#include "start/start_services.h"'
+
+# The root is on the include path, so angle brackets reach the project's
+# folders too; other first components are system headers.
+expect 1 platform-reaches-editor-angled app/platform/event_loop.cpp '#include <editor/editor_app.h>'
+says platform-reaches-editor-angled 'app/platform/event_loop.cpp:1: app/ may not include editor/'
+expect 1 app-reaches-campaign-screen-angled app/screen.cpp '#include <campaign/screen/campaign_services.h>'
+expect 0 system-headers app/platform/net_transport.cpp \
+  '#include <vector>' '#include <fmt/format.h>' '#include <tl/expected.hpp>' '#include <asio.hpp>' \
+  '#include <gtest/gtest.h>' '#include <sys/types.h>' '#include <app/app_state.h>' '# include <play/play_state.h>'
+
+# Sources in a top-level folder the table does not name, or at the root.
+expect 1 unnamed-source-folder tools/convert/convert.cpp '#include <vector>'
+says unnamed-source-folder 'tools/: a folder of sources the layout does not name'
+expect 1 source-at-root stray.h '#pragma once'
+says source-at-root 'stray.h: a source outside every folder'
+# Build output, under a build* folder or in a build tree of any name (it
+# holds a CMakeCache.txt), is not sources; nor is .git.
+plant build-output out/debug/CMakeCache.txt 'CMAKE_BUILD_TYPE:STRING=Debug'
+plant build-output out/debug/CMakeFiles/3.25.1/CompilerIdCXX/CMakeCXXCompilerId.cpp 'int main() {}'
+plant build-output build-clang/fuzz/seeds/seeds.cpp '#include "editor/editor_app.h"'
+plant build-output .git/hooks/x.h '#include "editor/editor_app.h"'
+expect 0 build-output formats/map.cpp '#include "formats/map.h"'
 
 if [ "$failures" -ne 0 ]; then
   echo "check_layout: $failures case(s) failed"

@@ -237,7 +237,7 @@ bool play_one_step(AppState& app, int step) {
   bool changed = false;
   const std::vector<UnitIndex> commanded = game_commanded_units(play.game);
   if (step % 5 == 4) {
-    changed = play_computer_step(play);
+    play_computer_step(play);
     changed = true;  // logged all the same
   } else if (!commanded.empty() && !play.selection) {
     const Hex hex = play.game.battle.units[commanded[0]].hex();
