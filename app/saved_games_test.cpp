@@ -118,6 +118,16 @@ class SavedGamesTest : public ::testing::Test {
     after_game_change(app);
   }
 
+  // The save dialog by Control+S, answered by Enter.
+  void control_s_and_enter() {
+    AppState& app = *app_;
+    app_window_event(app, window_event::ModifiersChanged{kModControl});
+    app_window_event(app, window_event::Key{std::string("s"), true});
+    app_window_event(app, window_event::ModifiersChanged{0});
+    ASSERT_TRUE(app.open_dialog);
+    app_window_event(app, window_event::Key{NamedKey::Enter, true});
+  }
+
   void click(const DialogPointer& pointer) {
     ASSERT_TRUE(app_->open_dialog);
     if (dialog_is<dialog_purpose::LoadSave>(app_->open_dialog->purpose)) {
@@ -261,13 +271,7 @@ TEST_F(SavedGamesTest, ABattleFileNameThatIsNotUtf8IsNotSaved) {
   };
   const std::vector<Way> ways = {
       {"Control+S and Enter",
-       [&] {
-         app_window_event(app, window_event::ModifiersChanged{kModControl});
-         app_window_event(app, window_event::Key{std::string("s"), true});
-         app_window_event(app, window_event::ModifiersChanged{0});
-         ASSERT_TRUE(app.open_dialog);
-         app_window_event(app, window_event::Key{NamedKey::Enter, true});
-       }},
+       [&] { control_s_and_enter(); }},
       {"the dialog's OK button",
        [&] {
          open_load_save_dialog(app, true);
@@ -467,13 +471,7 @@ TEST_F(SavedGamesTest, TheTitleShowsTheNewStatusLineAtOnce) {
   };
   const std::vector<Step> steps = {
       {"Control+S and Enter",
-       [&] {
-         app_window_event(app, window_event::ModifiersChanged{kModControl});
-         app_window_event(app, window_event::Key{std::string("s"), true});
-         app_window_event(app, window_event::ModifiersChanged{0});
-         ASSERT_TRUE(app.open_dialog);
-         app_window_event(app, window_event::Key{NamedKey::Enter, true});
-       },
+       [&] { control_s_and_enter(); },
        "saved Save1.sav"},
       {"a refused name", [&] { save_or_load_game(app, true, "a/b", "d"); }, "save: "},
       {"a save that is not there", [&] { save_or_load_game(app, false, "Missing", ""); }, "load "},
