@@ -101,7 +101,7 @@ void run_player_order(AppState& app, const std::function<bool(PlayState&)>& orde
   if (!app.play) return;
   const std::string status = app.play->status;
   const bool changed = order(*app.play);
-  if (changed || (app.play && app.play->status != status)) after_game_change(app);
+  if (changed || app.play->status != status) after_game_change(app);
 }
 
 }  // namespace tolvaran
