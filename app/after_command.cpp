@@ -1,6 +1,7 @@
 #include "app/after_command.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "formats/text.h"
@@ -95,5 +96,12 @@ void after_game_change(AppState& app, AnimationClock::time_point now) {
 }
 
 void after_game_change(AppState& app) { after_game_change(app, app_now(app)); }
+
+void run_player_order(AppState& app, const std::function<bool(PlayState&)>& order) {
+  if (!app.play) return;
+  const std::string status = app.play->status;
+  const bool changed = order(*app.play);
+  if (changed || app.play->status != status) after_game_change(app);
+}
 
 }  // namespace tolvaran

@@ -24,6 +24,13 @@ std::optional<ActiveAnimation> play_next_game_event(AppState& app, AnimationCloc
 void after_game_change(AppState& app, AnimationClock::time_point now);
 void after_game_change(AppState& app);
 
+// A player's order to the battle through `order`, an operation of the play
+// controller that answers whether it changed the battle. The after-command
+// pass runs when it did, and also when the rules refused the order with a new
+// status line: the status bar and the window title show the refusal in the
+// same event.
+void run_player_order(AppState& app, const std::function<bool(PlayState&)>& order);
+
 // Everything of the battle that one frame of a zoom level draws at `now`:
 // the units (walking, firing, routing or fighting while an item plays), the
 // debris, the missiles in flight and the riderless mounts.

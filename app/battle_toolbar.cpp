@@ -28,13 +28,6 @@ void compose_and_redraw(AppState& app) {
   app_request_redraw(app);
 }
 
-// A unit order of the toolbar; the after-command pass runs when it changed
-// the battle.
-template <class Order>
-void unit_order(AppState& app, Order order) {
-  if (order(*app.play)) after_game_change(app);
-}
-
 void centre_on_leader(AppState& app) {
   const PlayState& play = *app.play;
   if (!play.active_leader || *play.active_leader >= play.game.battle.units.size()) return;
@@ -92,12 +85,12 @@ void run_battle_command(AppState& app, std::uint32_t code) {
   switch (code) {
     case c::kNextPhase: next_phase_or_momentum(app); break;
     case c::kCentreOnLeader: centre_on_leader(app); break;
-    case c::kTurnLeft: unit_order(app, [](PlayState& p) { return play_turn(p, 1); }); break;
-    case c::kTurnRight: unit_order(app, [](PlayState& p) { return play_turn(p, 0); }); break;
-    case c::kAboutFace: unit_order(app, play_about_face); break;
+    case c::kTurnLeft: run_player_order(app, [](PlayState& p) { return play_turn(p, 1); }); break;
+    case c::kTurnRight: run_player_order(app, [](PlayState& p) { return play_turn(p, 0); }); break;
+    case c::kAboutFace: run_player_order(app, play_about_face); break;
     case c::kMissileVolley: play_pick_target(*app.play); break;
-    case c::kRecoverCohesion: unit_order(app, play_recover_cohesion); break;
-    case c::kRally: unit_order(app, play_rally); break;
+    case c::kRecoverCohesion: run_player_order(app, play_recover_cohesion); break;
+    case c::kRally: run_player_order(app, play_rally); break;
     case c::kUnitDetails:
       if (auto details = battle_unit_details(*app.play)) app.unit_details = std::move(details);
       break;
@@ -107,8 +100,8 @@ void run_battle_command(AppState& app, std::uint32_t code) {
     case c::kZoomIn: set_zoom_level(app, 0); break;
     case c::kZoomNormal: set_zoom_level(app, 1); break;
     case c::kZoomOut: set_zoom_level(app, 2); break;
-    case c::kUndo: unit_order(app, play_undo); break;
-    case c::kBackwardMovement: unit_order(app, play_toggle_backward); break;
+    case c::kUndo: run_player_order(app, play_undo); break;
+    case c::kBackwardMovement: run_player_order(app, play_toggle_backward); break;
     default: break;
   }
   update_window_title(app);

@@ -61,9 +61,9 @@ void battle_view_click(AppState& app, bool right) {
   }
   const auto hex = hex_under_cursor(app);
   if (!hex || !app.play || !network_turn_allows(app)) return;
-  const bool changed = play_hex_click(*app.play, static_cast<std::int32_t>(hex->col),
-                                      static_cast<std::int32_t>(hex->row), right ? 1 : 0);
-  if (changed) after_game_change(app);
+  const auto col = static_cast<std::int32_t>(hex->col);
+  const auto row = static_cast<std::int32_t>(hex->row);
+  run_player_order(app, [&](PlayState& play) { return play_hex_click(play, col, row, right ? 1 : 0); });
 }
 
 }  // namespace

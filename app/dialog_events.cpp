@@ -41,7 +41,7 @@ bool battle_dialog_click(AppState& app, const DialogPurpose& purpose, bool insid
   const bool button = inside && (control == 1 || control == 2);
   if (dialog_is<dialog_purpose::Momentum>(purpose) && button) {
     app.open_dialog.reset();
-    if (app.play && play_end_activation(*app.play, control == 1)) after_game_change(app);
+    run_player_order(app, [&](PlayState& play) { return play_end_activation(play, control == 1); });
     return true;
   }
   if (const auto* result = std::get_if<dialog_purpose::BattleResult>(&purpose)) {
@@ -79,7 +79,10 @@ bool battle_dialog_click(AppState& app, const DialogPurpose& purpose, bool insid
   if (dialog_is<dialog_purpose::GroupCommandConfirm>(purpose) && button) {
     take_check_box(app, 17, app.preferences.confirm_group, 1);
     app.open_dialog.reset();
-    if (control == 1 && app.play && play_group_order(*app.play, app.pending_group_order)) after_game_change(app);
+    if (control == 1) {
+      const std::uint8_t order = app.pending_group_order;
+      run_player_order(app, [order](PlayState& play) { return play_group_order(play, order); });
+    }
     return true;
   }
   if (inside && (control == 17 || control == 201) && app.open_dialog) {

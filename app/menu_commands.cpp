@@ -1,6 +1,7 @@
 #include "app/menu_commands.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "game/group_orders.h"
 #include "game/unit_moves.h"
@@ -57,15 +58,13 @@ void group_order(AppState& app, GroupOrder order) {
     app.pending_group_order = static_cast<std::uint8_t>(order);
     return;
   }
-  if (play_group_order(*app.play, static_cast<std::uint8_t>(order))) after_game_change(app);
+  run_player_order(app, [&](PlayState& play) { return play_group_order(play, static_cast<std::uint8_t>(order)); });
 }
 
-// A play operation of the battle under the turn check; the after-command
-// pass when it changed the battle.
-template <class Operation>
-void play_command(AppState& app, Operation operation) {
+// A play operation of the battle as a player's order, under the turn check.
+void play_command(AppState& app, const std::function<bool(PlayState&)>& operation) {
   if (!app.play || !turn_allows(app)) return;
-  if (operation(*app.play)) after_game_change(app);
+  run_player_order(app, operation);
 }
 
 }  // namespace

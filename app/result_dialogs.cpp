@@ -123,7 +123,7 @@ void next_phase_or_momentum(AppState& app) {
   } else {
     // The finish without momentum ("f 0"); the computer leaders that follow
     // play within it.
-    if (play_end_activation(play, false)) after_game_change(app);
+    run_player_order(app, [](PlayState& p) { return play_end_activation(p, false); });
   }
   compose_screen(app);
   app_request_redraw(app);

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/command_range.h"
 
 #include "formats/file_replace.h"
@@ -15,12 +17,16 @@
 #include "app/app_resumed.h"
 #include "app/app_start.h"
 #include "app/battle_start.h"
+#include "app/battle_toolbar.h"
 #include "app/camera.h"
 #include "app/click_dispatch.h"
+#include "app/menu_commands.h"
 #include "app/net_game.h"
 #include "app/recording_presenter_test.h"
 #include "app/saved_games.h"
+#include "app/screen.h"
 #include "play/unit_orders.h"
+#include "ui/dialog.h"
 #include "app/window_events.h"
 #include "app/zoom_levels.h"
 
@@ -416,6 +422,128 @@ TEST_F(SchedulerTest, OrderKeysGiveTheirOrdersAndFinishTheActivation) {
   const std::size_t logged = play.commands.size();
   app_window_event(app, window_event::Key{std::string("x"), true});
   EXPECT_EQ(play.commands.size(), logged);
+}
+
+// An order the rules refuse changes the status line alone. Right after the
+// one event that gave it, the window title and the status bar show the
+// refusal, whichever way the order came: a key, the game menu (a group order
+// also through its confirmation), the toolbar, a left or right click on the
+// map, or a scripted click.
+TEST_F(SchedulerTest, ARefusedOrderShowsItsStatusLineAtOnce) {
+  AppState& app = start("PLAY.SCN");
+  ASSERT_TRUE(app.play && app.play->active_leader && app.hud);
+  PlayState& play = *app.play;
+  const auto commanded = game_commanded_units(play.game);
+  ASSERT_FALSE(commanded.empty());
+  play.game.battle.rule_options.group_orders = true;
+  // A unit is selected, its leader has no command point left and began in
+  // an enemy's zone: every order to the unit or the group is refused.
+  const auto refusing = [&] {
+    play.selection = commanded[0];
+    play.game.order_state.used = play.game.order_state.points;
+    play.game.leader_in_enemy_zone = true;
+    app.preferences.confirm_group = 0;
+  };
+  refusing();
+  const std::vector<Hex> reach = play_highlight_hexes(play);
+  ASSERT_FALSE(reach.empty());
+  const WindowPoint field = window_point(app, reach.back());
+  ASSERT_TRUE(field.x >= 0 && field.x < 1280 && field.y >= 49 && field.y < 800 - 50);
+
+  using namespace window_event;
+  const auto key = [&app](const char* k) { return [&app, k] { app_window_event(app, Key{std::string(k), true}); }; };
+  const auto menu = [&app](std::uint16_t id) { return [&app, id] { run_menu_command(app, id); }; };
+  const auto toolbar = [&app](std::uint32_t code) { return [&app, code] { run_battle_command(app, code); }; };
+  const auto press = [&app](WindowPoint at, MouseButton button) {
+    app_window_event(app, CursorMoved{at});
+    app_window_event(app, Button{button, true});
+    app_window_event(app, Button{button, false});
+  };
+  Clock::time_point pass_time = kStart + seconds(10);
+  const auto scripted = [&] {
+    app.click_script = {ClickScriptItem{ScriptPoint{field.x, field.y}, std::nullopt}};
+    app.next_scripted_click = pass_time;
+    LoopFake loop;
+    app_about_to_wait(app, loop, pass_time);
+    pass_time += seconds(10);
+  };
+  const std::string shocks_only = "the leader began in an enemy's zone: shocks only";
+  const std::string no_group_move = "no group move: the leader is in an enemy's zone";
+  const std::string no_points = "no command points";
+  namespace code = toolbar_code;
+  struct Case {
+    const char* way;
+    std::function<void()> act;
+    std::string message;
+    std::function<void()> prepare = {};
+  };
+  const std::vector<Case> cases{
+      {"key r", key("r"), shocks_only},
+      {"key g", key("g"), no_group_move},
+      {"key c", key("c"), shocks_only},
+      {"key q", key("q"), shocks_only},
+      {"key e", key("e"), shocks_only},
+      {"menu: group move", menu(212), no_group_move},
+      {"menu: rally", menu(213), shocks_only},
+      {"menu: recover cohesion", menu(214), shocks_only},
+      {"menu: turn left", menu(220), shocks_only},
+      {"menu: turn right", menu(221), shocks_only},
+      {"menu: about face", menu(235), shocks_only},
+      {"menu: line extension", menu(247), shocks_only},
+      {"menu: retreat", menu(248), shocks_only},
+      {"menu: attack", menu(259), shocks_only},
+      {"menu: restore cohesion", menu(260), shocks_only},
+      {"a group order confirmed in its dialog",
+       [&] {
+         const auto origin = dialog_origin(*app.hud, *app.open_dialog, 1280, 800);
+         ASSERT_TRUE(origin);
+         press({static_cast<double>(origin->x) + 30 * 7 / 4 + 5, static_cast<double>(origin->y) + 58 * 13 / 8 + 5},
+               MouseButton::Left);  // Yes
+         EXPECT_FALSE(app.open_dialog);
+       },
+       shocks_only,
+       [&] {
+         app.preferences.confirm_group = 1;
+         run_menu_command(app, 247);
+         ASSERT_TRUE(app.open_dialog);
+       }},
+      {"toolbar: turn left", toolbar(code::kTurnLeft), shocks_only},
+      {"toolbar: turn right", toolbar(code::kTurnRight), shocks_only},
+      {"toolbar: about face", toolbar(code::kAboutFace), shocks_only},
+      {"toolbar: recover cohesion", toolbar(code::kRecoverCohesion), shocks_only},
+      {"toolbar: rally", toolbar(code::kRally), shocks_only},
+      {"left click on the map", [&] { press(field, MouseButton::Left); }, no_points},
+      {"right click on the map", [&] { press(field, MouseButton::Right); }, no_points},
+      {"scripted click", scripted, no_points},
+  };
+  const auto status_bar = [](const Canvas& frame) {
+    return std::vector<std::uint8_t>(frame.pixels.end() - static_cast<std::ptrdiff_t>(frame.width * 50),
+                                     frame.pixels.end());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    refusing();
+    if (c.prepare) c.prepare();
+    // What the window shows before the order: another status line.
+    play.status = "before the order";
+    update_window_title(app);
+    compose_screen(app);
+    ASSERT_TRUE(rec_.overlay);
+    const Canvas before = *rec_.overlay;
+    const int redraws = rec_.redraws;
+    const std::size_t logged = play.commands.size();
+
+    c.act();
+    EXPECT_EQ(message_of_status(play.status), c.message);
+    EXPECT_EQ(play.commands.size(), logged + 1);  // given, logged and refused
+    ASSERT_FALSE(rec_.titles.empty());
+    EXPECT_EQ(rec_.titles.back(), window_title(app));
+    EXPECT_TRUE(rec_.titles.back().ends_with(" | " + play.status)) << rec_.titles.back();
+    ASSERT_TRUE(rec_.overlay);
+    EXPECT_TRUE(status_bar(*rec_.overlay) != status_bar(before)) << "the status bar is drawn again";
+    EXPECT_TRUE(*rec_.overlay == compose_overlay(app));
+    EXPECT_GT(rec_.redraws, redraws);
+  }
 }
 
 // A connection that records the lines written and hands over the messages

@@ -204,24 +204,21 @@ LoopControl named_key(AppState& app, NamedKey key) {
   return LoopControl::Continue;
 }
 
-// The battle's order keys: the play controller's operation, then the
-// after-command pass when the battle changed.
+// The battle's order keys: the play controller's operation as a player's
+// order.
 void battle_key(AppState& app, char c) {
   if (!app.play) return;
   // On the other player's turn the order keys do nothing.
   if (!network_turn_allows(app)) return;
-  PlayState& play = *app.play;
-  bool changed = false;
   switch (c) {
-    case 'm': changed = play_end_activation(play, true); break;
-    case 'g': changed = play_group_move(play); break;
-    case 'c': changed = play_recover_cohesion(play); break;
-    case 'r': changed = play_rally(play); break;
-    case 'q': changed = play_turn(play, 1); break;
-    case 'e': changed = play_turn(play, 0); break;
-    default: return;
+    case 'm': run_player_order(app, [](PlayState& play) { return play_end_activation(play, true); }); break;
+    case 'g': run_player_order(app, play_group_move); break;
+    case 'c': run_player_order(app, play_recover_cohesion); break;
+    case 'r': run_player_order(app, play_rally); break;
+    case 'q': run_player_order(app, [](PlayState& play) { return play_turn(play, 1); }); break;
+    case 'e': run_player_order(app, [](PlayState& play) { return play_turn(play, 0); }); break;
+    default: break;
   }
-  if (changed) after_game_change(app);
 }
 
 LoopControl character_key(AppState& app, char c) {
