@@ -14,14 +14,16 @@
 // than drawing into the kept one.
 //
 // The upper bits of an operation's first byte let it do more at once: a
-// click on the panel repeated up to 32 times (a size stepped far, an order
-// list filled), or a long text typed in pieces. Without them 16 operations
-// cannot reach maps beyond about 39 x 24 hexes (a click steps the new map's
-// size by 2 or 1 from 11 x 10), texts near the 255 characters of a title or
-// an author, or order lists near their twenty orders. Seeds start with long
-// texts in the Scenario tab's fields and on a map taller than the window;
-// none starts on a large map, whose every operation costs many times a small
-// one's: random inputs reach them through the repeated clicks.
+// click on the panel repeated up to 32 times (a map's size, a turn limit or
+// a rout level stepped far), or a long text typed in pieces. Without them 16
+// operations cannot reach maps beyond about 39 x 24 hexes (a click steps the
+// new map's size by 2 or 1 from 11 x 10) or texts near the 255 characters
+// of a title or an author. Long order lists stay out of reach: each order
+// moves the Add buttons a row down, so that each takes an operation of its
+// own after those that place a leader and pick its group. Seeds start with
+// long texts in the Scenario tab's fields and on a map taller than the
+// window; none starts on a large map, whose every operation costs many times
+// a small one's: random inputs reach them through the repeated clicks.
 
 #include <cstddef>
 #include <cstdint>
@@ -159,8 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0:
       case 1: {
         // Leave and Play only tell the caller: the editor goes on here. A
-        // click on the panel is repeated (a size stepped far, an order list
-        // filled): on the map it would paint the same hex again.
+        // click on the panel is repeated (a size stepped far): on the map it
+        // would paint the same hex again.
         const int clicks = op == 1 && x >= kPanelLeft ? 1 + more : 1;
         for (int i = 0; i < clicks; ++i) {
           if (i > 0) editor_deferred_step(editor);
