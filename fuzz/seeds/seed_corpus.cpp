@@ -425,6 +425,53 @@ void add_campaigns(Corpus& corpus) {
   }
 }
 
+// Sequences of the editor screen target (fuzz/editor_screen.cpp) that start
+// where random operations seldom get, in its 640 x 480 window with the
+// panel's 320 pixels on the right. An operation is 4 bytes: its kind (the
+// low 3 bits; the upper ones repeat a click on the panel up to 32 times, or
+// with the top bit make a typed text long), a point's x and y scaled to 256
+// and a last byte (a tab's number, the text's third byte).
+class EditorScreenOps {
+ public:
+  static constexpr std::int32_t kPanel = 320;
+
+  EditorScreenOps& tab(std::uint8_t tab) { return op({7, 0, 0, tab}); }
+  EditorScreenOps& click(std::int32_t x, std::int32_t y, int times = 1) {
+    for (; times > 0; times -= 32) {
+      const auto more = static_cast<std::uint8_t>(std::min(times, 32) - 1);
+      op({static_cast<std::uint8_t>(1 | more << 3), scaled(x, 640), scaled(y, 480), 0});
+    }
+    return *this;
+  }
+  // The map's view scrolled by pixels (within 320 and 240 of nothing).
+  EditorScreenOps& scroll(std::int32_t dx, std::int32_t dy) {
+    return op({6, scaled(dx + 320, 640), scaled(dy + 240, 480), 0});
+  }
+  // Three printable bytes, the last even (an odd one deletes).
+  EditorScreenOps& long_text(std::string_view three) {
+    return op({0x85, static_cast<std::uint8_t>(three[0]), static_cast<std::uint8_t>(three[1]),
+               static_cast<std::uint8_t>(three[2])});
+  }
+  // Random operations up to the full 16.
+  void add(Corpus& corpus, std::uint64_t seed) {
+    Draw draw(seed);
+    const ByteVec tail = draw.bytes(64 - std::min<std::size_t>(ops_.size(), 64));
+    corpus.add("editor_screen", ops_, tail);
+  }
+
+ private:
+  // Scaled up, so that the target's scaling down lands on the point or just
+  // right of and below it.
+  static std::uint8_t scaled(std::int32_t v, std::int32_t side) {
+    return static_cast<std::uint8_t>((v * 256 + side - 1) / side);
+  }
+  EditorScreenOps& op(const ByteVec& bytes) {
+    ops_.insert(ops_.end(), bytes.begin(), bytes.end());
+    return *this;
+  }
+  ByteVec ops_;
+};
+
 // Full-length operation sequences of the state-machine targets.
 void add_operation_sequences(Corpus& corpus) {
   for (std::uint64_t s = 1; s <= 4; ++s) {
@@ -437,6 +484,16 @@ void add_operation_sequences(Corpus& corpus) {
     ByteVec ops = {static_cast<std::uint8_t>(s + 2), static_cast<std::uint8_t>(4 + 2 * s)};
     corpus.add("editor_operations", ops, draw.bytes(800));
     corpus.add("battle_orders", draw.bytes(1024));
+  }
+  {
+    constexpr std::int32_t px = EditorScreenOps::kPanel;
+    // The File tab's w+ clicked 5 times, then New: 21 x 10 hexes, a map
+    // taller than the window, whose view is then scrolled down.
+    EditorScreenOps().tab(4).click(px + 57, 67, 5).click(px + 275, 67).scroll(0, 100).add(corpus, 905);
+    // The Scenario tab's title, author and description each given a long text.
+    EditorScreenOps ops;
+    ops.tab(3).click(px + 160, 68).long_text("xyz").click(px + 160, 112).long_text("Tol");
+    ops.click(px + 160, 156).long_text("abd").add(corpus, 906);
   }
   // A hill of 9 on a 3 x 1 map, the map grown by a row of level 1, then the
   // hill's top painted 9 again: the ripple comes back round to the painted
