@@ -440,4 +440,10 @@ void net_chat_click(AppState& app, bool inside, std::uint16_t control) {
 
 void net_drop_link(AppState& app) { app.net.reset(); }
 
+std::optional<std::string> net_end_game(AppState& app, std::string_view why) {
+  if (!app.net) return std::nullopt;
+  net_drop_link(app);
+  return fmt::format("network: {}: the network game ends", why);
+}
+
 }  // namespace tolvaran

@@ -94,4 +94,12 @@ void net_chat_click(AppState& app, bool inside, std::uint16_t control);
 // connection attempt given up.
 void net_drop_link(AppState& app);
 
+// Ends the network game, when there is one (hosting, joining or connected),
+// because the local player turned to something of this machine's alone: the
+// link is dropped, so the other player sees the connection close. Gives the
+// line that tells the player, "network: {why}: the network game ends", for
+// the caller to write on standard error and show on its status line; none
+// when there was no network game.
+std::optional<std::string> net_end_game(AppState& app, std::string_view why);
+
 }  // namespace tolvaran

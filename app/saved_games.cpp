@@ -118,14 +118,13 @@ void load_game(AppState& app, const std::string& name) {
   // The loaded battle is this machine's alone: a network game ends here,
   // before anything of the new battle could be sent, and the peer sees the
   // link close. A listener waiting for a peer closes too.
-  const bool network_game = app.net.has_value();
-  net_drop_link(app);
+  const std::optional<std::string> network_end = net_end_game(app, "a saved game was loaded");
   if (app.play) {
     play_replay_commands(*app.play, save->commands);
     app.last_autosaved_turn = app.play->game.activation.turn;
     app.end_of_battle_announced = app.play->battle_over;
   }
-  if (network_game) report_status_line(app, "network: a saved game was loaded: the network game ends");
+  if (network_end) report_status_line(app, *network_end);
   app.current_save = SaveSlot{name, save->description};
   if (turned) flip_battlefield(app);
   after_game_change(app);

@@ -41,14 +41,14 @@ std::int32_t logical_coordinate(double v, float scale) {
 
 // Back to the start screen of the game chosen in the settings, as leaving a
 // battle goes: the editor made the third game current only for itself. A
-// network game (hosting, waiting or connected) ends here and the player is
-// told; the peer sees the connection close.
+// network game (none should outlive the editor's opening) ends here and the
+// player is told; the peer sees the connection close.
 void leave_editor(AppState& app) {
   app.editor.reset();
   app.drag_active = false;
-  const bool network_game = app.net.has_value();
+  const std::optional<std::string> network_end = net_end_game(app, "the scenario editor was left");
   leave_battle(app);
-  if (network_game) report_status_line(app, "network: the scenario editor was left: the network game ends");
+  if (network_end) report_status_line(app, *network_end);
 }
 
 void test_battle(AppState& app, const std::filesystem::path& path) {
@@ -92,6 +92,10 @@ void open_scenario_editor(AppState& app) {
     show_message_lines(app, editor_missing_game_lines());
     return;
   }
+  // The editor is this machine's alone, and its link is not polled: a
+  // network game, the host's or the joining player's, in whatever state,
+  // ends as it opens. The other player sees the connection close.
+  const std::optional<std::string> network_end = net_end_game(app, "the scenario editor was opened");
   if (!app.services->switch_game(app, GameKind::Ilvret)) {
     // Without the start screens' switch the editor makes the third game's
     // folder current itself, so that its test battle finds the game.
@@ -105,6 +109,10 @@ void open_scenario_editor(AppState& app) {
   // uploaded for its screen alone: the game's palette keeps its value for
   // the screens shown after it.
   app.editor = std::make_shared<ScenarioEditor>(scenario_editor_new(app.data_dir, user_scenarios_dir(app.env)));
+  if (network_end) {
+    fmt::print(stderr, "{}\n", *network_end);
+    app.editor->status = *network_end;
+  }
   show_editor_screen(app);
 }
 

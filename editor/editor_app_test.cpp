@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
 #include "app/app_resumed.h"
 #include "app/app_start.h"
 #include "app/net_game.h"
@@ -20,6 +16,7 @@
 #include "editor/editor_session.h"
 #include "editor/scenario_editor.h"
 #include "render/game_folder.h"
+#include "testkit/app/net_links.h"
 #include "testkit/data_folder_builder.h"
 #include "testkit/game_folder_builder.h"
 
@@ -134,9 +131,11 @@ class EditorApp : public ::testing::Test {
 
 TEST_F(EditorApp, WithoutTheThirdGameAMessageShows) {
   AppState app = running(false);
+  app.net.emplace();
   app.services->open_scenario_editor(app);
   EXPECT_FALSE(app.editor);
   ASSERT_TRUE(app.open_dialog);
+  EXPECT_TRUE(app.net);  // nothing opened: a network game goes on
 }
 
 TEST_F(EditorApp, OpensAtTheBaseScaleAsTheWholeWindow) {
@@ -217,13 +216,14 @@ TEST_F(EditorApp, SaveAndPlayStartsTheBattleAgainstTheComputer) {
   ASSERT_TRUE(app.play) << "no battle";
 }
 
-// A joined player's test battle is refused while the link is up: the host
-// chooses the battle. The editor stays open with its document and says so
-// on its status line; the link stays.
+// Should a joined player's link reach the editor (opening it ends any
+// network game), its test battle is refused: the host chooses the battle.
+// The editor stays open with its document and says so on its status line;
+// the link stays.
 TEST_F(EditorApp, AJoinedPlayersTestBattleIsRefused) {
   AppState app = running(true);
-  app.net.emplace();  // joined
   app.services->open_scenario_editor(app);
+  app.net.emplace();  // joined
   ready_to_play(*app.editor);
   click_control(app, PanelAction::SaveAndPlay);
   EXPECT_TRUE(services_->battles.empty());
@@ -273,52 +273,67 @@ TEST_F(EditorApp, LeavingAndAFailedTestBattleGoBackToTheChosenGame) {
   }
 }
 
-// Polls until the condition holds or a few seconds have passed.
-bool poll_until(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+// Opening the editor ends a network game in every state of its link, the
+// host's and the joining player's alike, before anything else: the other
+// player sees the connection close (a waiting host's port is free again),
+// and standard error and the editor's status line say so. The editor's test
+// battle then plays against the computer on this machine alone, and leaving
+// says nothing more of the network.
+TEST_F(EditorApp, OpeningEndsANetworkGameAndSaysSo) {
+  const std::string line = "network: the scenario editor was opened: the network game ends";
+  const std::shared_ptr<NetTransport> transport = make_tcp_transport();
+  for (const testkit::NetLinkState state : testkit::kNetLinkStates) {
+    for (const bool play : {false, true}) {
+      SCOPED_TRACE(std::string(testkit::net_link_state_name(state)) + (play ? ", test battle" : ", leave"));
+      AppState app = running(true);
+      services_->start_screens = true;
+      auto peer = testkit::make_net_link(app, *transport, state);
+      ASSERT_TRUE(peer) << peer.error();
+
+      testing::internal::CaptureStderr();
+      app.services->open_scenario_editor(app);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), line + "\n");
+      ASSERT_TRUE(app.editor);
+      EXPECT_FALSE(app.net);
+      EXPECT_EQ(app.editor->status, line);
+      EXPECT_TRUE(testkit::net_link_seen_ended(*transport, *peer));
+
+      if (play) ready_to_play(*app.editor);
+      testing::internal::CaptureStderr();
+      click_control(app, play ? PanelAction::SaveAndPlay : PanelAction::LeaveEditor);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+      EXPECT_FALSE(app.editor);
+      EXPECT_FALSE(app.net);
+      if (play) {
+        ASSERT_EQ(services_->battles.size(), 1u);
+        EXPECT_EQ(services_->battles[0].computer_sides, 0x0100);
+        EXPECT_TRUE(app.play);
+      } else {
+        ASSERT_TRUE(app.start_screens);
+        EXPECT_EQ(app.start_screens->status, "");
+      }
+    }
   }
-  return true;
 }
 
-// Leaving the editor, and a test battle that cannot start, end the network
-// game of a host still waiting (its port is free again) or connected (the
-// peer sees the connection close), and the player is told on standard error
-// and on the start screens' status line.
+// Should a host's link reach the editor (opening it ends any network game),
+// leaving the editor, and a test battle that cannot start, end it: the peer
+// sees the connection close (a waiting host's port is free again), and the
+// player is told on standard error and on the start screens' status line.
 TEST_F(EditorApp, LeavingEndsANetworkGameAndSaysSo) {
   const std::string line = "network: the scenario editor was left: the network game ends";
   const std::shared_ptr<NetTransport> transport = make_tcp_transport();
   for (const bool play : {false, true}) {
-    for (const bool connected : {false, true}) {
-      SCOPED_TRACE(std::string(play ? "test battle" : "leave") + (connected ? ", connected" : ", waiting"));
+    for (const auto state : {testkit::NetLinkState::HostWaiting, testkit::NetLinkState::HostConnected}) {
+      SCOPED_TRACE(std::string(play ? "test battle, " : "leave, ") + std::string(testkit::net_link_state_name(state)));
       AppState app = running(true);
       services_->start_screens = true;
       services_->refuse_battles = true;
-      auto listening = transport->listen(0);
-      ASSERT_TRUE(listening) << listening.error();
-      const std::uint16_t port = listening->port;
-      app.net.emplace();
-      app.net->hosting = true;
-      app.net->accept = std::move(listening->accept);
-      app.net->port = port;
-      app.net->local_sides = {true, false};
-      std::unique_ptr<NetConnection> peer;
-      if (connected) {
-        auto joining = transport->connect("127.0.0.1", port, std::chrono::seconds(5));
-        std::optional<NetConnectResult> joined;
-        ASSERT_TRUE(poll_until([&] { return (joined = joining->take_result()).has_value(); }));
-        ASSERT_TRUE(*joined) << joined->error();
-        peer = std::move(**joined);
-        ASSERT_TRUE(poll_until([&] {
-          net_poll(app);
-          return app.net && app.net->connected();
-        }));
-      }
-
       app.services->open_scenario_editor(app);
       ASSERT_TRUE(app.editor);
+      auto peer = testkit::make_net_link(app, *transport, state);
+      ASSERT_TRUE(peer) << peer.error();
+
       if (play) ready_to_play(*app.editor);
       testing::internal::CaptureStderr();
       click_control(app, play ? PanelAction::SaveAndPlay : PanelAction::LeaveEditor);
@@ -327,14 +342,7 @@ TEST_F(EditorApp, LeavingEndsANetworkGameAndSaysSo) {
       EXPECT_FALSE(app.net);
       ASSERT_TRUE(app.start_screens);
       EXPECT_EQ(app.start_screens->status, line);
-      if (connected) {
-        EXPECT_TRUE(poll_until([&] {
-          const std::vector<PeerMessage> got = peer->take_messages();
-          return !got.empty() && std::holds_alternative<peer::Disconnected>(got.back());
-        }));
-      } else {
-        EXPECT_TRUE(transport->listen(port));  // the port is free again
-      }
+      EXPECT_TRUE(testkit::net_link_seen_ended(*transport, *peer));
     }
   }
 }

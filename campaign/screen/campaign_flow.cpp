@@ -133,6 +133,11 @@ void campaign_new(AppState& app, const CampaignClock& clock) {
     redraw(app);
     return;
   }
+  // A host's campaign is this machine's alone: its network game, waiting
+  // or connected, ends before the campaign's first step, so no battle of
+  // the campaign ever runs with a link. The other player sees the
+  // connection close.
+  const std::optional<std::string> network_end = net_end_game(app, "a campaign was started");
   const std::uint32_t seed = campaign_seed(clock.unix_seconds());
   CampaignState state;
   switch (detect_game_folder(app.data_dir)) {
@@ -144,6 +149,7 @@ void campaign_new(AppState& app, const CampaignClock& clock) {
   app.campaign = std::move(state);
   app.campaign_result.reset();
   campaign_apply_step(app, step, clock.now());
+  if (network_end) report_status_line(app, *network_end);
 }
 
 void campaign_apply_step(AppState& app, const CampaignStep& step, std::chrono::steady_clock::time_point now) {

@@ -5,6 +5,7 @@
 #include "campaign/campaign_report.h"
 #include "campaign/campaign_text.h"
 #include "campaign/screen/campaign_app_fixture_test.h"
+#include "testkit/app/net_links.h"
 #include "testkit/campaign_art_builder.h"
 #include "testkit/scenario_builder.h"
 #include "ui/hud_windows.h"
@@ -14,6 +15,7 @@
 #include "app/camera.h"
 #include "app/click_dispatch.h"
 #include "app/net_game.h"
+#include "app/platform/net_sockets.h"
 #include "app/result_dialogs.h"
 #include "app/saved_games.h"
 #include "app/start_screen_flow.h"
@@ -151,6 +153,50 @@ TEST(CampaignFlow, AJoinedPlayersCampaignIsRefused) {
   EXPECT_TRUE(app.net);
   ASSERT_TRUE(app.start_screens);
   EXPECT_EQ(app.start_screens->status, kNetHostChoosesTheBattle);
+}
+
+// A host's new campaign is its own: a network game, waiting or connected,
+// ends as the campaign starts. The other player sees the connection close
+// (a waiting host's port is free again), standard error and the start
+// screens' status line say so, and the campaign's battle is then played
+// here alone, the computer on the enemy's side. A joining player's new
+// campaign stays refused, and its link stays.
+TEST(CampaignFlow, AHostsNewCampaignEndsTheNetworkGame) {
+  const std::string line = "network: a campaign was started: the network game ends";
+  const std::shared_ptr<NetTransport> transport = make_tcp_transport();
+  for (const testkit::NetLinkState state : testkit::kNetLinkStates) {
+    SCOPED_TRACE(testkit::net_link_state_name(state));
+    CampaignApp t;
+    AppState& app = *t.app;
+    auto peer = testkit::make_net_link(app, *transport, state);
+    ASSERT_TRUE(peer) << peer.error();
+    app.open_dialog.reset();  // the joined player's message
+
+    ::testing::internal::CaptureStderr();
+    app.services->campaign_new(app, GameKind::Talvorian);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(app.start_screens);
+    if (!testkit::net_link_hosting(state)) {
+      EXPECT_EQ(err, "");
+      EXPECT_TRUE(app.net);
+      EXPECT_FALSE(app.campaign);
+      EXPECT_EQ(app.start_screens->status, kNetHostChoosesTheBattle);
+      continue;
+    }
+    EXPECT_EQ(err, line + "\n");
+    EXPECT_FALSE(app.net);
+    EXPECT_EQ(app.start_screens->status, line);
+    EXPECT_TRUE(testkit::net_link_seen_ended(*transport, *peer));
+    ASSERT_TRUE(app.campaign && app.campaign_view);
+
+    press_battle(app);
+    ASSERT_TRUE(app.play);
+    EXPECT_TRUE(app.campaign_battle);
+    EXPECT_FALSE(app.net);
+    ASSERT_EQ(t.services->requests.size(), 1u);
+    EXPECT_EQ(t.services->requests[0].computer_sides, 0x0100);
+    EXPECT_TRUE(network_turn_allows(app));
+  }
 }
 
 TEST(CampaignFlow, TheComputerTakesTheSidesNotOfTheHerosNation) {

@@ -1,0 +1,50 @@
+#pragma once
+
+// A network link of each state in an application, made over a transport
+// (the platform's sockets on 127.0.0.1) with the test holding the other
+// player's end, and what that end sees once the link is gone: for the tests
+// of what ends a network game.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <tl/expected.hpp>
+
+#include "app/app_state.h"
+#include "app/net_transport.h"
+
+namespace tolvaran::testkit {
+
+// A host still waiting for its peer or connected to it; a joining player
+// whose connection is under way or made.
+enum class NetLinkState : std::uint8_t { HostWaiting, HostConnected, GuestJoining, GuestConnected };
+inline constexpr std::array<NetLinkState, 4> kNetLinkStates{NetLinkState::HostWaiting, NetLinkState::HostConnected,
+                                                            NetLinkState::GuestJoining, NetLinkState::GuestConnected};
+std::string_view net_link_state_name(NetLinkState state);
+bool net_link_hosting(NetLinkState state);
+
+// The other player's end of a link: the port the link uses, the listener a
+// joining player connects to (held, so that its port stays taken) and the
+// connection once there is one.
+struct NetPeerEnd {
+  std::uint16_t port = 0;
+  std::optional<NetListening> listener;
+  std::unique_ptr<NetConnection> connection;
+};
+
+// Gives the application a link in that state, as the network dialogs make
+// it; a connected link is polled (net_poll) until the application has taken
+// its connection.
+tl::expected<NetPeerEnd, std::string> make_net_link(AppState& app, NetTransport& transport, NetLinkState state);
+
+// Whether the other player sees the link end within a few seconds: a
+// connection closes; the port of a host that was still waiting is free
+// again; a connection a joining player was still making closes when the
+// other end took it.
+bool net_link_seen_ended(NetTransport& transport, NetPeerEnd& end);
+
+}  // namespace tolvaran::testkit
