@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "testkit/app/net_links.h"
 #include "testkit/game_folder_builder.h"
 #include "game/command_range.h"
 #include "play/battle_animations.h"
@@ -30,26 +31,21 @@ namespace tolvaran {
 namespace {
 
 using namespace std::chrono_literals;
+using testkit::wait_connect_result;
 using testing::HasSubstr;
 using testing_presenter::fake;
 using testing_presenter::Recording;
 
-// Polls until the condition holds or a few seconds have passed.
+// Polls until the condition holds or a few seconds have passed, running
+// `poll` before each asking.
 bool poll_until(const std::function<void()>& poll, const std::function<bool()>& done,
                 std::chrono::milliseconds limit = 5000ms) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (true) {
-    poll();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-}
-
-std::optional<NetConnectResult> wait_result(NetPending& pending) {
-  std::optional<NetConnectResult> result;
-  poll_until([] {}, [&] { return (result = pending.take_result()).has_value(); });
-  return result;
+  return testkit::poll_until(
+      [&] {
+        poll();
+        return done();
+      },
+      limit);
 }
 
 std::string message_text(const AppState& app) {
@@ -504,14 +500,14 @@ TEST_P(HostilePeerTest, EndsCleanlyWithTheBattleUnchanged) {
     ASSERT_TRUE(listened);
     listening = std::move(*listened);
     join_through_dialogs(*app, listening->port);
-    auto accepted = wait_result(*listening->accept);
+    auto accepted = wait_connect_result(*listening->accept);
     ASSERT_TRUE(accepted && *accepted);
     peer = std::move(**accepted);
     ASSERT_TRUE(poll_until([&] { net_poll(*app); }, [&] { return app->net->connected(); }));
   } else {
     const std::uint16_t port = host_through_dialogs(*app);
     auto joining = transport_->connect("127.0.0.1", port, 5000ms);
-    auto joined = wait_result(*joining);
+    auto joined = wait_connect_result(*joining);
     ASSERT_TRUE(joined && *joined);
     peer = std::move(**joined);
     ASSERT_TRUE(poll_until([&] { net_poll(*app); }, [&] { return app->net->connected(); }));
@@ -593,7 +589,7 @@ TEST_F(NetGameTest, AGuestRefusesTheHostsOrderOnItsOwnTurnAndKeepsItsBattle) {
   auto listened = transport_->listen(0);
   ASSERT_TRUE(listened);
   join_through_dialogs(*app, listened->port);
-  auto accepted = wait_result(*listened->accept);
+  auto accepted = wait_connect_result(*listened->accept);
   ASSERT_TRUE(accepted && *accepted);
   std::unique_ptr<NetConnection> peer = std::move(**accepted);
   // The guest commands both sides, so no order of the host is in turn.

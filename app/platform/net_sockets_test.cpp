@@ -10,10 +10,13 @@
 #include <chrono>
 #include <thread>
 
+#include "testkit/app/net_links.h"
+
 namespace tolvaran {
 namespace {
 
 using namespace std::chrono_literals;
+using testkit::wait_connect_result;
 
 // Takes messages until one is Disconnected or the time is up.
 std::vector<PeerMessage> read_until_disconnected(NetConnection& connection,
@@ -26,15 +29,6 @@ std::vector<PeerMessage> read_until_disconnected(NetConnection& connection,
     std::this_thread::sleep_for(2ms);
   }
   return all;
-}
-
-std::optional<NetConnectResult> wait_result(NetPending& pending, std::chrono::milliseconds limit = 5000ms) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (auto result = pending.take_result()) return result;
-    std::this_thread::sleep_for(2ms);
-  }
-  return std::nullopt;
 }
 
 void write_all(int fd, std::string_view bytes) {
@@ -136,8 +130,8 @@ TEST(NetSockets, HostAndJoinOnLoopbackWithTheSystemsPort) {
   EXPECT_FALSE(transport->listen(listening->port));
 
   auto joining = transport->connect("127.0.0.1", listening->port, 5000ms);
-  auto joined = wait_result(*joining);
-  auto accepted = wait_result(*listening->accept);
+  auto joined = wait_connect_result(*joining);
+  auto accepted = wait_connect_result(*listening->accept);
   ASSERT_TRUE(joined && *joined) << (joined ? joined->error() : "no result");
   ASSERT_TRUE(accepted && *accepted) << (accepted ? accepted->error() : "no result");
   EXPECT_FALSE(listening->accept->take_result());  // given once
@@ -164,13 +158,13 @@ TEST(NetSockets, JoiningFailsWithoutAHostAndDroppingAnAttemptOrListenerIsQuick) 
     closed_port = listening->port;
   }
   auto joining = transport->connect("127.0.0.1", closed_port, 5000ms);
-  auto result = wait_result(*joining);
+  auto result = wait_connect_result(*joining);
   ASSERT_TRUE(result);
   EXPECT_FALSE(*result);
   EXPECT_FALSE(result->error().empty());
 
   auto unresolved = transport->connect("", 1, 5000ms);
-  auto bad = wait_result(*unresolved);
+  auto bad = wait_connect_result(*unresolved);
   ASSERT_TRUE(bad);
   EXPECT_FALSE(*bad);
 

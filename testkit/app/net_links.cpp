@@ -15,22 +15,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Asks until the condition holds or the time is up.
-bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
-
 tl::expected<std::unique_ptr<NetConnection>, std::string> wait_connection(NetPending& pending,
                                                                         std::chrono::milliseconds limit = 5000ms) {
-  std::optional<NetConnectResult> result;
-  if (!poll_until([&] { return (result = pending.take_result()).has_value(); }, limit)) {
-    return tl::unexpected(std::string("no connection"));
-  }
+  std::optional<NetConnectResult> result = wait_connect_result(pending, limit);
+  if (!result) return tl::unexpected(std::string("no connection"));
   if (!*result) return tl::unexpected(result->error());
   return std::move(**result);
 }
@@ -44,6 +32,21 @@ bool sees_close(NetConnection& connection) {
 }
 
 }  // namespace
+
+bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+std::optional<NetConnectResult> wait_connect_result(NetPending& pending, std::chrono::milliseconds limit) {
+  std::optional<NetConnectResult> result;
+  poll_until([&] { return (result = pending.take_result()).has_value(); }, limit);
+  return result;
+}
 
 std::string_view net_link_state_name(NetLinkState state) {
   switch (state) {

@@ -6,7 +6,9 @@
 // of what ends a network game.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,13 @@
 #include "app/net_transport.h"
 
 namespace tolvaran::testkit {
+
+// Asks `done` every 2 ms until it holds or the time is up; false then.
+bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+// The result of a listener's accept or of a connect, once it has come.
+std::optional<NetConnectResult> wait_connect_result(NetPending& pending,
+                                                    std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 // A host still waiting for its peer or connected to it; a joining player
 // whose connection is under way or made.
