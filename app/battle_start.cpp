@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "formats/palette.h"
+#include "render/game_folder.h"
 #include "app/app_resumed.h"
 #include "app/screen.h"
 #include "app/settings.h"
@@ -35,7 +36,7 @@ std::string battle_source_of(const std::string& file, bool trusted_path) {
   if (!trusted_path || !path.has_parent_path()) return file;
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  return ec ? file : absolute.string();
+  return ec ? file : absolute.lexically_normal().string();
 }
 
 BattleFlags battle_start_flags(const AppState& app) {
@@ -45,6 +46,13 @@ BattleFlags battle_start_flags(const AppState& app) {
 
 tl::expected<void, std::string> start_battle(AppState& app, const std::string& file, std::uint16_t computer_sides,
                                              std::uint32_t rout_levels, bool trusted_path) {
+  return start_battle(app, BattleStart{file, computer_sides, rout_levels, trusted_path, false, std::nullopt});
+}
+
+tl::expected<void, std::string> start_battle(AppState& app, const BattleStart& start) {
+  const std::string& file = start.file;
+  const std::uint16_t computer_sides = start.computer_sides;
+  const bool trusted_path = start.trusted_path;
   // The options and the deployment request are used up whatever happens.
   const bool save_options = app.pending_save_options.has_value();
   RuleOptions options = app.settings.options;
@@ -60,7 +68,17 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
   const std::optional<BattleFlags> frozen = std::exchange(app.pending_save_rules, std::nullopt);
   const BattleFlags flags = frozen ? *frozen : app.pending_peer_flags.value_or(battle_start_flags(app));
   app.pending_peer_flags.reset();
-  const GameKind folder_game = detect_game_folder(app.data_dir);
+  // The battle is built in another imported game's folder when asked; that
+  // game becomes current only once its battle is built.
+  BattleFolders folders = battle_folders(app);
+  std::optional<GameKind> switch_to;
+  if (start.game && *start.game != detect_game_folder(app.data_dir)) {
+    if (auto dir = app.services->imported_data_dir(*start.game)) {
+      folders.data = *dir;
+      switch_to = start.game;
+    }
+  }
+  const GameKind folder_game = detect_game_folder(folders.data);
   const bool deploy = app.pending_deployment.value_or(!save_options && folder_game == GameKind::Talvorian &&
                                                       options.deployment);
   app.pending_deployment.reset();
@@ -68,14 +86,15 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
   BattleRequest request;
   request.file = file;
   request.trusted_path = trusted_path;
+  request.exact_path = start.exact_path;
   request.computer_sides = computer_sides;
   request.deploy = deploy;
   request.rules.options = options;
-  request.rules.rout_levels = rout_levels;
+  request.rules.rout_levels = start.rout_levels;
   request.rules.campaign_penalty = std::exchange(app.pending_campaign_penalty, 0);
   request.rules.triarii = flags.triarii;
   request.rules.extra_victory_rules = flags.extra_victory ? 1 : 0;
-  auto setup = app.services->load_battle(battle_folders(app), request);
+  auto setup = app.services->load_battle(folders, request);
   if (!setup) return tl::unexpected(setup.error());
   if (app.presenter) {
     for (const Canvas& canvas : setup->canvases) {
@@ -85,6 +104,16 @@ tl::expected<void, std::string> start_battle(AppState& app, const std::string& f
     }
   }
 
+  if (switch_to && !app.services->switch_game(app, *switch_to)) {
+    // Without the start screens' switch the game is made current here:
+    // its folder, palette and HUD.
+    app.data_dir = folders.data;
+    app.current_game = *switch_to;
+    if (auto palette = folder_palette(app.data_dir)) app.palette = std::move(*palette);
+    app.hud = app.services->hud_load(app.data_dir);
+    app.hud_picture.forget();
+    apply_palette(app);
+  }
   app.menu_bar = app.services->menu_load(app.data_dir);
   if (folder_game == GameKind::Talvorian) {
     if (options.group_orders) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <tl/expected.hpp>
@@ -31,17 +32,38 @@ void install_battle(AppState& app, BattleSetup setup);
 BattleFlags battle_start_flags(const AppState& app);
 
 // What a battle started from `file` keeps as its source, the scenario its
-// saves name: a trusted path with a folder becomes absolute, so that the save
-// builds the same battle again wherever the program is started; a name stays
-// a name, found in the battle folders.
+// saves name: a trusted path with a folder becomes absolute and lexically
+// normal (no "." or ".." parts; links are kept), so that the save builds the
+// same battle again wherever the program is started and whatever became of
+// the folder it was started from; a name stays a name, found in the battle
+// folders.
 std::string battle_source_of(const std::string& file, bool trusted_path);
+
+// What start_battle builds.
+struct BattleStart {
+  std::string file;
+  std::uint16_t computer_sides = 0;
+  std::uint32_t rout_levels = 0;
+  // A trusted caller may give a path (the command line, the editor's test
+  // battle, a save of a battle one of them started).
+  bool trusted_path = false;
+  // With trusted_path: the file is read from its own folder alone (a save's
+  // scenario), never found elsewhere under its name.
+  bool exact_path = false;
+  // The imported game whose folder the battle is built in; it becomes the
+  // current game once the battle is built. None: the current data folder.
+  std::optional<GameKind> game;
+};
 
 // Starts a battle: chooses the rule options (a loaded save's, else the
 // network peer's, else the settings') and the deployment phase, builds the
 // battle, sets up the menu bar, clears the previous screen's windows, shows
 // zoom level 1 centred and plays the start music. On an error (also a
 // battlefield too large for the GPU) only the pending options and deployment
-// flag (and a loaded save's rule switches) have been used up. A trusted caller may give a path.
+// flag (and a loaded save's rule switches) have been used up, and the
+// current game is the one it was.
+tl::expected<void, std::string> start_battle(AppState& app, const BattleStart& start);
+
 tl::expected<void, std::string> start_battle(AppState& app, const std::string& file, std::uint16_t computer_sides,
                                              std::uint32_t rout_levels, bool trusted_path = false);
 

@@ -51,6 +51,20 @@ tl::expected<SaveGame, std::string> read_save(const std::filesystem::path& path)
   return save_file_read(*text);
 }
 
+// The game a saved battle is played in when it is not the current one: an
+// editor's scenario needs the third game, whose data has every game's art
+// and the plans the editor's plans import. The games' own scenarios are
+// played in the current game, as saves do not say which game they are of.
+std::optional<GameKind> saved_battle_game(const AppState& app, const BattleStart& start) {
+  BattleRequest request;
+  request.file = start.file;
+  request.trusted_path = start.trusted_path;
+  request.exact_path = start.exact_path;
+  const std::optional<GameKind> made_for = battle_scenario_game(battle_folders(app), request);
+  if (made_for == GameKind::Editor) return GameKind::Ilvret;
+  return std::nullopt;
+}
+
 void save_game(AppState& app, const std::string& name, std::string_view description) {
   auto record = build_save_record(app, std::string(description));
   if (record) {
@@ -96,11 +110,14 @@ void load_game(AppState& app, const std::string& name) {
   const auto previous_penalty = std::exchange(app.pending_campaign_penalty, penalty);
   const std::uint32_t levels = std::uint32_t{save->rout_levels[0]} | (std::uint32_t{save->rout_levels[1]} << 16);
   // A scenario saved with a folder was started from a path (the command
-  // line, the editor's test battle) and is read there again. Only a regular
-  // file is read, so a save from elsewhere cannot make the program read a
-  // device, a pipe or a folder.
-  const bool path_given = std::filesystem::path(save->scenario).has_parent_path();
-  const auto started = start_battle(app, save->scenario, save->computer, levels, path_given);
+  // line, the editor's test battle) and is read there again, from that folder
+  // alone: when it is gone the load is refused rather than another battle of
+  // the same name started. Only a regular file is read, so a save from
+  // elsewhere cannot make the program read a device, a pipe or a folder.
+  BattleStart start{save->scenario, save->computer, levels, false, false, std::nullopt};
+  start.trusted_path = start.exact_path = std::filesystem::path(save->scenario).has_parent_path();
+  start.game = saved_battle_game(app, start);
+  const auto started = start_battle(app, start);
   if (!started) {
     app.pending_save_options = std::move(previous_options);
     app.pending_peer_options = std::move(previous_peer);

@@ -128,6 +128,17 @@ class SavedGamesTest : public ::testing::Test {
     app_window_event(app, window_event::Key{NamedKey::Enter, true});
   }
 
+  // Saves or loads with what that prints captured and given back, for the
+  // message of a check that fails.
+  static std::string save_or_load_quietly(AppState& app, bool save, const std::string& name,
+                                          std::string_view description) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    save_or_load_game(app, save, name, description);
+    std::string printed = testing::internal::GetCapturedStdout();
+    return printed + testing::internal::GetCapturedStderr();
+  }
+
   void click(const DialogPointer& pointer) {
     ASSERT_TRUE(app_->open_dialog);
     if (dialog_is<dialog_purpose::LoadSave>(app_->open_dialog->purpose)) {
@@ -178,56 +189,122 @@ TEST_F(SavedGamesTest, ALoadedSaveIsTheBattleThatWasSaved) {
 }
 
 // A battle started from a path, on the command line as a shell's completion
-// gives it or by the editor's test battle, is saved so that it loads back
-// whatever the working folder, and a save of the loaded battle loads too.
+// gives it or by a trusted caller such as the editor's test battle, is saved
+// so that it loads back whatever the working folder, also once the folder
+// it was started from is gone, and a save of the loaded battle loads too.
 TEST_F(SavedGamesTest, ABattleStartedFromAPathLoadsBack) {
   const std::filesystem::path elsewhere = root_.path() / "elsewhere";
   std::filesystem::create_directories(elsewhere);
   // A scenario only that folder holds.
   std::filesystem::copy_file(data_ / "PARAIT.SCN", elsewhere / "OTHER.SCN");
   std::filesystem::copy_file(data_ / "PARAIT.MAP", elsewhere / "PARAIT.MAP");
+  const std::filesystem::path root = root_.path();
+  const std::filesystem::path gone = root / "gone";
   struct Case {
     const char* way;
+    std::filesystem::path start_in;  // the working folder at the start
     std::string file;
     bool command_line;
+    std::filesystem::path load_in;  // and while loading
+    bool start_folder_removed;
   };
   const std::vector<Case> cases = {
-      {"the command line, a relative path", std::filesystem::relative(data_ / "PLAY.SCN").string(), true},
-      {"the command line, an absolute path", (data_ / "PLAY.SCN").string(), true},
-      {"the command line, another folder", (elsewhere / "OTHER.SCN").string(), true},
-      {"the editor's test battle", (elsewhere / "OTHER.SCN").string(), false},
+      {"the command line, a relative path", root, "game/DATA/PLAY.SCN", true, root, false},
+      {"the command line, a relative path, loaded from elsewhere", root, "game/DATA/PLAY.SCN", true, elsewhere,
+       false},
+      {"the command line, an absolute path", root, (data_ / "PLAY.SCN").string(), true, elsewhere, false},
+      {"the command line, another folder", root, (elsewhere / "OTHER.SCN").string(), true, root, false},
+      {"the command line, up from a folder that is then removed", gone, "../elsewhere/OTHER.SCN", true, root, true},
+      {"a trusted caller", root, (elsewhere / "OTHER.SCN").string(), false, data_, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.way);
+    std::filesystem::create_directories(c.start_in);
     AppState* app = app_.get();
-    if (c.command_line) {
-      app = &restart({c.file, "ai"});
-      ASSERT_TRUE(app->play);
-    } else {
-      ASSERT_TRUE(start_battle(*app, c.file, 0x0100, 0x00320028, true));
+    {
+      const testkit::WorkingFolder here(c.start_in);
+      if (c.command_line) {
+        app = &restart({c.file, "ai"});
+        ASSERT_TRUE(app->play);
+      } else {
+        ASSERT_TRUE(start_battle(*app, c.file, 0x0100, 0x00320028, true));
+      }
     }
     play_orders(*app);
     const Game saved_game = app->play->game;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    if (c.start_folder_removed) {
+      ASSERT_TRUE(std::filesystem::remove(c.start_in));
+    }
+    const testkit::WorkingFolder here(c.load_in);
     for (const char* name : {"Mine", "Again"}) {
-      save_or_load_game(*app, true, name, "from a path");
-      ASSERT_EQ(app->play->status, fmt::format("saved {}.sav", name));
+      std::string printed = save_or_load_quietly(*app, true, name, "from a path");
+      ASSERT_EQ(app->play->status, fmt::format("saved {}.sav", name)) << printed;
       const auto text = read_whole_file(saves() / fmt::format("{}.sav", name));
       ASSERT_TRUE(text);
       const auto save = save_file_read(*text);
       ASSERT_TRUE(save) << save.error();
-      EXPECT_TRUE(std::filesystem::path(save->scenario).is_absolute()) << save->scenario;
+      const std::filesystem::path saved(save->scenario);
+      EXPECT_TRUE(saved.is_absolute()) << save->scenario;
+      EXPECT_EQ(saved, saved.lexically_normal()) << save->scenario;
       // Another battle, then the save: the saved battle again.
       ASSERT_TRUE(start_battle(*app, "PARAIT.SCN", 0, 0));
-      save_or_load_game(*app, false, name, "");
-      ASSERT_TRUE(app->play);
+      printed = save_or_load_quietly(*app, false, name, "");
+      ASSERT_TRUE(app->play) << printed;
       EXPECT_EQ(app->play->status.find("load "), std::string::npos) << app->play->status;
-      EXPECT_TRUE(app->play->game == saved_game) << name;
+      EXPECT_TRUE(app->play->game == saved_game) << name << "\n" << printed;
       EXPECT_EQ(app->computer_sides, 0x0100);
     }
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+  }
+}
+
+// A save whose scenario names a folder loads that file and no other: when it
+// is gone, its folder is, or the path is relative and names nothing from the
+// working folder, the load is refused naming it, and the battle goes on;
+// never a battle of the same name from the battle folders.
+TEST_F(SavedGamesTest, ASaveLoadsTheFileItNamesAndNoOther) {
+  const std::filesystem::path other = root_.path() / "OTHER";
+  std::filesystem::create_directories(other);
+  // Another battle under the data folder's name.
+  std::filesystem::copy_file(data_ / "PARAIT.SCN", other / "PLAY.SCN");
+  AppState& app = restart({(other / "PLAY.SCN").string(), "ai"});
+  ASSERT_TRUE(app.play);
+  play_orders(app);
+  std::string printed = save_or_load_quietly(app, true, "Other", "");
+  ASSERT_EQ(app.play->status, "saved Other.sav") << printed;
+  ASSERT_TRUE(std::filesystem::remove(other / "PLAY.SCN"));
+
+  struct Case {
+    const char* what;
+    std::string scenario;  // none: the save made above
+    std::string missing;   // the file the refusal names
+  };
+  const std::vector<Case> cases = {
+      {"the file was deleted", "", (other / "PLAY.SCN").string()},
+      {"a folder that does not exist", (root_.path() / "missing" / "PLAY.SCN").string(),
+       (root_.path() / "missing" / "PLAY.SCN").string()},
+      {"a relative path naming nothing", "../PLAY.SCN", "../PLAY.SCN"},
+  };
+  const testkit::WorkingFolder here(data_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string name = "Other";
+    if (!c.scenario.empty()) {
+      SaveGame save;
+      save.scenario = c.scenario;
+      save.computer = 0x0100;
+      name = "Named";
+      ASSERT_TRUE(save_file_write(saves(), name, save));
+    }
+    const Game before = app.play->game;
+    const CommandLog log = app.play->commands;
+    const std::string source = app.battle_source;
+    printed = save_or_load_quietly(app, false, name, "");
+    const std::string error = fmt::format("load {}: {} not found", (saves() / (name + ".sav")).string(), c.missing);
+    EXPECT_NE(printed.find(error), std::string::npos) << printed;
+    ASSERT_TRUE(app.play);
+    EXPECT_TRUE(app.play->game == before);
+    EXPECT_EQ(app.play->commands, log);
+    EXPECT_EQ(app.battle_source, source);
   }
 }
 

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/app_resumed.h"
+#include "app/after_command.h"
 #include "app/app_start.h"
+#include "app/battle_start.h"
+#include "app/saved_games.h"
 #include "app/net_game.h"
 #include "app/platform/net_sockets.h"
 #include "app/recording_presenter_test.h"
@@ -214,6 +219,70 @@ TEST_F(EditorApp, SaveAndPlayStartsTheBattleAgainstTheComputer) {
   EXPECT_TRUE(services_->battles[0].trusted_path);
   EXPECT_TRUE(std::filesystem::exists(services_->battles[0].file));
   ASSERT_TRUE(app.play) << "no battle";
+}
+
+// A save of the test battle loads back wherever a save can be loaded, with
+// another game current: the battle is the third game's (its plan imports the
+// third game's plan library, its art is that game's), which becomes current.
+TEST_F(EditorApp, ASaveOfTheTestBattleLoadsFromAnyGame) {
+  const auto control = [](AppState& app, const char* key) {
+    app_window_event(app, window_event::ModifiersChanged{kModControl});
+    app_window_event(app, window_event::Key{std::string(key), true});
+    app_window_event(app, window_event::ModifiersChanged{0});
+  };
+  // The editor opened from the first game's start screens, the test battle
+  // played a little and saved by Control+S and Enter, then left by
+  // Control+Q.
+  const auto saved_test_battle = [&]() -> std::optional<Game> {
+    AppState app = running(true, true);
+    services_->start_screens = true;
+    app.settings.game = GameKind::Talvorian;
+    app.services->open_scenario_editor(app);
+    ready_to_play(*app.editor);
+    click_control(app, PanelAction::SaveAndPlay);
+    if (!app.play) return std::nullopt;
+    for (int i = 0; i < 3 && !app.play->battle_over; ++i) play_end_activation(*app.play, true);
+    after_game_change(app);
+    const Game game = app.play->game;
+    testing::internal::CaptureStdout();
+    control(app, "s");
+    app_window_event(app, window_event::Key{NamedKey::Enter, true});
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Save1.sav"), std::string::npos) << printed;
+    control(app, "q");
+    EXPECT_FALSE(app.play);
+    EXPECT_EQ(app.current_game, GameKind::Talvorian);
+    return game;
+  };
+  struct Way {
+    const char* where;
+    std::function<void(AppState&)> before;
+  };
+  const std::vector<Way> ways = {
+      {"the first game's start screens", [](AppState&) {}},
+      {"a battle of the first game",
+       [](AppState& app) { ASSERT_TRUE(start_battle(app, "PLAY.SCN", 0x0100, 0x00320028)); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.where);
+    const std::optional<Game> saved = saved_test_battle();
+    ASSERT_TRUE(saved);
+    // A new run of the program, on the first game.
+    AppState app = running(true, true);
+    services_->start_screens = true;
+    app.settings.game = GameKind::Talvorian;
+    ASSERT_TRUE(app.services->switch_game(app, GameKind::Talvorian));
+    way.before(app);
+    testing::internal::CaptureStderr();
+    save_or_load_game(app, false, "Save1", "");
+    const std::string printed = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(app.play) << printed;
+    EXPECT_TRUE(app.play->game == *saved) << printed;
+    EXPECT_EQ(app.current_game, GameKind::Ilvret);
+    EXPECT_EQ(app.data_dir, *services_->imported_data_dir(GameKind::Ilvret));
+    EXPECT_FALSE(app.start_screens);
+    EXPECT_EQ(app.play->status.find("load"), std::string::npos) << app.play->status;
+  }
 }
 
 // Should a joined player's link reach the editor (opening it ends any

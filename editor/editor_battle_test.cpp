@@ -94,7 +94,7 @@ TEST_F(EditorBattle, TheComputerGivesEveryGroupItsGeneratedOrders) {
   ASSERT_TRUE(saved) << saved.error();
 
   auto setup = load_battle(BattleFolders{data.path(), editor.scenarios_folder},
-                           BattleRequest{saved->filename().string(), false, 0x0100, false, {}, {}});
+                           BattleRequest{saved->filename().string(), false, false, 0x0100, false, {}, {}});
   ASSERT_TRUE(setup) << setup.error();
   PlayState& play = *setup->play;
   ASSERT_EQ(play.computer_sides.size(), 1u);
@@ -156,7 +156,7 @@ TEST_F(EditorBattle, EachComputerLeaderFollowsItsOwnGroupsOrders) {
   const auto saved = editor_save_and_play(editor);
   ASSERT_TRUE(saved) << saved.error();
   auto setup = load_battle(BattleFolders{data.path(), editor.scenarios_folder},
-                           BattleRequest{saved->filename().string(), false, 0x0100, false, {}, {}});
+                           BattleRequest{saved->filename().string(), false, false, 0x0100, false, {}, {}});
   ASSERT_TRUE(setup) << setup.error();
   PlayState& play = *setup->play;
   ASSERT_EQ(play.computer_sides.size(), 1u);

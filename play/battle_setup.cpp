@@ -162,24 +162,59 @@ void apply_battle_rules(Game& game, const BattleRules& rules) {
   }
 }
 
-tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders, const BattleRequest& request) {
-  // A trusted path's own folder is searched first, for the battle file and
-  // for a scenario's map.
-  std::string name = request.file;
+namespace {
+
+// Where a request's battle file is looked for: its name, and the folder of a
+// trusted path, searched first.
+struct BattleFileLookup {
+  std::string name;
   std::optional<std::filesystem::path> own_folder;
+  bool own_folder_only = false;
+
+  const std::filesystem::path* first() const { return own_folder ? &*own_folder : nullptr; }
+
+  // The request's own file: from its folder alone when the request says so.
+  std::optional<std::vector<std::uint8_t>> read_file(const BattleFolders& folders) const {
+    if (own_folder && own_folder_only) return read_entry(*own_folder, name);
+    return find_battle_file(folders, name, first());
+  }
+};
+
+BattleFileLookup battle_file_lookup(const BattleRequest& request) {
+  BattleFileLookup lookup{request.file, std::nullopt, false};
   if (request.trusted_path) {
     const std::filesystem::path path(request.file);
     if (path.has_parent_path()) {
-      own_folder = path.parent_path();
-      name = path.filename().string();
+      lookup.own_folder = path.parent_path();
+      lookup.name = path.filename().string();
+      lookup.own_folder_only = request.exact_path;
     }
   }
-  const std::filesystem::path* first = own_folder ? &*own_folder : nullptr;
+  return lookup;
+}
+
+}  // namespace
+
+std::optional<GameKind> battle_scenario_game(const BattleFolders& folders, const BattleRequest& request) {
+  if (!is_scenario_name(request.file)) return std::nullopt;
+  const auto bytes = battle_file_lookup(request).read_file(folders);
+  if (!bytes) return std::nullopt;
+  const auto scenario = scenario_read(*bytes);
+  if (!scenario) return std::nullopt;
+  return scenario->game_kind;
+}
+
+tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders, const BattleRequest& request) {
+  // A trusted path's own folder is searched first, for the battle file and
+  // for a scenario's map.
+  const BattleFileLookup lookup = battle_file_lookup(request);
+  const std::string& name = lookup.name;
+  const std::filesystem::path* first = lookup.first();
 
   std::optional<Scenario> scenario;
   std::string map_file = name;
   if (is_scenario_name(request.file)) {
-    const auto bytes = find_battle_file(folders, name, first);
+    const auto bytes = lookup.read_file(folders);
     if (!bytes) return tl::unexpected(fmt::format("{} not found", request.file));
     auto read = scenario_read(*bytes);
     if (!read) return tl::unexpected(read.error().text());

@@ -55,6 +55,10 @@ struct BattleRequest {
   // peer, or a save's scenario without a folder, only ever matches folder
   // entries.
   bool trusted_path = false;
+  // With trusted_path, a save's scenario: the file is read from its own
+  // folder and nowhere else, so that a save never starts another battle of
+  // the same name. A scenario's map is still searched for as above.
+  bool exact_path = false;
   std::uint16_t computer_sides = 0;
   bool deploy = false;
   BattleRules rules;
@@ -124,6 +128,11 @@ tl::expected<void, std::string> build_deferred_levels(const DeferredLevels& defe
 
 // Gives a Game the rule settings of its battle.
 void apply_battle_rules(Game& game, const BattleRules& rules);
+
+// The game a request's scenario was made for (GameKind::Editor for the
+// editor's), read as load_battle reads it; none for a map, or a scenario
+// that is missing or does not read.
+std::optional<GameKind> battle_scenario_game(const BattleFolders& folders, const BattleRequest& request);
 
 // Builds the battle. Errors: "{} not found", a malformed file's text,
 // "GAME.PAL not found", an art error, "no AI plan", a plan's compile error,

@@ -65,7 +65,7 @@ class BattleSetupTest : public ::testing::Test {
   }
 
   tl::expected<BattleSetup, std::string> load(std::string file, std::uint16_t sides = 0, BattleRules rules = {}) {
-    return load_battle(folders(), BattleRequest{std::move(file), false, sides, false, std::move(rules), {}});
+    return load_battle(folders(), BattleRequest{std::move(file), false, false, sides, false, std::move(rules), {}});
   }
 
 
@@ -158,7 +158,7 @@ TEST(BattleSetupPlay, TheKitsPlayBattleComputerAgainstComputerEndsWithAWinner) {
     spec.map_height = static_cast<std::uint8_t>(height);
     TempFolder data, user;
     testkit::synthetic_data_folder(spec).write_to(data.path());
-    auto setup = load_battle(BattleFolders{data.path(), user.path()}, BattleRequest{"PLAY.SCN", false, 0x0101, false, {}, {}});
+    auto setup = load_battle(BattleFolders{data.path(), user.path()}, BattleRequest{"PLAY.SCN", false, false, 0x0101, false, {}, {}});
     ASSERT_TRUE(setup) << setup.error();
     PlayState& play = *setup->play;
     for (int step = 0; step < 200 && !play.battle_over; ++step) {
@@ -225,7 +225,7 @@ TEST_F(BattleSetupTest, ErrorsComeInTheOrderOfTheBuild) {
     TempFolder data;
     folder_.write_to(data.path());
     folder_ = saved;
-    auto setup = load_battle(BattleFolders{data.path(), user_.path()}, BattleRequest{c.file, false, c.sides, false, {}, {}});
+    auto setup = load_battle(BattleFolders{data.path(), user_.path()}, BattleRequest{c.file, false, false, c.sides, false, {}, {}});
     ASSERT_FALSE(setup);
     if (c.want.empty()) {
       EXPECT_FALSE(setup.error().empty());
@@ -267,13 +267,29 @@ TEST_F(BattleSetupTest, FilesAreSearchedInTheTrustedFolderThenTheDataThenTheUser
   there.file("Own.Scn", own.build()).file("OWN.MAP", map.build());
   there.write_to(elsewhere.path());
   const std::string path = (elsewhere.path() / "OWN.SCN").string();
-  setup = load_battle(folders(), BattleRequest{path, true, 0, false, {}, {}});
+  setup = load_battle(folders(), BattleRequest{path, true, false, 0, false, {}, {}});
   ASSERT_TRUE(setup) << setup.error();
   EXPECT_EQ(setup->title, "Elsewhere map");
   // The same path from an untrusted source names no folder entry.
-  setup = load_battle(folders(), BattleRequest{path, false, 0, false, {}, {}});
+  setup = load_battle(folders(), BattleRequest{path, false, false, 0, false, {}, {}});
   ASSERT_FALSE(setup);
   EXPECT_EQ(setup.error(), path + " not found");
+
+  // Read exactly, as a save's scenario is, the path finds its file in its
+  // own folder (letter case ignored) and the map as before; once the file
+  // is gone, nothing else of that name, though the data folder has one.
+  setup = load_battle(folders(), BattleRequest{path, true, true, 0, false, {}, {}});
+  ASSERT_TRUE(setup) << setup.error();
+  EXPECT_EQ(setup->title, "Elsewhere map");
+  EXPECT_EQ(battle_scenario_game(folders(), BattleRequest{path, true, true, 0, false, {}, {}}), GameKind::Talvorian);
+  std::filesystem::remove(elsewhere.path() / "Own.Scn");
+  // Searched, the user's scenario of that name is found instead.
+  setup = load_battle(folders(), BattleRequest{path, true, false, 0, false, {}, {}});
+  ASSERT_TRUE(setup) << setup.error();
+  setup = load_battle(folders(), BattleRequest{path, true, true, 0, false, {}, {}});
+  ASSERT_FALSE(setup);
+  EXPECT_EQ(setup.error(), path + " not found");
+  EXPECT_EQ(battle_scenario_game(folders(), BattleRequest{path, true, true, 0, false, {}, {}}), std::nullopt);
 }
 
 TEST_F(BattleSetupTest, PlanReaderMatchesOnlyFolderEntries) {
