@@ -49,7 +49,8 @@ inline std::optional<Canvas> presented_picture(const Recording& r) {
                  r.size.height};
   for (std::uint32_t y = 0; y < r.size.height; ++y) {
     for (std::uint32_t x = 0; x < r.size.width; ++x) {
-      std::optional<std::uint8_t> index = fragment_index(layer_view, layer, tile ? &*tile : nullptr, x + 0.5, y + 0.5);
+      std::optional<std::uint8_t> index =
+          fragment_index(layer_view, layer, tile ? &*tile : nullptr, x + 0.5, y + 0.5);
       if (r.overlay) {
         if (auto top = fragment_index(overlay_view, *r.overlay, nullptr, x + 0.5, y + 0.5)) index = top;
       }
