@@ -28,6 +28,10 @@ struct CampaignView {
   bool hover_valid = false;  // the hovered province is a valid drop target
   std::uint64_t hovered_province = 0;
   std::vector<std::string> report_lines;  // the instruction line last
+  // A line the player must see before anything else on this screen: it
+  // takes the report's first row until their next press or click on the
+  // map (empty: none).
+  std::string notice;
   // The provinces whose subjugation changed when the round opened, with the
   // level before, front first; and when the front entry began to show.
   std::deque<std::pair<std::uint64_t, std::uint8_t>> changed_provinces;

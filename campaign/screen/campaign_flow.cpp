@@ -149,7 +149,12 @@ void campaign_new(AppState& app, const CampaignClock& clock) {
   app.campaign = std::move(state);
   app.campaign_result.reset();
   campaign_apply_step(app, step, clock.now());
-  if (network_end) report_status_line(app, *network_end);
+  if (!network_end) return;
+  // The campaign's map covers the start screens' status line: its report
+  // shows the line until the player's next press. A campaign that opens
+  // with a battle has it on the battle's status line.
+  if (app.campaign_view) app.campaign_view->notice = *network_end;
+  report_status_line(app, *network_end);
 }
 
 void campaign_apply_step(AppState& app, const CampaignStep& step, std::chrono::steady_clock::time_point now) {
@@ -231,6 +236,7 @@ bool campaign_click(AppState& app, std::chrono::steady_clock::time_point now) {
     return true;
   }
   if (!app.campaign_view || !app.campaign_screen) return false;
+  app.campaign_view->notice.clear();
   const CampaignFrame frame = campaign_frame(app);
   const auto id = campaign_dialog_control_at(*app.campaign_screen, frame.width, frame.height, frame.cursor_x,
                                              frame.cursor_y);

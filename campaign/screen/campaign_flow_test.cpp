@@ -8,6 +8,7 @@
 #include "testkit/app/net_links.h"
 #include "testkit/campaign_art_builder.h"
 #include "testkit/scenario_builder.h"
+#include "ui/bitmap_font.h"
 #include "ui/hud_windows.h"
 #include "app/battle_start.h"
 #include "app/battle_hud.h"
@@ -19,6 +20,7 @@
 #include "app/result_dialogs.h"
 #include "app/saved_games.h"
 #include "app/start_screen_flow.h"
+#include "app/window_events.h"
 
 namespace tolvaran {
 namespace {
@@ -155,12 +157,61 @@ TEST(CampaignFlow, AJoinedPlayersCampaignIsRefused) {
   EXPECT_EQ(app.start_screens->status, kNetHostChoosesTheBattle);
 }
 
+// Whether the picture shows the text in the font's letters: a place where
+// the ink of the text, drawn alone, is all one colour and nothing else
+// within the ink's bounds has that colour.
+bool shows_text(const Canvas& picture, const BitmapFont& font, std::string_view text) {
+  const std::int32_t width = bitmap_font_text_width(font, text);
+  auto stamp = canvas_new(static_cast<std::uint64_t>(std::max(width, 1)), 2 * kFontBaseline, 0);
+  if (!stamp) return false;
+  bitmap_font_draw_text_colour(font, *stamp, text, 0, 0, 1);
+  std::uint64_t left = stamp->width, top = stamp->height, right = 0, bottom = 0;
+  for (std::uint64_t y = 0; y < stamp->height; ++y) {
+    for (std::uint64_t x = 0; x < stamp->width; ++x) {
+      if (stamp->pixels[y * stamp->width + x] == 0) continue;
+      left = std::min(left, x), right = std::max(right, x + 1);
+      top = std::min(top, y), bottom = std::max(bottom, y + 1);
+    }
+  }
+  if (right <= left || right - left > picture.width || bottom - top > picture.height) return false;
+  // Ink and blank offsets taken in turns, so that a plain area fails at once.
+  std::vector<std::uint64_t> ink, blank;
+  for (std::uint64_t y = top; y < bottom; ++y) {
+    for (std::uint64_t x = left; x < right; ++x) {
+      (stamp->pixels[y * stamp->width + x] != 0 ? ink : blank).push_back((y - top) * picture.width + (x - left));
+    }
+  }
+  std::vector<std::pair<std::uint64_t, bool>> checks;
+  for (std::size_t i = 0; i < std::max(ink.size(), blank.size()); ++i) {
+    if (i < ink.size()) checks.emplace_back(ink[i], true);
+    if (i < blank.size()) checks.emplace_back(blank[i], false);
+  }
+  for (std::uint64_t y = 0; y + (bottom - top) <= picture.height; ++y) {
+    for (std::uint64_t x = 0; x + (right - left) <= picture.width; ++x) {
+      const std::uint8_t* at = &picture.pixels[y * picture.width + x];
+      const std::uint8_t colour = at[ink.front()];
+      const bool found = std::all_of(checks.begin(), checks.end(),
+                                     [&](const auto& check) { return (at[check.first] == colour) == check.second; });
+      if (found) return true;
+    }
+  }
+  return false;
+}
+
+// The picture the window shows now, after a redraw.
+std::optional<Canvas> window_picture(CampaignApp& t) {
+  app_window_event(*t.app, window_event::RedrawRequested{});
+  return testing_presenter::presented_picture(t.rec);
+}
+
 // A host's new campaign is its own: a network game, waiting or connected,
 // ends as the campaign starts. The other player sees the connection close
 // (a waiting host's port is free again), standard error and the start
-// screens' status line say so, and the campaign's battle is then played
-// here alone, the computer on the enemy's side. A joining player's new
-// campaign stays refused, and its link stays.
+// screens' status line say so, and since the campaign's map covers the
+// start screens the map shows the line too, at any window size, until the
+// player's next press. The campaign's battle is then played here alone,
+// the computer on the enemy's side. A joining player's new campaign stays
+// refused, and its link stays.
 TEST(CampaignFlow, AHostsNewCampaignEndsTheNetworkGame) {
   const std::string line = "network: a campaign was started: the network game ends";
   const std::shared_ptr<NetTransport> transport = make_tcp_transport();
@@ -187,7 +238,31 @@ TEST(CampaignFlow, AHostsNewCampaignEndsTheNetworkGame) {
     EXPECT_FALSE(app.net);
     EXPECT_EQ(app.start_screens->status, line);
     EXPECT_TRUE(testkit::net_link_seen_ended(*transport, *peer));
-    ASSERT_TRUE(app.campaign && app.campaign_view);
+    ASSERT_TRUE(app.campaign && app.campaign_view && app.campaign_screen);
+
+    // The window, resized from the small one the campaign began in to the
+    // default size and to one smaller than the campaign's dialog, shows the
+    // line in the report's letters.
+    const BitmapFont& font = app.campaign_screen->report_font;
+    for (const WindowSize size : {WindowSize{600, 450}, WindowSize{1280, 800}, WindowSize{420, 300}}) {
+      app_window_event(app, window_event::Resized{size});
+      const auto picture = window_picture(t);
+      ASSERT_TRUE(picture);
+      EXPECT_TRUE(shows_text(*picture, font, line)) << size.width << " x " << size.height;
+    }
+    // The player's next press (here on the report) takes it away, and the
+    // report shows its last three lines again.
+    app_window_event(app, window_event::Resized{WindowSize{600, 450}});
+    app_window_event(app, window_event::CursorMoved{WindowPoint{300, 395}});
+    app_window_event(app, window_event::Button{MouseButton::Left, true});
+    app_window_event(app, window_event::Button{MouseButton::Left, false});
+    ASSERT_TRUE(app.campaign_view);
+    const auto after = window_picture(t);
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(shows_text(*after, font, line));
+    const std::vector<std::string>& report = app.campaign_view->report_lines;
+    ASSERT_GE(report.size(), 3u);
+    EXPECT_TRUE(shows_text(*after, font, report[report.size() - 3]));
 
     press_battle(app);
     ASSERT_TRUE(app.play);

@@ -189,12 +189,33 @@ void draw_report(const CampaignScreen& screen, const CampaignView& view, Canvas&
               std::uint8_t{255});
   }
   campaign_outline_rect(dialog, 47, 374, 505, 43, 248);
+  // A notice keeps the first row to itself (draw_notice).
+  const std::size_t rows = view.notice.empty() ? 3 : 2;
+  const std::int32_t top = view.notice.empty() ? 376 : 388;
   const std::size_t n = view.report_lines.size();
-  const std::size_t first = n > 3 ? n - 3 : 0;
+  const std::size_t first = n > rows ? n - rows : 0;
   for (std::size_t i = first; i < n; ++i) {
     bitmap_font_draw_text(screen.report_font, dialog, view.report_lines[i], 50,
-                          376 + 12 * static_cast<std::int32_t>(i - first));
+                          top + 12 * static_cast<std::int32_t>(i - first));
   }
+}
+
+// The notice in the report's first row, drawn into the frame: in a frame
+// too small for the dialog it moves into the frame, on a band of the
+// report's colour, so that it is seen at any window size.
+void draw_notice(const CampaignScreen& screen, const std::string& notice, Canvas& frame, CampaignPoint origin) {
+  if (notice.empty() || !canvas_is_consistent(frame)) return;
+  const auto fw = static_cast<std::int64_t>(frame.width), fh = static_cast<std::int64_t>(frame.height);
+  const std::int64_t width = bitmap_font_text_width(screen.report_font, notice);
+  const std::int64_t x = std::max<std::int64_t>(0, std::min<std::int64_t>(std::int64_t{origin.x} + 50, fw - width));
+  const std::int64_t y = std::max<std::int64_t>(1, std::min<std::int64_t>(std::int64_t{origin.y} + 376, fh - 12));
+  for (std::int64_t row = std::max<std::int64_t>(y - 1, 0); row < std::min(y + 12, fh); ++row) {
+    const std::int64_t left = std::max<std::int64_t>(x - 2, 0), right = std::min(x + width + 2, fw);
+    if (left >= right) continue;
+    const auto start = static_cast<std::ptrdiff_t>(row * fw);
+    std::fill(frame.pixels.begin() + start + left, frame.pixels.begin() + start + right, std::uint8_t{255});
+  }
+  bitmap_font_draw_text(screen.report_font, frame, notice, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
 }
 
 }  // namespace
@@ -336,6 +357,7 @@ Canvas campaign_map_draw(const CampaignScreen& screen, const CampaignState& stat
   const CampaignPoint origin = campaign_dialog_origin(screen, frame_width, frame_height);
   draw_push_buttons(screen, view, dialog, origin);
   canvas_blit(frame, dialog, origin.x, origin.y);
+  draw_notice(screen, view.notice, frame, origin);
   return frame;
 }
 

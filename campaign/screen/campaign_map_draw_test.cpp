@@ -205,6 +205,32 @@ TEST(CampaignMapDraw, ReportBoxShowsTheLastThreeLines) {
   EXPECT_EQ(read_text(frame, 50, 402), "L5");
 }
 
+// A notice takes the report's first row, the report's last two lines
+// follow; in a frame smaller than the dialog the notice moves into the
+// frame, on a band of the report's colour.
+TEST(CampaignMapDraw, ANoticeTakesTheReportsFirstRowInAnyFrame) {
+  const CampaignScreen s = small_screen();
+  const CampaignState state = small_state();
+  CampaignView view;
+  view.report_lines = {"L1", "L2", "L3", "L4", "L5"};
+  view.notice = "Net";
+  struct Case {
+    std::int64_t width, height;
+    std::int32_t x, y;  // where the notice's line begins
+  };
+  const Case cases[] = {{600, 450, 50, 376}, {1280, 800, 390, 551}, {300, 200, 0, 188}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    const Canvas frame = campaign_map_draw(s, state, view, c.width, c.height, kNow);
+    EXPECT_EQ(read_text(frame, c.x, c.y + 2, 11), "Net");
+    EXPECT_EQ(pixel(frame, c.x + 2, c.y + 2), 255);  // a glyph's see-through column
+    EXPECT_EQ(pixel(frame, c.x, c.y - 1), 255);
+  }
+  const Canvas frame = draw(s, state, view);
+  EXPECT_EQ(read_text(frame, 50, 390), "L4");
+  EXPECT_EQ(read_text(frame, 50, 402), "L5");
+}
+
 TEST(CampaignMapDraw, LabelsEnemiesNaviesAndScrollEnds) {
   const CampaignScreen s = small_screen();
   CampaignState state = small_state();

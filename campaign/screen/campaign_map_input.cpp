@@ -192,6 +192,11 @@ bool campaign_map_mouse_button(AppState& app, bool pressed, std::chrono::steady_
   const std::int32_t dx = frame.cursor_x - origin.x, dy = frame.cursor_y - origin.y;
 
   if (pressed) {
+    // The press is the player's next action: a notice has been seen.
+    if (!view.notice.empty()) {
+      view.notice.clear();
+      redraw(app);
+    }
     bool double_click = false;
     if (app.campaign_last_press) {
       const auto elapsed = std::chrono::duration_cast<milliseconds>(now - app.campaign_last_press->time).count();
