@@ -74,13 +74,23 @@ expect 1 unnamed-source-folder tools/convert/convert.cpp '#include <vector>'
 says unnamed-source-folder 'tools/: a folder of sources the layout does not name'
 expect 1 source-at-root stray.h '#pragma once'
 says source-at-root 'stray.h: a source outside every folder'
-# Build output, under a build* folder or in a build tree of any name (it
-# holds a CMakeCache.txt), is not sources; nor is .git.
+# Build output, in a top-level build* folder or in a build tree (it holds a
+# CMakeCache.txt) in a top-level folder the table does not name, is not
+# sources; nor is .git.
 plant build-output out/debug/CMakeCache.txt 'CMAKE_BUILD_TYPE:STRING=Debug'
 plant build-output out/debug/CMakeFiles/3.25.1/CompilerIdCXX/CMakeCXXCompilerId.cpp 'int main() {}'
 plant build-output build-clang/fuzz/seeds/seeds.cpp '#include "editor/editor_app.h"'
 plant build-output .git/hooks/x.h '#include "editor/editor_app.h"'
 expect 0 build-output formats/map.cpp '#include "formats/map.h"'
+plant build-tree-at-top out/CMakeCache.txt 'CMAKE_BUILD_TYPE:STRING=Debug'
+expect 0 build-tree-at-top out/generated/seeds.cpp '#include "editor/editor_app.h"'
+expect 0 build-folder build-x/app/x.cpp '#include "editor/editor_app.h"'
+# A configure run inside a source folder leaves its sources checked.
+plant cache-in-source-folder app/platform/CMakeCache.txt 'CMAKE_BUILD_TYPE:STRING=Debug'
+expect 1 cache-in-source-folder app/platform/event_loop.cpp '#include <editor/editor_app.h>'
+says cache-in-source-folder 'app/platform/event_loop.cpp:1: app/ may not include editor/'
+plant cache-in-top-source-folder testkit/CMakeCache.txt 'CMAKE_BUILD_TYPE:STRING=Debug'
+expect 1 cache-in-top-source-folder testkit/app/x.h '#include "editor/editor_app.h"'
 
 if [ "$failures" -ne 0 ]; then
   echo "check_layout: $failures case(s) failed"

@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -195,6 +197,44 @@ TEST_F(NetGameTest, HostingOpensTheScenarioListWithTheFirstBattleChosenWhenThere
     EXPECT_EQ(app->start_screens->row, 0u);
     EXPECT_EQ(app->start_screens->selected, empty ? 0u : 1u) << empty;
   }
+}
+
+// A transport whose joins never reach anybody, as on a machine too slow to
+// connect before the test looks; listening is the real one's.
+class StalledJoins final : public NetTransport {
+ public:
+  explicit StalledJoins(NetTransport& real) : real_(real) {}
+  tl::expected<NetListening, std::string> listen(std::uint16_t port) override { return real_.listen(port); }
+  std::unique_ptr<NetPending> connect(const std::string&, std::uint16_t, std::chrono::milliseconds) override {
+    return std::make_unique<Never>();
+  }
+
+ private:
+  struct Never final : NetPending {
+    std::optional<NetConnectResult> take_result() override { return std::nullopt; }
+  };
+  NetTransport& real_;
+};
+
+// The test kit's check that the other player saw a link end holds only once
+// it did: not while the link lives on elsewhere (an end that forgot part of
+// it), and not for a join that never reached the other player.
+TEST_F(NetGameTest, TheKitSeesALinkEndOnlyWhenTheOtherPlayerDoes) {
+  for (const testkit::NetLinkState state : testkit::kNetLinkStates) {
+    SCOPED_TRACE(testkit::net_link_state_name(state));
+    auto app = make_app("Ann");
+    auto peer = testkit::make_net_link(*app, *transport_, state);
+    ASSERT_TRUE(peer) << peer.error();
+    std::optional<NetLink> kept = std::exchange(app->net, std::nullopt);
+    EXPECT_FALSE(testkit::net_link_seen_ended(*transport_, *peer, 300ms));
+    kept.reset();
+    EXPECT_TRUE(testkit::net_link_seen_ended(*transport_, *peer));
+  }
+
+  auto app = make_app("Ann");
+  StalledJoins stalled(*transport_);
+  auto peer = testkit::make_net_link(*app, stalled, testkit::NetLinkState::GuestJoining);
+  EXPECT_FALSE(peer && testkit::net_link_seen_ended(stalled, *peer, 300ms));
 }
 
 TEST(NetPortAndName, PortTextAndDefaultName) {

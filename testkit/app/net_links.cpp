@@ -23,12 +23,14 @@ tl::expected<std::unique_ptr<NetConnection>, std::string> wait_connection(NetPen
   return std::move(**result);
 }
 
-bool sees_close(NetConnection& connection) {
-  return poll_until([&] {
-    const std::vector<PeerMessage> got = connection.take_messages();
-    return std::any_of(got.begin(), got.end(),
-                       [](const PeerMessage& m) { return std::holds_alternative<peer::Disconnected>(m); });
-  });
+bool sees_close(NetConnection& connection, std::chrono::milliseconds limit) {
+  return poll_until(
+      [&] {
+        const std::vector<PeerMessage> got = connection.take_messages();
+        return std::any_of(got.begin(), got.end(),
+                           [](const PeerMessage& m) { return std::holds_alternative<peer::Disconnected>(m); });
+      },
+      limit);
 }
 
 }  // namespace
@@ -84,11 +86,10 @@ tl::expected<NetPeerEnd, std::string> make_net_link(AppState& app, NetTransport&
     link.connecting = transport.connect("127.0.0.1", end.port, 5000ms);
     link.local_sides = {false, true};
     app.net = std::move(link);
-    end.listener = std::move(*listening);
-    if (state == NetLinkState::GuestJoining) return end;
-    auto accepted = wait_connection(*end.listener->accept);
-    if (!accepted) return tl::unexpected(accepted.error());
+    auto accepted = wait_connection(*listening->accept);
+    if (!accepted) return tl::unexpected("the join did not arrive: " + accepted.error());
     end.connection = std::move(*accepted);
+    if (state == NetLinkState::GuestJoining) return end;
   }
   if (!poll_until([&] {
         net_poll(app);
@@ -99,12 +100,9 @@ tl::expected<NetPeerEnd, std::string> make_net_link(AppState& app, NetTransport&
   return end;
 }
 
-bool net_link_seen_ended(NetTransport& transport, NetPeerEnd& end) {
-  if (end.connection) return sees_close(*end.connection);
-  if (!end.listener) return transport.listen(end.port).has_value();
-  // A join given up early may never have reached the listener.
-  auto accepted = wait_connection(*end.listener->accept, 1000ms);
-  return !accepted || sees_close(**accepted);
+bool net_link_seen_ended(NetTransport& transport, NetPeerEnd& end, std::chrono::milliseconds limit) {
+  if (end.connection) return sees_close(*end.connection, limit);
+  return transport.listen(end.port).has_value();
 }
 
 }  // namespace tolvaran::testkit

@@ -36,24 +36,22 @@ inline constexpr std::array<NetLinkState, 4> kNetLinkStates{NetLinkState::HostWa
 std::string_view net_link_state_name(NetLinkState state);
 bool net_link_hosting(NetLinkState state);
 
-// The other player's end of a link: the port the link uses, the listener a
-// joining player connects to (held, so that its port stays taken) and the
+// The other player's end of a link: the port the link uses and the
 // connection once there is one.
 struct NetPeerEnd {
   std::uint16_t port = 0;
-  std::optional<NetListening> listener;
   std::unique_ptr<NetConnection> connection;
 };
 
 // Gives the application a link in that state, as the network dialogs make
-// it; a connected link is polled (net_poll) until the application has taken
-// its connection.
+// it. A joining player's connection has reached the other end, which took it
+// (so that its end can be seen), but the application has not yet taken it;
+// a connected link is polled (net_poll) until the application has.
 tl::expected<NetPeerEnd, std::string> make_net_link(AppState& app, NetTransport& transport, NetLinkState state);
 
-// Whether the other player sees the link end within a few seconds: a
-// connection closes; the port of a host that was still waiting is free
-// again; a connection a joining player was still making closes when the
-// other end took it.
-bool net_link_seen_ended(NetTransport& transport, NetPeerEnd& end);
+// Whether the other player sees the link end: its connection closes within
+// the limit, or the port of a host that was still waiting is free again.
+bool net_link_seen_ended(NetTransport& transport, NetPeerEnd& end,
+                         std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 }  // namespace tolvaran::testkit
