@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/folder.h"
+#include "render/game_folder.h"
 #include "app/screen.h"
 
 namespace tolvaran {
@@ -77,9 +78,13 @@ void start_intro(AppState& app, Clock::time_point now) {
     if (app.slides) app.open_dialog.reset();
     return;
   }
-  if (!app.data_dir.has_parent_path()) return;
-  if (auto avi = find_file_ignore_case(app.data_dir.parent_path(), "INTRO.AVI"))
-    start_app_video(app, *avi, true, true, now);
+  if (auto avi = intro_video_path(app.data_dir)) start_app_video(app, *avi, true, true, now);
+}
+
+std::optional<std::filesystem::path> intro_video_path(const std::filesystem::path& data_dir) {
+  const auto folder = game_folder_of(data_dir);
+  if (!folder) return std::nullopt;
+  return find_file_ignore_case(*folder, "INTRO.AVI");
 }
 
 Palette slide_palette(const AppState& app) {

@@ -33,8 +33,11 @@ bool start_app_video(AppState& app, const std::filesystem::path& video, bool own
 // Ends the intro: the video, its palette and its sound track go.
 void stop_intro_video(AppState& app);
 // The game's intro at start when the preference asks for it: INTRO.EXE from
-// the data folder, else INTRO.AVI beside the data folder.
+// the data folder, else the intro video.
 void start_intro(AppState& app, Clock::time_point now);
+// The intro video: INTRO.AVI (letter case ignored) in the game folder
+// (game_folder_of); nothing when either is missing.
+std::optional<std::filesystem::path> intro_video_path(const std::filesystem::path& data_dir);
 
 // The palette of a presentation: the game palette's name and remap tables
 // with the show's colours.

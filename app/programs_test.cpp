@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "testkit/data_folder_builder.h"
+#include "testkit/data_folder_forms.h"
 #include "testkit/game_folder_builder.h"
 #include "app/recording_presenter_test.h"
 #include "app/scheduler.h"
+#include "app/screen.h"
 #include "app/window_events.h"
 
 namespace tolvaran {
@@ -166,6 +168,33 @@ TEST_F(ProgramsTest, IntroVideoBesideTheDataFolder) {
   off.preferences.intro_video = 0;
   start_intro(off, Clock::time_point{});
   EXPECT_TRUE(media_->calls.empty());
+}
+
+// The intro video and the executable lie in the game folder, the one the
+// data folder's ".." names: found however the player writes the data folder,
+// through a link to it too.
+TEST_F(ProgramsTest, IntroVideoAndExecutableBesideEveryFormOfTheDataFolder) {
+  testkit::GameFolderSpec spec;
+  spec.title = "Beside";
+  const fs::path game = temp_.path() / "game";
+  testkit::write_game_folder(game, spec);
+  std::ofstream(game / "Intro.Avi") << "RIFF";
+  const fs::path real = fs::canonical(game);
+  const auto forms = testkit::data_folder_forms(game, temp_.path() / "elsewhere");
+  for (const testkit::DataFolderForm& form : forms) {
+    const testkit::WorkingFolder working(form.working);
+    EXPECT_EQ(intro_video_path(form.path), real / "Intro.Avi") << form.name;
+    EXPECT_EQ(game_exe_title(form.path), "Beside") << form.name;
+  }
+  // The intro starts from a link to the data folder.
+  AppState app = app_on();
+  app.data_dir = temp_.path() / "elsewhere" / "LINK";
+  start_intro(app, Clock::time_point{});
+  EXPECT_EQ(media_->calls, (std::vector<std::string>{"video Intro.Avi own", "music 2", "voice 45"}));
+  EXPECT_TRUE(app.intro_playing);
+  fs::remove(game / "Intro.Avi");
+  EXPECT_FALSE(intro_video_path(app.data_dir));
+  EXPECT_FALSE(intro_video_path(""));
 }
 
 TEST(VideoScreenTest, WholeFactorCentred) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/game_kind.h"
+#include "testkit/data_folder_forms.h"
 #include "testkit/media/fake_audio.h"
 #include "testkit/sound_builder.h"
 
@@ -484,6 +485,16 @@ TEST_F(SoundManagerTest, MusicFolderOnlyForTheLaterGames) {
     EXPECT_EQ(m.music_state, MusicState::Silent);
     EXPECT_EQ(m.effects_volume, 0.5f);
   }
+  // MUSIC beside the data folder however it is written, through a link too.
+  fs::remove_all(data);
+  fs::create_directories(data);
+  game(GameKind::Vorsanth);
+  const fs::path music = fs::canonical(root) / "MUSIC";
+  for (const testkit::DataFolderForm& form : testkit::data_folder_forms(root, root / "elsewhere")) {
+    const testkit::WorkingFolder working(form.working);
+    EXPECT_EQ(sound_new(form.path, no_env(), testkit::fake_sound_platform(audio)).music_folder, music) << form.name;
+  }
+
   // No music sink when the output cannot make one: music is dropped.
   audio->refuse_sinks = true;
   SoundManager m = manager();

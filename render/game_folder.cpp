@@ -9,7 +9,6 @@
 #include <memory>
 #include <system_error>
 
-#include "formats/file_replace.h"
 #include "formats/palette.h"
 #include "formats/text.h"
 
@@ -217,16 +216,24 @@ bool exe_title_names_game(std::string_view title, GameKind game) {
   return !key.empty() && ascii_lowered(title).find(key) != std::string::npos;
 }
 
-std::optional<std::filesystem::path> find_game_executable(const std::filesystem::path& data_dir) {
-  const GameKind game = detect_game_folder(data_dir);
-  // A relative data folder ("DATA", ".") is taken from the working folder;
-  // a root has no parent.
+std::optional<std::filesystem::path> game_folder_of(const std::filesystem::path& data_dir) {
+  // Resolving the whole path with the file system, links first and ".." after
+  // them as the system does, leaves a folder whose parent is the one its ".."
+  // names; a lexical parent would be the link's own folder.
   if (data_dir.empty()) return std::nullopt;
   std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::absolute(data_dir, ec).lexically_normal();
-  if (ec) return std::nullopt;
-  const std::optional<std::filesystem::path> parent = parent_folder(folder);
+  const std::filesystem::path folder = std::filesystem::canonical(data_dir, ec);
+  if (ec || !std::filesystem::is_directory(folder, ec)) return std::nullopt;
+  std::filesystem::path parent = folder.parent_path();
+  if (parent.empty() || parent == folder) return std::nullopt;
+  return parent;
+}
+
+std::optional<std::filesystem::path> find_game_executable(const std::filesystem::path& data_dir) {
+  const GameKind game = detect_game_folder(data_dir);
+  const std::optional<std::filesystem::path> parent = game_folder_of(data_dir);
   if (!parent) return std::nullopt;
+  std::error_code ec;
   if (auto fixed = find_file_ignore_case(*parent, game_exe_name(game))) return fixed;
   if (game_kind_key(game).empty()) return std::nullopt;
   std::vector<std::filesystem::path> candidates;

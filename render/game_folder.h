@@ -104,16 +104,23 @@ std::optional<std::string> exe_file_title(const std::filesystem::path& exe);
 // the title holds the game's key.
 bool exe_title_names_game(std::string_view title, GameKind game);
 
-// The game executable beside a data folder (in its parent): the file with the
-// game's fixed name (letter case ignored), else the first ".exe" in byte order
-// of names whose title names the data folder's game (an import keeps a
-// renamed executable under its own name). Nothing when the folder has no
-// parent or neither is there.
+// The game folder, which holds the data folder beside the executable, the
+// intro video and the music: the folder that `data_dir/..` names, as the
+// system resolves it, given as an absolute path without links. However the
+// player writes the data folder (relative to the working folder, with a
+// trailing separator, absolute, with "." and ".." parts, or through a link to
+// it, whose ".." is the parent of the folder linked to), this is the same
+// folder. Nothing for an empty path, a missing folder, a file or a root.
+std::optional<std::filesystem::path> game_folder_of(const std::filesystem::path& data_dir);
+
+// The game executable beside a data folder (in game_folder_of): the file with
+// the game's fixed name (letter case ignored), else the first ".exe" in byte
+// order of names whose title names the data folder's game (an import keeps a
+// renamed executable under its own name). Nothing when there is no game
+// folder or neither is there.
 std::optional<std::filesystem::path> find_game_executable(const std::filesystem::path& data_dir);
 
-// The path of the executable of the data folder's game, found in the data
-// folder's parent without regard to letter case; nothing when the folder has
-// no parent or holds no such entry.
+// The path of the executable of the data folder's game: find_game_executable.
 std::optional<std::filesystem::path> game_exe_path(const std::filesystem::path& data_dir);
 
 // The resources of the executable of the data folder's game (game_exe_path).

@@ -9,6 +9,7 @@
 
 #include "formats/unit_types.h"
 #include "testkit/data_folder_builder.h"
+#include "testkit/data_folder_forms.h"
 #include "testkit/eif_builder.h"
 #include "testkit/palette_builder.h"
 
@@ -246,6 +247,34 @@ TEST(ArtReaders, AnswerAsTheInMemoryFolderOfTheTestKit) {
   }
   EXPECT_TRUE(art("Hex Grid").has_value());
   EXPECT_TRUE(art(unit_art).has_value());
+}
+
+// The game folder is the one the data folder's ".." names, however the data
+// folder is written; a link's own folder is not it.
+TEST(GameFolderOf, EveryFormOfTheDataFolderGivesTheFolderItsDotDotNames) {
+  TempFolder temp;
+  const fs::path game = temp.path() / "game";
+  fs::create_directories(game / "DATA");
+  write(game / "TALV.EXE", bytes_of("MZ"));
+  const fs::path real = fs::canonical(game);
+  for (const testkit::DataFolderForm& form : testkit::data_folder_forms(game, temp.path() / "elsewhere")) {
+    const testkit::WorkingFolder working(form.working);
+    EXPECT_EQ(game_folder_of(form.path), real) << form.name;
+    EXPECT_EQ(find_game_executable(form.path), real / "TALV.EXE") << form.name;
+  }
+}
+
+TEST(GameFolderOf, NothingForARootAMissingFolderOrAFile) {
+  TempFolder temp;
+  fs::create_directories(temp.path() / "game" / "DATA");
+  write(temp.path() / "game" / "TALV.EXE", bytes_of("MZ"));
+  fs::create_directory_symlink(temp.path() / "gone", temp.path() / "DANGLING");
+  const testkit::WorkingFolder working(temp.path());
+  for (const fs::path& path : {fs::path(), fs::path("/"), fs::path("/.."), fs::path("DATA"), fs::path("game/MISSING"),
+                               fs::path("game/TALV.EXE"), fs::path("game/TALV.EXE/"), fs::path("DANGLING")}) {
+    EXPECT_FALSE(game_folder_of(path)) << path;
+    EXPECT_FALSE(find_game_executable(path)) << path;
+  }
 }
 
 }  // namespace

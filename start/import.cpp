@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "formats/file_replace.h"
 #include "formats/folder.h"
 #include "formats/text.h"
 #include "app/game_files.h"
@@ -116,7 +115,7 @@ tl::expected<ImportPlan, std::string> import_check(const std::filesystem::path& 
     root = folder;
   } else if (holds_palette_file(folder)) {
     data = folder;
-    root = parent_folder(folder).value_or(std::filesystem::path());
+    root = game_folder_of(folder).value_or(std::filesystem::path());
   } else {
     return tl::unexpected(fmt::format("No DATA folder in {}.", path_text(folder)));
   }

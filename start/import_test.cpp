@@ -98,6 +98,9 @@ TEST_F(ImportTest, CheckFindsTheDataFolderAndTheExecutable) {
   // Two games' executables in one folder: the wanted game's name first.
   const fs::path both = install("both", GameKind::Vorsanth);
   fs::copy_file(root_ / "talv" / "TALV.EXE", root_ / "both" / "TALV.EXE");
+  // The data folder chosen through a link placed elsewhere.
+  fs::create_directories(root_ / "links");
+  fs::create_directory_symlink(data, root_ / "links" / "TALV_DATA");
 
   struct Case {
     const char* what;
@@ -107,6 +110,10 @@ TEST_F(ImportTest, CheckFindsTheDataFolderAndTheExecutable) {
   } cases[] = {
       {"installation folder", root_ / "talv", GameKind::Talvorian, root_ / "talv" / "TALV.EXE", data},
       {"the data folder itself", data, GameKind::Talvorian, root_ / "talv" / "TALV.EXE", data},
+      {"the data folder with a trailing separator", data / "", GameKind::Talvorian, root_ / "talv" / "TALV.EXE",
+       data / ""},
+      {"the data folder through a link", root_ / "links" / "TALV_DATA", GameKind::Talvorian,
+       root_ / "talv" / "TALV.EXE", root_ / "links" / "TALV_DATA"},
       {"renamed executable", root_ / "renamed", GameKind::Ilvret, root_ / "renamed" / "Ilvret95.exe", renamed_data},
       {"two games, the second wanted", root_ / "both", GameKind::Vorsanth, root_ / "both" / "VORSANTH.EXE",
        root_ / "both" / "DATA"},

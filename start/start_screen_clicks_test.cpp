@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "testkit/data_folder_builder.h"
+#include "testkit/data_folder_forms.h"
 #include "testkit/game_folder_builder.h"
 #include "testkit/interface_art_builder.h"
 #include "testkit/scenario_builder.h"
 #include "testkit/start_screen_builder.h"
+#include "app/app_resumed.h"
+#include "app/app_start.h"
 #include "app/click_dispatch.h"
 #include "app/recording_presenter_test.h"
 #include "app/start_screen_flow.h"
@@ -408,6 +411,61 @@ TEST_F(StartFlow, FromTheTitleToABattleAndBack) {
   ASSERT_TRUE(app_.start_screens);
   EXPECT_EQ(app_.start_screens->state, 0);
   EXPECT_EQ(recording_.titles.back(), "tolvaran: First Game");
+}
+
+// "tolvaran DATA DATA/PARAIT.SCN ai" and Control+Q: the start screens that
+// follow the battle are the same whichever form of the data folder started
+// it, a link to it too, with the executable's controls and title.
+TEST(StartFromTheCommandLine, EveryFormOfTheDataFolderLeavesToTheSameStartScreens) {
+  TempFolder temp;
+  testkit::GameFolderSpec spec;
+  spec.title = "Command Line Game";
+  const std::filesystem::path data = testkit::write_game_folder(temp.path() / "game", spec);
+  const std::string saves = (temp.path() / "saves").string();
+  const EnvLookup env = [saves](std::string_view n) -> std::optional<std::string> {
+    if (n == "YELT_SAVES") return saves;
+    return std::nullopt;
+  };
+  struct Left {
+    std::string title;
+    std::optional<DialogTemplate> startgame;
+    StartAction new_battle;
+    std::vector<Canvas> canvases;
+  };
+  const auto leave_battle_from = [&](const std::filesystem::path& dir) -> Left {
+    auto app = app_start(StartInputs{{dir.string(), (dir / "PARAIT.SCN").string(), "ai"}, env, Clock::time_point{},
+                                     std::make_unique<StartServices>(env)});
+    if (!app) {
+      ADD_FAILURE() << app.error().message;
+      return {};
+    }
+    testing_presenter::Recording recording;
+    EXPECT_TRUE(app_resumed(*app, testing_presenter::fake(&recording)));
+    EXPECT_TRUE(app->play);
+    app_window_event(*app, window_event::ModifiersChanged{kModControl});
+    app_window_event(*app, window_event::Key{std::string("q"), true});
+    EXPECT_FALSE(app->play);
+    if (!app->start_screens) {
+      ADD_FAILURE() << "no start screens";
+      return {};
+    }
+    return {app->title, app->start_screens->startgame_template, start_screen_hit(*app->start_screens, 440, 165),
+            app->canvases};
+  };
+
+  const Left real = leave_battle_from(data);
+  EXPECT_EQ(real.title, "Command Line Game");
+  EXPECT_TRUE(real.startgame);
+  EXPECT_EQ(real.new_battle, action(K::Redraw));  // New Battle
+  ASSERT_EQ(real.canvases.size(), 1u);
+  for (const testkit::DataFolderForm& form : testkit::data_folder_forms(data.parent_path(), temp.path() / "links")) {
+    const testkit::WorkingFolder working(form.working);
+    const Left left = leave_battle_from(form.path);
+    EXPECT_EQ(left.title, real.title) << form.name;
+    EXPECT_EQ(left.startgame, real.startgame) << form.name;
+    EXPECT_EQ(left.new_battle, real.new_battle) << form.name;
+    EXPECT_TRUE(left.canvases == real.canvases) << form.name;
+  }
 }
 
 TEST_F(StartFlow, AJoinedPlayersOwnBattleIsRefusedOnTheStatusLine) {

@@ -272,7 +272,8 @@ void DataFolderBuilder::write_to(const std::filesystem::path& folder) const {
 
 TempFolder::TempFolder() {
   static std::atomic<unsigned> counter{0};
-  const auto base = std::filesystem::temp_directory_path();
+  // The real path, links resolved, as the paths the engine resolves itself.
+  const auto base = std::filesystem::canonical(std::filesystem::temp_directory_path());
   for (;;) {
     path_ = base / ("tolvaran-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     if (std::filesystem::create_directory(path_)) return;

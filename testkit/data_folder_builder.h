@@ -45,7 +45,7 @@ struct DataFolderBuilder {
 };
 
 // A fresh, empty folder under the system's temporary folder, removed with
-// everything in it when this goes out of scope.
+// everything in it when this goes out of scope. Its path holds no links.
 class TempFolder {
  public:
   TempFolder();
