@@ -18,6 +18,7 @@
 #include "campaign/campaign_text.h"
 #include "game/command_range.h"
 #include "testkit/data_folder_builder.h"
+#include "testkit/data_folder_forms.h"
 #include "testkit/game_folder_builder.h"
 #include "app/after_command.h"
 #include "app/app_resumed.h"

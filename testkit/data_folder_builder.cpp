@@ -285,15 +285,6 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ec);
 }
 
-WorkingFolder::WorkingFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
-  std::filesystem::current_path(folder);
-}
-
-WorkingFolder::~WorkingFolder() {
-  std::error_code ec;
-  std::filesystem::current_path(previous_, ec);
-}
-
 SyntheticArtSize synthetic_art_size(std::uint8_t zoom) {
   static constexpr std::array<SyntheticArtSize, 3> kSizes = {{{130, 64, 1}, {66, 32, 2}, {34, 16, 4}}};
   return kSizes[std::min<std::uint8_t>(zoom, 2)];

@@ -58,19 +58,6 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-// Makes a folder the working folder for its lifetime, then goes back to the
-// one before.
-class WorkingFolder {
- public:
-  explicit WorkingFolder(const std::filesystem::path& folder);
-  ~WorkingFolder();
-  WorkingFolder(const WorkingFolder&) = delete;
-  WorkingFolder& operator=(const WorkingFolder&) = delete;
-
- private:
-  std::filesystem::path previous_;
-};
-
 // Every image of the synthetic art is filled with one colour, so a sampled
 // pixel tells which art lies there. Hex-grid images are only an outline.
 namespace art_colour {
