@@ -47,8 +47,8 @@ tl::expected<void, std::string> ai_script_load(AiPlan& plan, std::string_view fi
     if (f == lowered) return {};
   }
   plan.included_files.push_back(std::move(lowered));
-  const std::optional<std::string> text = reader.read(file_name);
-  if (!text) return tl::make_unexpected(fmt::format("{} not found", file_name));
+  const tl::expected<std::string, std::string> text = reader.read(file_name);
+  if (!text) return tl::make_unexpected(text.error());
   auto tokens = ai_lex(*text, file_name);
   if (!tokens) return tl::make_unexpected(std::move(tokens.error()));
   AiParser parser;

@@ -58,20 +58,21 @@ struct AiPlan {
 };
 
 // Gives the text of a plan file or library by its name as written in the
-// scenario or an import; nothing when there is no such file. The compiler
-// neither opens files nor changes the name's letter case.
+// scenario or an import, or why there is none: "{name} not found" when there
+// is no such file, else the reader's own message (a file too large). The
+// compiler neither opens files nor changes the name's letter case.
 class AiIncludeReader {
  public:
   virtual ~AiIncludeReader() = default;
-  virtual std::optional<std::string> read(std::string_view name) = 0;
+  virtual tl::expected<std::string, std::string> read(std::string_view name) = 0;
 };
 
 // A new plan with the predefined constants (TQ .. UNIT_TYPE, FAILED, the
 // directions, FALSE/TRUE and False/True, CLOCKWISE, COUNTERCLOCKWISE).
 AiPlan ai_plan_new();
 
-// Compiles the plan file and its imports. Errors: "{name} not found", or the
-// first lexing or parse error of any file.
+// Compiles the plan file and its imports. Errors: the reader's ("{name} not
+// found"), or the first lexing or parse error of any file.
 tl::expected<AiPlan, std::string> ai_plan_compile(std::string_view file_name, AiIncludeReader& reader);
 
 // Loads one file into the plan unless a file of that name (in any letter

@@ -74,7 +74,10 @@ tl::expected<AppState, StartError> app_start(StartInputs inputs) {
     for (const char* name : kPaletteNames) {
       auto path = find_file_ignore_case(app.data_dir, name);
       if (!path) continue;
-      auto bytes = read_regular_file(*path);
+      auto bytes = read_regular_file(*path, kPaletteLimit);
+      if (!bytes && bytes.error().failure == FileReadFailure::TooLarge) {
+        return fail(file_read_error_text(bytes.error(), path->string()));
+      }
       if (!bytes) continue;
       auto read = palette_read(*bytes);
       if (!read) return fail(fmt::format("{}: {}", path->string(), read.error().text()));

@@ -9,11 +9,13 @@
 
 #include "testkit/game_folder_builder.h"
 #include "testkit/palette_builder.h"
+#include "testkit/sparse_file.h"
 #include "app/app_resumed.h"
 #include "app/app_start.h"
 #include "app/camera.h"
 #include "app/game_files.h"
 #include "app/screen.h"
+#include "app/settings.h"
 #include "app/recording_presenter_test.h"
 #include "app/window_events.h"
 
@@ -145,6 +147,37 @@ TEST_F(AppTest, PaletteFoundWhateverItsCaseAndMalformedOneRefused) {
   app = start({data.string()});
   ASSERT_FALSE(app);
   EXPECT_NE(app.error().message.find("unexpected end of data"), std::string::npos) << app.error().message;
+}
+
+// Files of 200 GiB taking no room on disk: a battle file named on the
+// command line and the palette stop the start with a message naming the
+// file and the limit, at once; settings and preferences that large are
+// passed over for the defaults.
+TEST_F(AppTest, HugeFilesAreRefusedByTheirSize) {
+  const auto data = testkit::write_game_folder(root_ / "game");
+  std::filesystem::create_directories(root_ / "user");
+  testkit::write_sparse_file(root_ / "user" / "settings.txt");
+  testkit::write_sparse_file(root_ / "user" / "preferences.txt");
+  auto app = start({data.string()});
+  ASSERT_TRUE(app) << app.error().message;
+  EXPECT_EQ(app->settings.options, AppSettings{}.options);
+  EXPECT_EQ(app->preferences, Preferences{});
+
+  for (const char* name : {"BIG.SCN", "BIG.MAP"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path big = root_ / name;
+    testkit::write_sparse_file(big);
+    app = start({data.string(), big.string(), "ai"});
+    ASSERT_FALSE(app);
+    EXPECT_EQ(app.error().message, big.string() + " is larger than 16 MiB, the most a battle file may be");
+  }
+
+  const auto palette = find_file_ignore_case(data, "GAME.PAL");
+  ASSERT_TRUE(palette);
+  testkit::write_sparse_file(*palette);
+  app = start({data.string()});
+  ASSERT_FALSE(app);
+  EXPECT_EQ(app.error().message, palette->string() + " is larger than 1 MiB, the most a palette may be");
 }
 
 TEST_F(AppTest, CurrentGameWithoutArguments) {

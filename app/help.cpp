@@ -40,7 +40,7 @@ const std::optional<HelpFile>& load_help_file(AppState& app) {
   if (app.help_file) return app.help_file;
   const auto path = find_file_ignore_case(app.data_dir, help_file_name(detect_game_folder(app.data_dir)));
   if (!path) return app.help_file;
-  auto bytes = read_regular_file(*path);
+  auto bytes = read_regular_file(*path, kHelpLimit);
   if (!bytes) return app.help_file;
   if (auto help = hlp_read(*bytes)) app.help_file = std::move(*help);
   return app.help_file;
@@ -69,7 +69,7 @@ HelpReader about_reader(const std::filesystem::path& data_dir) {
     }
   }
   if (auto credits = find_file_ignore_case(data_dir, "CREDITS.RTF"))
-    if (auto bytes = read_regular_file(*credits))
+    if (auto bytes = read_regular_file(*credits, kHelpLimit))
       for (auto& line : rtf_to_text(*bytes).lines) reader.paragraphs.push_back(std::move(line));
   reader.links.assign(reader.paragraphs.size(), std::nullopt);
   reader.buttons = {about_dialog_close_label(data_dir)};

@@ -7,6 +7,7 @@
 #include "testkit/data_folder_builder.h"
 #include "testkit/game_folder_builder.h"
 #include "testkit/hlp_builder.h"
+#include "testkit/sparse_file.h"
 
 namespace tolvaran {
 namespace {
@@ -68,6 +69,16 @@ TEST_F(HelpTest, BadHelpFileIsReadAgainAndUntitledTopicsTakeTheirFirstParagraph)
   ASSERT_TRUE(app.help_reader);
   EXPECT_EQ(app.help_reader->title, "First paragraph");
   EXPECT_EQ(app.help_reader->paragraphs, (std::vector<std::string>{"First paragraph", "Second"}));
+}
+
+// A help file or credits text of 200 GiB is refused by its size, before
+// anything is allocated for it: no help, and About without the credits.
+TEST_F(HelpTest, HugeHelpAndCreditsFilesAreNotRead) {
+  AppState app = app_on();
+  testkit::write_sparse_file(app.data_dir / std::string(help_file_name(detect_game_folder(app.data_dir))));
+  testkit::write_sparse_file(app.data_dir / "CREDITS.RTF");
+  EXPECT_FALSE(load_help_file(app));
+  EXPECT_EQ(about_reader(app.data_dir).paragraphs, (std::vector<std::string>{"Synthetic Battles", "Version 1.0"}));
 }
 
 TEST_F(HelpTest, TutorialWithoutATopicGivesTheMessage) {

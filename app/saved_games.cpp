@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "formats/file_read.h"
 #include "formats/file_replace.h"
 #include "formats/text.h"
 #include "campaign/campaign_text.h"
@@ -41,12 +42,8 @@ const std::string* dialog_text(const OpenDialog& dialog, std::uint16_t id) {
 
 // The save file's text, or the message of why it is none.
 tl::expected<SaveGame, std::string> read_save(const std::filesystem::path& path) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return tl::unexpected(ec.message());
-  if (size > kMaxSaveFileSize) return tl::unexpected(fmt::format("larger than {} bytes", kMaxSaveFileSize));
-  const auto text = read_whole_file(path);
-  if (!text) return tl::unexpected(std::string("cannot be read"));
+  const auto text = read_text_file(path, kSaveLimit);
+  if (!text) return tl::unexpected(file_read_error_text(text.error(), path.filename().string()));
   if (!is_valid_utf8(*text)) return tl::unexpected(std::string("not UTF-8 text"));
   return save_file_read(*text);
 }

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
+#include "formats/file_read.h"
 #include "formats/file_replace.h"
 #include "formats/text.h"
 #include "campaign/campaign_text.h"
@@ -20,6 +21,7 @@
 #include "testkit/data_folder_builder.h"
 #include "testkit/data_folder_forms.h"
 #include "testkit/game_folder_builder.h"
+#include "testkit/sparse_file.h"
 #include "app/after_command.h"
 #include "app/app_resumed.h"
 #include "app/app_start.h"
@@ -240,7 +242,7 @@ TEST_F(SavedGamesTest, ABattleStartedFromAPathLoadsBack) {
     for (const char* name : {"Mine", "Again"}) {
       std::string printed = save_or_load_quietly(*app, true, name, "from a path");
       ASSERT_EQ(app->play->status, fmt::format("saved {}.sav", name)) << printed;
-      const auto text = read_whole_file(saves() / fmt::format("{}.sav", name));
+      const auto text = read_text_file(saves() / fmt::format("{}.sav", name), kSaveLimit);
       ASSERT_TRUE(text);
       const auto save = save_file_read(*text);
       ASSERT_TRUE(save) << save.error();
@@ -331,6 +333,54 @@ TEST_F(SavedGamesTest, ASavedPathIsReadOnlyAsARegularFile) {
     ASSERT_TRUE(app.play);
     EXPECT_TRUE(app.play->game == before);
   }
+}
+
+// A save received from someone else may name any file as its scenario: one
+// of 200 GiB (taking no room on disk) is refused at once by its size, as a
+// scenario or as a map, the status line names the file and the limit, and
+// the running battle goes on unchanged. A huge save is refused the same way.
+TEST_F(SavedGamesTest, ASaveNamingAHugeFileIsRefusedAtOnce) {
+  AppState& app = battle_with_orders();
+  save_or_load_game(app, true, "Mine", "mine");
+  const auto text = read_text_file(saves() / "Mine.sav", kSaveLimit);
+  ASSERT_TRUE(text);
+  const std::string::size_type line = text->find("\nscenario ");
+  ASSERT_NE(line, std::string::npos);
+  const std::string::size_type end = text->find('\n', line + 1);
+  const Game before = app.play->game;
+  const CommandLog log = app.play->commands;
+  const std::string big = " is larger than 16 MiB, the most a battle file may be";
+  for (const char* name : {"BIG.SCN", "BIG.MAP"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path huge = root_.path() / name;
+    testkit::write_sparse_file(huge);
+    std::string edited = *text;
+    edited.replace(line + 1, end - line - 1, "scenario " + huge.string());
+    ASSERT_TRUE(write_file_replacing(saves() / "Edited.sav", edited));
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    save_or_load_game(app, false, "Edited", "");
+    const auto took = std::chrono::steady_clock::now() - start;
+    testing::internal::GetCapturedStderr();
+    EXPECT_LT(took, std::chrono::seconds(30));
+    ASSERT_TRUE(app.play);
+    EXPECT_EQ(app.play->status, "load " + (saves() / "Edited.sav").string() + ": " + huge.string() + big);
+    EXPECT_TRUE(app.play->game == before);
+    EXPECT_EQ(app.play->commands, log);
+    EXPECT_EQ(app.current_save, (SaveSlot{"Mine", "mine"}));
+  }
+  testkit::write_sparse_file(saves() / "Huge.sav");
+  testing::internal::CaptureStderr();
+  save_or_load_game(app, false, "Huge", "");
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(app.play);
+  EXPECT_EQ(app.play->status, "load " + (saves() / "Huge.sav").string() +
+                                  ": Huge.sav is larger than 16 MiB, the most a saved game may be");
+  EXPECT_TRUE(app.play->game == before);
+  // The saves list passes over it.
+  open_load_save_dialog(app, false);
+  ASSERT_TRUE(app.open_dialog);
+  for (const std::string& item : app.open_dialog->list_items) EXPECT_FALSE(item.starts_with("Huge")) << item;
 }
 
 // Saves are UTF-8 text. A battle whose file name is not (a Latin-1 name) is

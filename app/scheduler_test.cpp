@@ -10,7 +10,7 @@
 
 #include "game/command_range.h"
 
-#include "formats/file_replace.h"
+#include "formats/file_read.h"
 #include "testkit/data_folder_builder.h"
 #include "testkit/game_folder_builder.h"
 #include "app/after_command.h"
@@ -370,7 +370,7 @@ TEST_F(SchedulerTest, TheAfterCommandPassQueuesOrAppliesAndAutosavesOncePerNewTu
     after_game_change(app, kStart);
     EXPECT_EQ(std::filesystem::exists(autosave), c.written) << c.source << " turn " << c.turn;
   }
-  const auto autosaved = save_file_read(read_whole_file(autosave).value_or(""));
+  const auto autosaved = save_file_read(read_text_file(autosave, kSaveLimit).value_or(""));
   ASSERT_TRUE(autosaved) << autosaved.error();
   EXPECT_EQ(autosaved->scenario, "x.Scn");
   EXPECT_EQ(autosaved->description, "Autosaved Game: " + default_save_description(app));

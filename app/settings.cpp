@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "formats/text.h"
+#include "formats/file_read.h"
 #include "formats/file_replace.h"
 
 namespace tolvaran {
@@ -133,7 +134,7 @@ AppSettings settings_parse(std::string_view text) {
 }
 
 AppSettings settings_load(const EnvLookup& env) {
-  auto text = read_whole_file(user_data_dir(env) / "settings.txt");
+  auto text = read_text_file(user_data_dir(env) / "settings.txt", kSettingsLimit);
   return settings_parse(text ? *text : std::string());
 }
 
@@ -178,7 +179,7 @@ Preferences preferences_parse(std::string_view text) {
 }
 
 Preferences preferences_load(const std::filesystem::path& path) {
-  auto text = read_whole_file(path);
+  auto text = read_text_file(path, kSettingsLimit);
   return text ? preferences_parse(*text) : Preferences{};
 }
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "testkit/data_folder_builder.h"
-#include "formats/file_replace.h"
+#include "formats/file_read.h"
 
 namespace tolvaran {
 namespace {
@@ -76,13 +76,13 @@ TEST_F(TempDir, SettingsWrittenAndReadBack) {
 
   AppSettings none;
   ASSERT_TRUE(settings_save(none, env));
-  EXPECT_EQ(read_whole_file(dir_ / "user" / "settings.txt"), "options \n");
+  EXPECT_EQ(read_text_file(dir_ / "user" / "settings.txt", kSettingsLimit), "options \n");
 
   AppSettings chosen;
   chosen.game = GameKind::Vorsanth;
   chosen.options.pursuit = chosen.options.roads = true;
   ASSERT_TRUE(settings_save(chosen, env));
-  EXPECT_EQ(read_whole_file(dir_ / "user" / "settings.txt"), "game vorsanth\noptions pursuit roads\n");
+  EXPECT_EQ(read_text_file(dir_ / "user" / "settings.txt", kSettingsLimit), "game vorsanth\noptions pursuit roads\n");
   EXPECT_EQ(settings_load(env), chosen);
   // Nothing is left beside it.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "user"), {}), 1);
@@ -132,7 +132,7 @@ TEST_F(TempDir, PreferencesFileRoundTrip) {
   const auto path = dir_ / "sub" / "preferences.txt";
   EXPECT_EQ(preferences_load(path), Preferences{});
   ASSERT_TRUE(preferences_save(Preferences{}, path));
-  EXPECT_EQ(read_whole_file(path),
+  EXPECT_EQ(read_text_file(path, kSettingsLimit),
             "movement_animation 1\ncombat_animation 1\nsounds 1\nambient_sounds 1\nmusic 1\n"
             "finish_leader_dialog 1\noverall_combat_results 1\nintro_video 1\nauto_save 1\nquiet_missiles 0\n"
             "volume 5000\nmusic_volume 5000\ntriarii 1\nconfirm_group 1\nsparse_trees 0\n");

@@ -59,7 +59,7 @@ BenchBattle& bench_battle() {
 std::uint64_t read_folder(const std::filesystem::path& folder) {
   std::uint64_t bytes = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    auto data = read_regular_file(entry.path());
+    auto data = read_regular_file(entry.path(), kArtLimit);
     if (data) bytes += data->size();
     benchmark::DoNotOptimize(data);
   }

@@ -21,7 +21,7 @@
 #include <limits>
 #include <vector>
 
-#include "formats/file_replace.h"
+#include "formats/file_read.h"
 
 #include "game/command_range.h"
 #include "game/hex_grid.h"
@@ -146,7 +146,7 @@ void BM_LoadSavedBattle(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = Clock::now();
     {
-      const auto text = read_whole_file(path);
+      const auto text = read_text_file(path, kSaveLimit);
       const auto loaded = save_file_read(text.value_or(""));
       if (!loaded) {
         state.SkipWithError("the save does not read back");

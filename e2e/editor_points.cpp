@@ -7,6 +7,7 @@
 //                        LeaveEditor, and OpenScenario of "mybattle.scn")
 //   button ScenarioEditor X Y  the middle of the start screen's Scenario
 //                        Editor button
+//   button LoadGame X Y  the middle of its Load Game button
 // usage: editor_points DATA SCENARIOS
 #include <cstdio>
 
@@ -42,6 +43,14 @@ int main(int argc, char** argv) {
   };
   fmt::print("button ScenarioEditor {} {}\n", window_point(std::int64_t{button.x} + button.width / 2, fit.origin_x),
              window_point(std::int64_t{button.y} + button.height / 2, fit.origin_y));
+  if (start.startgame_template) {
+    for (const DialogItem& item : start.startgame_template->items) {
+      if (item.id != 101) continue;
+      const StartRect load = start_pixel_rect(StartRect{item.x, item.y, item.cx, item.cy});
+      fmt::print("button LoadGame {} {}\n", window_point(std::int64_t{load.x} + load.width / 2, fit.origin_x),
+                 window_point(std::int64_t{load.y} + load.height / 2, fit.origin_y));
+    }
+  }
 
   editor.tab = kTabFile;
   const EditorPanel panel = editor_build_panel(editor, 1280, 800);

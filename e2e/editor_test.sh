@@ -7,7 +7,9 @@
 # the scenarios folder. Leaving returns to the start screen. The editor is
 # opened again from there, the saved scenario opened and "Save and play"
 # starts its battle with the computer on the visitor side and nothing on
-# standard error; leaving the battle returns to the start screen. With
+# standard error; Control+S saves it, and leaving the battle returns to the
+# start screen. A new run on the first game loads that save from its start
+# screen's Load Game button. With
 # EDITOR_TEST_SHOTS set, the screenshots are kept there.
 # usage: editor_test.sh TOLVARAN MAKE_GAME_FOLDER EDITOR_POINTS
 set -euo pipefail
@@ -132,6 +134,12 @@ shot turn-2
 xdotool getwindowname "$wid" | grep -q "Scenario editor" && fail "the battle did not start"
 [ -s "$tmp/err" ] && fail "standard error: $(cat "$tmp/err")"
 
+# Control+S and Enter save the test battle.
+chord ctrl+s
+wait_for_change turn-2 || fail "no save dialog after Ctrl+S"
+xdotool key --window "$wid" Return
+wait_line "$tmp/out" "^saved .*Save1.sav$" 600 || fail "no save: $(cat "$tmp/out") $(cat "$tmp/err")"
+
 # Leaving the battle returns to the start screen.
 leave_battle "$title" || fail "leaving the battle: title $(xdotool getwindowname "$wid")"
 wait_for_picture title || fail "leaving the battle did not bring back the start screen"
@@ -140,6 +148,27 @@ shot back
 
 escape_and_finish
 [ "$s" -eq 0 ] || fail "Escape: status $s: $(cat "$tmp/err")"
+
+# A new run on the first game: the save of the test battle loads from its
+# start screen's Load Game button, as the third game's battle.
+first=$("$make_folder" "$tmp/user/games/talvorian" "title=The Vandrelle of Talvorian (synthetic)")
+printf 'game talvorian\n' >"$tmp/user/settings.txt"
+read -r load_x load_y < <("$editor_points" "$first" "$tmp/user/scenarios" |
+  awk '$1 == "button" && $2 == "LoadGame" { print $3, $4 }')
+if start; then
+  wait_title "Talvorian" || true
+  wait_steady first-game || true
+  shot first-game
+  xdotool mousemove --window "$wid" "$load_x" "$load_y" click 1
+  wait_for_change first-game || fail "no load dialog after Load Game"
+  xdotool key --window "$wid" --delay 60 shift+s a v e 1 Return
+  wait_title "Turn 2" || fail "the save did not load: $(xdotool getwindowname "$wid"): $(cat "$tmp/err")"
+  wait_steady loaded || true
+  shot loaded
+  [ -s "$tmp/err" ] && fail "standard error after loading: $(cat "$tmp/err")"
+  escape_and_finish
+  [ "$s" -eq 0 ] || fail "Escape after loading: status $s: $(cat "$tmp/err")"
+fi
 
 if [ "$failures" -ne 0 ]; then exit 1; fi
 echo "editor tests passed"

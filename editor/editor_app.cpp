@@ -64,7 +64,7 @@ void test_battle(AppState& app, const std::filesystem::path& path) {
   std::string file = path.string();
   if (!is_valid_utf8(file)) file.clear();
   std::uint32_t rout_levels = 100 + (100u << 16);
-  if (auto bytes = read_regular_file(path)) {
+  if (auto bytes = read_regular_file(path, kBattleFileLimit)) {
     if (auto scenario = scenario_read(*bytes)) {
       rout_levels = scenario->home.rout_level + (static_cast<std::uint32_t>(scenario->visitor.rout_level) << 16);
     }

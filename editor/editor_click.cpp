@@ -63,13 +63,16 @@ void open_map(ScenarioEditor& editor, std::size_t index) {
   const std::string name = editor.map_files[index];
   const auto path = editor_find_listed_file(editor_folders(editor), name);
   std::optional<BattleMap> map;
+  std::string refused = fmt::format("can't read {}", name);
   if (path) {
     if (auto bytes = editor_read_file(*path)) {
       if (auto parsed = editor_parse_map(*bytes)) map = std::move(*parsed);
+    } else if (bytes.error().failure == FileReadFailure::TooLarge) {
+      refused = file_read_error_text(bytes.error(), name);
     }
   }
   if (!map) {
-    editor.status = fmt::format("can't read {}", name);
+    editor.status = std::move(refused);
     return;
   }
   editor_install_document(editor, editor_new_document(std::move(*map), name));

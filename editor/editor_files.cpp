@@ -140,15 +140,18 @@ bool editor_load_listed_file(const EditorFolders& folders, std::string_view name
   return as_map ? map_read(*bytes).has_value() : scenario_read(*bytes).has_value();
 }
 
-std::optional<std::vector<std::uint8_t>> editor_read_file(const fs::path& path) { return read_regular_file(path); }
+tl::expected<std::vector<std::uint8_t>, FileReadError> editor_read_file(const fs::path& path) {
+  return read_regular_file(path, kEditorFileLimit);
+}
 
 FormatResult<BattleMap> editor_parse_map(Bytes bytes) { return map_read(bytes); }
 
 tl::expected<std::vector<std::uint8_t>, std::string> editor_read_listed_file(const EditorFolders& folders,
                                                                              std::string_view name) {
   const auto path = editor_find_listed_file(folders, name);
-  auto bytes = path ? editor_read_file(*path) : std::nullopt;
-  if (!bytes) return tl::make_unexpected(fmt::format("{} not found", name));
+  if (!path) return tl::make_unexpected(fmt::format("{} not found", name));
+  auto bytes = editor_read_file(*path);
+  if (!bytes) return tl::make_unexpected(file_read_error_text(bytes.error(), name));
   return std::move(*bytes);
 }
 
@@ -160,7 +163,7 @@ bool editor_listed_package_readable(const EditorFolders& folders, std::string_vi
 bool editor_package_file_differs(const fs::path& folder, const PackageEntry& entry) {
   const auto path = find_file_ignore_case(folder, entry.name);
   if (!path) return false;
-  const auto bytes = read_regular_file(*path);
+  const auto bytes = editor_read_file(*path);
   return bytes && *bytes != entry.data;
 }
 

@@ -41,9 +41,11 @@ std::vector<std::string> editor_list_scenario_files(const EditorFolders& folders
 void editor_refresh_file_lists(ScenarioEditor& editor);
 
 bool editor_load_listed_file(const EditorFolders& folders, std::string_view name, bool as_map);
-std::optional<std::vector<std::uint8_t>> editor_read_file(const std::filesystem::path& path);
+// A file the editor opens, within kEditorFileLimit (formats/file_read.h).
+tl::expected<std::vector<std::uint8_t>, FileReadError> editor_read_file(const std::filesystem::path& path);
 FormatResult<BattleMap> editor_parse_map(Bytes bytes);
-// The bytes of a listed file, or "{} not found".
+// The bytes of a listed file, or "{} not found", "{} is larger than ..."
+// (file_read_error_text).
 tl::expected<std::vector<std::uint8_t>, std::string> editor_read_listed_file(const EditorFolders& folders,
                                                                              std::string_view name);
 bool editor_listed_package_readable(const EditorFolders& folders, std::string_view name);

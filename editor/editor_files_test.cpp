@@ -4,14 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/editor_session.h"
 #include "editor/editor_test_units.h"
 #include "formats/editor_scenario.h"
-#include "formats/file_replace.h"
+#include "formats/file_read.h"
 #include "formats/map.h"
 #include "formats/scenario.h"
 #include "testkit/data_folder_builder.h"
 #include "testkit/map_builder.h"
 #include "testkit/scenario_builder.h"
+#include "testkit/sparse_file.h"
 
 namespace tolvaran {
 namespace {
@@ -27,8 +29,7 @@ void put(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 }
 
 std::vector<std::uint8_t> get(const fs::path& path) {
-  const auto text = read_whole_file(path);
-  return text ? bytes_of(*text) : std::vector<std::uint8_t>{};
+  return read_regular_file(path, kEditorFileLimit).value_or(std::vector<std::uint8_t>{});
 }
 
 std::vector<std::string> entries(const fs::path& folder) {
@@ -184,6 +185,34 @@ TEST_F(EditorFilesTest, OpeningAGameScenarioConvertsItAndSavesEditorFiles) {
   put(data_.path() / "NOMAP.SCN", game_scn.build());
   EXPECT_EQ(editor_open_file(editor_, "NOMAP.SCN"), "MISSING.MAP not found");
   EXPECT_EQ(editor_.save_name, "old.battle");
+}
+
+// Files of 200 GiB taking no room on disk: refused by their size before
+// anything is allocated for them. The lists pass over them, opening one says
+// which file and the limit, and the unit catalogue is empty.
+TEST_F(EditorFilesTest, HugeFilesAreRefusedByTheirSize) {
+  fs::create_directories(scenarios());
+  for (const fs::path& big : {data_.path() / "BIG.MAP", data_.path() / "BIG.SCN", scenarios() / "BIG.PSF",
+                              data_.path() / "HUGE.MAP"}) {
+    testkit::write_sparse_file(big);
+  }
+  testkit::ScnBuilder huge_map;
+  huge_map.map_name = "HUGE.MAP";
+  put(data_.path() / "HUGEMAP.SCN", huge_map.build());
+  put(data_.path() / "FIELD.MAP", map_bytes("field"));
+
+  editor_refresh_file_lists(editor_);
+  EXPECT_EQ(editor_.map_files, std::vector<std::string>{"FIELD.MAP"});
+  EXPECT_EQ(editor_.scenario_files, std::vector<std::string>{"HUGEMAP.SCN"});
+  const std::string big = " is larger than 64 MiB, the most a scenario editor file may be";
+  for (const char* name : {"BIG.SCN", "BIG.PSF"}) EXPECT_EQ(editor_open_file(editor_, name), name + big);
+  EXPECT_EQ(editor_open_file(editor_, "HUGEMAP.SCN"), "HUGE.MAP" + big);
+  EXPECT_EQ(editor_read_listed_file(editor_folders(editor_), "big.map").error(), "big.map" + big);
+  EXPECT_EQ(editor_.document.map.name, "Field");  // the document is as it was
+
+  fs::create_directories(data_.path() / "Scenario Editor");
+  testkit::write_sparse_file(data_.path() / "Scenario Editor" / "MainUnits.unt");
+  EXPECT_TRUE(scenario_editor_new(data_.path(), scenarios()).catalogue.empty());
 }
 
 class EditorPackageTest : public EditorFilesTest {

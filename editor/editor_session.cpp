@@ -24,7 +24,7 @@ std::vector<ScenarioUnit> editor_catalogue(const std::filesystem::path& data_fol
   if (!folder) return {};
   const auto file = find_file_ignore_case(*folder, "MainUnits.unt");
   if (!file) return {};
-  const auto bytes = read_regular_file(*file);
+  const auto bytes = read_regular_file(*file, kEditorFileLimit);
   if (!bytes) return {};
   auto units = editor_unit_records_read(*bytes);
   return units ? std::move(*units) : std::vector<ScenarioUnit>{};

@@ -1,7 +1,6 @@
 #include "formats/file_replace.h"
 
 #include <fstream>
-#include <iterator>
 
 #include <fmt/format.h>
 
@@ -30,16 +29,6 @@ tl::expected<void, std::string> write_file_replacing(const std::filesystem::path
     return tl::unexpected(fmt::format("cannot replace {}: {}", path.string(), ec.message()));
   }
   return {};
-}
-
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
 }
 
 std::optional<std::filesystem::path> parent_folder(const std::filesystem::path& path) {

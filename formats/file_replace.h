@@ -14,9 +14,6 @@ namespace tolvaran {
 // written file in place of the old one. The error is the system's text.
 tl::expected<void, std::string> write_file_replacing(const std::filesystem::path& path, std::string_view contents);
 
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> read_whole_file(const std::filesystem::path& path);
-
 // The folder that holds `path`, a trailing separator ignored ("a/b/" is in
 // "a"); nothing for a root or a single relative name.
 std::optional<std::filesystem::path> parent_folder(const std::filesystem::path& path);

@@ -23,10 +23,10 @@ using namespace tolvaran;
 class Reader : public AiIncludeReader {
  public:
   std::string plan;
-  std::optional<std::string> read(std::string_view name) override {
+  tl::expected<std::string, std::string> read(std::string_view name) override {
     if (name == "plan.ai") return plan;
     if (name == "basicman.ai") return std::string(testkit::kEditorPlanLibrary);
-    return std::nullopt;
+    return tl::unexpected(std::string("not found"));
   }
 };
 

@@ -219,7 +219,7 @@ Canvas SlideShowPlayer::compose(std::uint64_t width, std::uint64_t height) const
 std::unique_ptr<SlideShowPlayer> open_director_projector(const std::filesystem::path& file,
                                                          const std::filesystem::path& data_dir,
                                                          SlideClock::time_point now) {
-  auto bytes = read_regular_file(file);
+  auto bytes = read_regular_file(file, kPresentationLimit);
   if (!bytes) return nullptr;
   auto movie = director_read_projector(std::move(*bytes));
   if (!movie) return nullptr;

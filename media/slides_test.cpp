@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "testkit/data_folder_builder.h"
 #include "testkit/director_builder.h"
+#include "testkit/sparse_file.h"
 
 // Frames and sprites are written with designated fields, the rest defaulted.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -45,6 +47,19 @@ std::array<std::uint8_t, 768> ramp(std::uint8_t base) {
   std::array<std::uint8_t, 768> rgb{};
   for (std::size_t i = 0; i < 768; ++i) rgb[i] = static_cast<std::uint8_t>(base + i / 3);
   return rgb;
+}
+
+// A presentation file is read whole: one of 200 GiB taking no room on disk
+// is refused by its size before anything is allocated for it.
+TEST(SlidesTest, AHugePresentationIsNotOpened) {
+  testkit::TempFolder folder;
+  DirectorBuilder b;
+  const ByteVec bytes = b.projector();
+  std::ofstream(folder.path() / "SHOW.EXE", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  EXPECT_TRUE(open_director_projector(folder.path() / "SHOW.EXE", folder.path(), t0));
+  testkit::write_sparse_file(folder.path() / "SHOW.EXE");
+  EXPECT_FALSE(open_director_projector(folder.path() / "SHOW.EXE", folder.path(), t0));
 }
 
 TEST(SlidesTest, FirstPaletteFrameDecidesTheStartingColours) {

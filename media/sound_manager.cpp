@@ -230,7 +230,7 @@ void sound_play_music(SoundManager& m, std::string_view cue) {
   if (m.music_folder) {
     if (auto track = music_track_number(cue, m.third_game)) {
       if (auto path = find_file_ignore_case(*m.music_folder, fmt::format("Track{:02}.ogg", *track)))
-        if (auto bytes = read_regular_file(*path)) sound = decode_sound_file(m.platform, *bytes);
+        if (auto bytes = read_regular_file(*path, kSoundLimit)) sound = decode_sound_file(m.platform, *bytes);
     }
   }
   if (!sound) sound = sound_load(m, cue);
@@ -306,7 +306,7 @@ std::optional<SoundSamples> sound_load(SoundManager& m, std::string_view name) {
     if (indexed == m.file_index.end() && m.game_folder.empty()) return std::nullopt;
     const std::filesystem::path path =
         indexed != m.file_index.end() ? indexed->second : m.game_folder / file_name;
-    auto bytes = read_regular_file(path);
+    auto bytes = read_regular_file(path, kSoundLimit);
     if (!bytes) return std::nullopt;
     cached = m.file_cache.emplace(file_name, std::move(*bytes)).first;
   }
@@ -349,7 +349,7 @@ void sound_channel_play_pcm(SoundManager& m, std::uint64_t key, std::uint32_t ra
 }
 
 void sound_channel_play_file(SoundManager& m, std::uint64_t key, const std::filesystem::path& file) {
-  auto bytes = read_regular_file(file);
+  auto bytes = read_regular_file(file, kSoundLimit);
   if (!bytes) return;
   auto sound = decode_sound_file(m.platform, *bytes);
   if (!sound) return;

@@ -11,6 +11,7 @@
 #include "testkit/data_folder_forms.h"
 #include "testkit/media/fake_audio.h"
 #include "testkit/sound_builder.h"
+#include "testkit/sparse_file.h"
 
 namespace tolvaran {
 namespace {
@@ -442,6 +443,25 @@ TEST_F(SoundManagerTest, EffectFilesAreReadOnceAndFoundWhateverTheirCase) {
   SoundManager none = sound_new({}, no_env(), testkit::fake_sound_platform(audio));
   EXPECT_FALSE(sound_load(none, "select"));
   fs::current_path(here);
+}
+
+// Sound and music files of 200 GiB taking no room on disk are refused by
+// their size before anything is allocated for them: an effect, a track and a
+// channel's file play nothing (a track falls back to the cue's file).
+TEST_F(SoundManagerTest, HugeSoundFilesAreNotRead) {
+  game(GameKind::Vorsanth);
+  sounds({"start"});
+  testkit::write_sparse_file(data / "select.wav");
+  testkit::write_sparse_file(data / "song.wav");
+  fs::create_directories(root / "MUSIC");
+  testkit::write_sparse_file(root / "MUSIC" / "Track02.ogg");
+  SoundManager m = manager();
+  EXPECT_FALSE(sound_load(m, "select"));
+  EXPECT_EQ(m.file_cache.count("select.wav"), 0u);
+  sound_play_music(m, "start");
+  EXPECT_EQ(names_of(music_sink().appended), std::vector<std::string>{"start"});
+  sound_channel_play_file(m, 2, data / "song.wav");
+  for (std::size_t i = 1; i < audio->sinks.size(); ++i) EXPECT_TRUE(audio->sinks[i]->appended.empty());
 }
 
 TEST_F(SoundManagerTest, FolderIndexByLowerCasedName) {

@@ -38,11 +38,10 @@ std::string utf8_replacing_invalid(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
-std::optional<std::vector<std::uint8_t>> read_entry(const std::filesystem::path& folder, std::string_view name) {
-  if (folder.empty()) return std::nullopt;
-  const auto path = find_file_ignore_case(folder, name);
-  if (!path) return std::nullopt;
-  return read_regular_file(*path);
+BattleFileRead read_entry(const std::filesystem::path& folder, std::string_view name, FileLimit limit) {
+  const auto path = folder.empty() ? std::nullopt : find_file_ignore_case(folder, name);
+  if (!path) return tl::unexpected(FileReadError{FileReadFailure::Missing, limit, {}});
+  return read_regular_file(*path, limit);
 }
 
 }  // namespace
@@ -51,19 +50,25 @@ bool is_scenario_name(std::string_view name) {
   return name.size() >= 4 && equal_ignoring_ascii_case(name.substr(name.size() - 4), ".scn");
 }
 
-std::optional<std::vector<std::uint8_t>> find_battle_file(const BattleFolders& folders, std::string_view name,
-                                                          const std::filesystem::path* first) {
-  if (first) {
-    if (auto bytes = read_entry(*first, name)) return bytes;
+BattleFileRead find_battle_file(const BattleFolders& folders, std::string_view name, const std::filesystem::path* first,
+                                FileLimit limit) {
+  const std::filesystem::path* const order[] = {first, &folders.data, &folders.user_scenarios};
+  BattleFileRead read = tl::unexpected(FileReadError{FileReadFailure::Missing, limit, {}});
+  for (const std::filesystem::path* folder : order) {
+    if (!folder) continue;
+    read = read_entry(*folder, name, limit);
+    if (read || read.error().failure != FileReadFailure::Missing) break;
   }
-  if (auto bytes = read_entry(folders.data, name)) return bytes;
-  return read_entry(folders.user_scenarios, name);
+  return read;
 }
 
-std::optional<std::string> BattleAiReader::read(std::string_view name) {
-  if (name.find_first_of(std::string_view("/\\:\0", 4)) != std::string_view::npos) return std::nullopt;
-  auto bytes = find_battle_file(folders_, name);
-  if (!bytes) return std::nullopt;
+tl::expected<std::string, std::string> BattleAiReader::read(std::string_view name) {
+  const FileReadError missing{FileReadFailure::Missing, kAiPlanLimit, {}};
+  if (name.find_first_of(std::string_view("/\\:\0", 4)) != std::string_view::npos) {
+    return tl::unexpected(file_read_error_text(missing, name));
+  }
+  auto bytes = find_battle_file(folders_, name, nullptr, kAiPlanLimit);
+  if (!bytes) return tl::unexpected(file_read_error_text(bytes.error(), name));
   return utf8_replacing_invalid(*bytes);
 }
 
@@ -98,8 +103,8 @@ tl::expected<std::vector<Battlefield>, std::string> battle_levels(const std::fil
     if (palette_path) break;
   }
   if (!palette_path) return tl::unexpected(std::string("GAME.PAL not found"));
-  const auto palette_bytes = read_regular_file(*palette_path);
-  if (!palette_bytes) return tl::unexpected(fmt::format("{}: cannot be read", palette_path->filename().string()));
+  const auto palette_bytes = read_regular_file(*palette_path, kPaletteLimit);
+  if (!palette_bytes) return tl::unexpected(file_read_error_text(palette_bytes.error(), palette_path->filename().string()));
   auto palette = palette_read(*palette_bytes);
   if (!palette) return tl::unexpected(palette.error().text());
 
@@ -174,8 +179,8 @@ struct BattleFileLookup {
   const std::filesystem::path* first() const { return own_folder ? &*own_folder : nullptr; }
 
   // The request's own file: from its folder alone when the request says so.
-  std::optional<std::vector<std::uint8_t>> read_file(const BattleFolders& folders) const {
-    if (own_folder && own_folder_only) return read_entry(*own_folder, name);
+  BattleFileRead read_file(const BattleFolders& folders) const {
+    if (own_folder && own_folder_only) return read_entry(*own_folder, name, kBattleFileLimit);
     return find_battle_file(folders, name, first());
   }
 };
@@ -215,7 +220,7 @@ tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
   std::string map_file = name;
   if (is_scenario_name(request.file)) {
     const auto bytes = lookup.read_file(folders);
-    if (!bytes) return tl::unexpected(fmt::format("{} not found", request.file));
+    if (!bytes) return tl::unexpected(file_read_error_text(bytes.error(), request.file));
     auto read = scenario_read(*bytes);
     if (!read) return tl::unexpected(read.error().text());
     scenario = std::move(*read);
@@ -226,8 +231,9 @@ tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
     map_file = scenario->map_name;
   }
 
-  const auto map_bytes = find_battle_file(folders, map_file, first);
-  if (!map_bytes) return tl::unexpected(fmt::format("{} not found", map_file));
+  // A bare map is the request's own file; a scenario's map is searched for.
+  const auto map_bytes = scenario ? find_battle_file(folders, map_file, first) : lookup.read_file(folders);
+  if (!map_bytes) return tl::unexpected(file_read_error_text(map_bytes.error(), scenario ? map_file : request.file));
   auto map = map_read(*map_bytes);
   if (!map) return tl::unexpected(map.error().text());
 

@@ -91,12 +91,15 @@ struct BattleSetup {
 // A name is a scenario when its last four bytes are ".scn" in any letter case.
 bool is_scenario_name(std::string_view name);
 
+using BattleFileRead = tl::expected<std::vector<std::uint8_t>, FileReadError>;
+
 // The bytes of a battle file: the entry of that name (letter case ignored) in
 // `first` when given, then in the data folder, then in the user scenarios
-// folder. A read error counts as not found; a name with a folder part never
-// matches an entry.
-std::optional<std::vector<std::uint8_t>> find_battle_file(const BattleFolders& folders, std::string_view name,
-                                                          const std::filesystem::path* first = nullptr);
+// folder; a name with a folder part never matches an entry. The first entry
+// found is the answer: one larger than the limit (or unreadable) is that
+// error, not a reason to look further.
+BattleFileRead find_battle_file(const BattleFolders& folders, std::string_view name,
+                                const std::filesystem::path* first = nullptr, FileLimit limit = kBattleFileLimit);
 
 // The plan-file reader: names are matched only against the entries of the
 // data folder, then of the user scenarios folder; a name holding "/", "\",
@@ -104,7 +107,7 @@ std::optional<std::vector<std::uint8_t>> find_battle_file(const BattleFolders& f
 class BattleAiReader : public AiIncludeReader {
  public:
   explicit BattleAiReader(BattleFolders folders) : folders_(std::move(folders)) {}
-  std::optional<std::string> read(std::string_view name) override;
+  tl::expected<std::string, std::string> read(std::string_view name) override;
 
  private:
   BattleFolders folders_;
@@ -131,10 +134,11 @@ void apply_battle_rules(Game& game, const BattleRules& rules);
 
 // The game a request's scenario was made for (GameKind::Editor for the
 // editor's), read as load_battle reads it; none for a map, or a scenario
-// that is missing or does not read.
+// that is missing, too large or does not read.
 std::optional<GameKind> battle_scenario_game(const BattleFolders& folders, const BattleRequest& request);
 
-// Builds the battle. Errors: "{} not found", a malformed file's text,
+// Builds the battle. Errors: "{} not found", "{} is larger than 16 MiB, the
+// most a battle file may be" (file_read_error_text), a malformed file's text,
 // "GAME.PAL not found", an art error, "no AI plan", a plan's compile error,
 // "both sides are nation {}"; the first in the order of the build.
 tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders, const BattleRequest& request);

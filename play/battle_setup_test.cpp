@@ -7,6 +7,7 @@
 #include "testkit/data_folder_builder.h"
 #include "testkit/map_builder.h"
 #include "testkit/scenario_builder.h"
+#include "testkit/sparse_file.h"
 
 namespace tolvaran {
 namespace {
@@ -292,6 +293,66 @@ TEST_F(BattleSetupTest, FilesAreSearchedInTheTrustedFolderThenTheDataThenTheUser
   EXPECT_EQ(battle_scenario_game(folders(), BattleRequest{path, true, true, 0, false, {}, {}}), std::nullopt);
 }
 
+// Every file a battle reads has a limit: a 200 GiB file with nothing on disk
+// is refused by its size, before anything is allocated for it, and the
+// message names the file and the limit. Art is read quietly: too large is
+// not there.
+TEST_F(BattleSetupTest, EachFileLargerThanItsLimitIsRefusedByName) {
+  ScnBuilder huge_map = battle_scenario();
+  huge_map.map_name = "HUGE.MAP";
+  folder_.file("HUGEMAP.SCN", huge_map.build());
+  const std::string big = " is larger than 16 MiB, the most a battle file may be";
+  struct Case {
+    const char* what;
+    const char* sparse;  // the data folder's file made huge
+    const char* file;
+    std::uint16_t sides;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"scenario", "BATTLE.SCN", "BATTLE.SCN", 0, "BATTLE.SCN" + big},
+      {"scenario by another case", "BATTLE.SCN", "battle.scn", 0, "battle.scn" + big},
+      {"its map", "HUGE.MAP", "HUGEMAP.SCN", 0, "HUGE.MAP" + big},
+      {"a map alone", "HUGE.MAP", "HUGE.MAP", 0, "HUGE.MAP" + big},
+      {"a plan", "visit.ai", "BATTLE.SCN", 0x0100, "visit.ai is larger than 16 MiB, the most an AI plan may be"},
+      {"an import", "lib.ai", "BATTLE.SCN", 0x0100, "Lib.AI is larger than 16 MiB, the most an AI plan may be"},
+      {"the palette", "GAME.PAL", "BATTLE.SCN", 0, "GAME.PAL is larger than 1 MiB, the most a palette may be"},
+      {"art", "LAND2.EIF", "BATTLE.SCN", 0, "LAND2.EIF not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder data;
+    folder_.write_to(data.path());
+    testkit::write_sparse_file(data.path() / c.sparse);
+    auto setup = load_battle(BattleFolders{data.path(), user_.path()}, BattleRequest{c.file, false, false, c.sides, false, {}, {}});
+    ASSERT_FALSE(setup);
+    EXPECT_EQ(setup.error(), c.want);
+  }
+}
+
+// A trusted path (the command line's, a save's) may name any file: a huge one
+// is refused by its path, and the search stops at the first file found, so
+// a huge one there does not give way to one of the same name elsewhere.
+TEST_F(BattleSetupTest, AHugeFileAtATrustedPathIsRefusedByItsPath) {
+  TempFolder elsewhere;
+  const BattleFolders f = folders();
+  const std::string big = " is larger than 16 MiB, the most a battle file may be";
+  for (const char* name : {"BIG.SCN", "BIG.MAP"}) {
+    SCOPED_TRACE(name);
+    const std::string path = (elsewhere.path() / name).string();
+    testkit::write_sparse_file(path);
+    const auto setup = load_battle(f, BattleRequest{path, true, false, 0, false, {}, {}});
+    ASSERT_FALSE(setup);
+    EXPECT_EQ(setup.error(), path + big);
+  }
+  testkit::write_sparse_file(elsewhere.path() / "BATTLE.SCN");
+  const std::filesystem::path first = elsewhere.path();
+  const auto found = find_battle_file(f, "BATTLE.SCN", &first);
+  ASSERT_FALSE(found);
+  EXPECT_EQ(found.error().failure, FileReadFailure::TooLarge);
+  EXPECT_TRUE(find_battle_file(f, "BATTLE.SCN"));
+}
+
 TEST_F(BattleSetupTest, PlanReaderMatchesOnlyFolderEntries) {
   folder_.file("bad.ai", testkit::ByteVec{'a', 0xFF, 'b'});
   const BattleFolders f = folders();
@@ -303,7 +364,7 @@ TEST_F(BattleSetupTest, PlanReaderMatchesOnlyFolderEntries) {
   EXPECT_EQ(reader.read("user.ai"), "var u;");
   EXPECT_EQ(reader.read("bad.ai"), "a\uFFFDb");
   const std::string names[] = {"sub/x.ai", "sub\\x.ai", "c:x.ai", std::string("lib.ai\0", 7), "../" + f.data.filename().string() + "/lib.ai", ""};
-  for (const std::string& name : names) EXPECT_EQ(reader.read(name), std::nullopt) << name;
+  for (const std::string& name : names) EXPECT_EQ(reader.read(name).error(), name + " not found");
 }
 
 // The third game's campaign lowers the troop quality of the hero's units

@@ -252,10 +252,8 @@ std::optional<SaveListEntry> save_list_entry(const std::filesystem::directory_en
   if (!is_valid_utf8(name) || !is_save_file_name(name)) return std::nullopt;
   std::error_code ec;
   if (!entry.is_regular_file(ec) || ec) return std::nullopt;
-  const std::uintmax_t size = entry.file_size(ec);
-  if (ec || size > kMaxSaveFileSize) return std::nullopt;
-  const auto text = read_whole_file(entry.path());
-  if (!text || text->size() > kMaxSaveFileSize || !is_valid_utf8(*text)) return std::nullopt;
+  const auto text = read_text_file(entry.path(), kSaveLimit);
+  if (!text || !is_valid_utf8(*text)) return std::nullopt;
   auto save = save_file_read(*text);
   if (!save) return std::nullopt;
   return SaveListEntry{name, std::move(save->description)};

@@ -15,6 +15,7 @@
 
 #include <tl/expected.hpp>
 
+#include "formats/file_read.h"
 #include "game/rule_options.h"
 #include "play/command.h"
 
@@ -40,9 +41,6 @@ struct SaveGame {
 
 // The first line of every save.
 inline constexpr std::string_view kSaveHeader = "tolvaran save 1";
-
-// Files larger than this are never read as saves.
-inline constexpr std::uintmax_t kMaxSaveFileSize = 16u << 20;
 
 // The name of the autosave, written once per new turn.
 inline constexpr std::string_view kAutosaveName = "Autosave";
@@ -89,7 +87,7 @@ struct SaveListEntry {
 
 // One folder entry as a save, or nothing when it is not one: a name that is
 // no save file name (or not UTF-8), not a regular file, larger than
-// kMaxSaveFileSize, unreadable, or text that is no save.
+// kSaveLimit (formats/file_read.h), unreadable, or text that is no save.
 std::optional<SaveListEntry> save_list_entry(const std::filesystem::directory_entry& entry);
 
 // The saves of a folder, newest first by last-write time (equal times keep

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <fstream>
 
-#include "formats/file_replace.h"
+#include "formats/file_read.h"
 #include "formats/text.h"
 #include "testkit/data_folder_builder.h"
 
@@ -30,7 +30,7 @@ void write(const std::filesystem::path& path, std::string_view text) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-std::string read(const std::filesystem::path& path) { return read_whole_file(path).value_or("<missing>"); }
+std::string read(const std::filesystem::path& path) { return read_text_file(path, kSaveLimit).value_or("<missing>"); }
 
 TEST(SavedGameTest, GoldenTexts) {
   SaveGame with_all = plain_save();
@@ -262,7 +262,7 @@ TEST(SavedGameTest, ListingNewestFirstOnlySaves) {
   write(folder / "latin.sav", "tolvaran save 1\ndescription \xE9\n");
   std::filesystem::create_directory(folder / "folder.sav");
   // Above the size limit, though it reads as a save: blank lines are skipped.
-  write(folder / "big.sav", *save_file_text(plain_save()) + std::string(kMaxSaveFileSize, '\n'));
+  write(folder / "big.sav", *save_file_text(plain_save()) + std::string(kSaveLimit.bytes, '\n'));
 
   std::vector<std::string> ties;  // the folder's own order
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -1,11 +1,6 @@
 #include "render/game_folder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <system_error>
 
@@ -16,44 +11,6 @@ namespace tolvaran {
 namespace {
 
 constexpr std::uint64_t kEifNameField = 128;
-
-// Closes a descriptor when it goes out of scope.
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// Opening with O_NONBLOCK keeps a pipe without a writer from blocking the
-// open; the kind is then checked on the opened file itself, so a name that is
-// swapped for a device between a check and the open is refused too.
-std::optional<std::vector<std::uint8_t>> read_regular(const std::filesystem::path& path,
-                                                      std::optional<std::uint64_t> limit) {
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-  if (file.fd < 0) return std::nullopt;
-  struct stat info {};
-  if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  const auto stated = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
-  bytes.reserve(static_cast<std::size_t>(limit ? std::min(stated, *limit) : stated));
-  std::uint8_t chunk[65536];
-  for (;;) {
-    std::uint64_t want = sizeof chunk;
-    if (limit) {
-      if (bytes.size() >= *limit) break;
-      want = std::min<std::uint64_t>(want, *limit - bytes.size());
-    }
-    const ssize_t got = ::read(file.fd, chunk, static_cast<std::size_t>(want));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  }
-  return bytes;
-}
 
 // A listed name joined to the folder; refuses anything but a plain name, so
 // an index value can never reach outside the folder.
@@ -71,7 +28,7 @@ std::optional<std::vector<std::uint8_t>> read_indexed(const std::filesystem::pat
   if (found == index.end()) return std::nullopt;
   auto path = entry_path(folder, found->second);
   if (!path) return std::nullopt;
-  return read_regular_file(*path);
+  return read_regular_file_or_none(*path, kArtLimit);
 }
 
 }  // namespace
@@ -86,20 +43,11 @@ std::optional<std::string> file_name_filter(std::string_view extension,
   return name;
 }
 
-std::optional<std::vector<std::uint8_t>> read_regular_file(const std::filesystem::path& path) {
-  return read_regular(path, std::nullopt);
-}
-
-std::optional<std::vector<std::uint8_t>> read_regular_file_head(const std::filesystem::path& path,
-                                                                std::uint64_t limit) {
-  return read_regular(path, limit);
-}
-
 std::optional<Palette> folder_palette(const std::filesystem::path& dir) {
   for (const char* name : {"GAME.PAL", "VORSANTH.PAL", "ILVRET.PAL"}) {
     const auto path = find_file_ignore_case(dir, name);
     if (!path) continue;
-    const auto bytes = read_regular_file(*path);
+    const auto bytes = read_regular_file(*path, kPaletteLimit);
     if (!bytes) return std::nullopt;
     auto palette = palette_read(*bytes);
     if (!palette) return std::nullopt;
@@ -146,7 +94,7 @@ ArtReader art_file_reader_folder(std::filesystem::path folder) {
   return [folder = std::move(folder)](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
     auto path = find_file_ignore_case(folder, name);
     if (!path) return std::nullopt;
-    return read_regular_file(*path);
+    return read_regular_file_or_none(*path, kArtLimit);
   };
 }
 
@@ -181,7 +129,7 @@ auto read_game_file(const std::filesystem::path& folder, std::string_view name, 
     -> std::optional<typename decltype(read(Bytes{}))::value_type> {
   auto path = find_file_ignore_case(folder, name);
   if (!path) return std::nullopt;
-  auto bytes = read_regular_file(*path);
+  auto bytes = read_regular_file(*path, kArtLimit);
   if (!bytes) return std::nullopt;
   auto value = read(Bytes(*bytes));
   if (!value) return std::nullopt;
@@ -192,13 +140,8 @@ auto read_game_file(const std::filesystem::path& folder, std::string_view name, 
 
 namespace {
 
-// The bytes of a regular file no larger than kMaxGameExeBytes.
 std::optional<std::vector<std::uint8_t>> read_exe_file(const std::filesystem::path& exe) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(exe, ec)) return std::nullopt;
-  const std::uintmax_t size = std::filesystem::file_size(exe, ec);
-  if (ec || size > kMaxGameExeBytes) return std::nullopt;
-  return read_regular_file_head(exe, kMaxGameExeBytes);
+  return read_regular_file_or_none(exe, kExecutableLimit);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "formats/eif.h"
 #include "formats/exe_resources.h"
+#include "formats/file_read.h"
 #include "formats/folder.h"
 #include "formats/game_kind.h"
 #include "formats/palette.h"
@@ -21,18 +22,10 @@ namespace tolvaran {
 
 // The imported games keep the letter case of the installations they came
 // from, while the engine asks for fixed upper-case names; every game file is
-// found through find_file_ignore_case (formats/folder.h). Nothing here
-// reports an error: a missing, unreadable or malformed file is "nothing" and
-// the caller goes on without it.
-
-// The whole contents of a regular file (following symbolic links). None for a
-// device, a pipe, a folder or a file that cannot be read: such an entry never
-// blocks the reader.
-std::optional<std::vector<std::uint8_t>> read_regular_file(const std::filesystem::path& path);
-
-// At most the first `limit` bytes of a regular file, as read_regular_file.
-std::optional<std::vector<std::uint8_t>> read_regular_file_head(const std::filesystem::path& path,
-                                                                std::uint64_t limit);
+// found through find_file_ignore_case (formats/folder.h) and read by
+// read_regular_file (formats/file_read.h) within the limit of its kind.
+// Nothing here reports an error: a missing, unreadable, too large or
+// malformed file is "nothing" and the caller goes on without it.
 
 // The folder's palette: the first of GAME.PAL, VORSANTH.PAL and ILVRET.PAL
 // found; none when that one does not read (no later one is tried).
@@ -93,7 +86,7 @@ ArtReader art_file_reader_map_borrowed(std::filesystem::path folder, const EifNa
 std::string_view game_exe_name(GameKind game);
 
 // An executable larger than this is not read: no game's is anywhere near.
-inline constexpr std::uint64_t kMaxGameExeBytes = 64ull << 20;
+inline constexpr std::uint64_t kMaxGameExeBytes = kExecutableLimit.bytes;
 
 // String 1 of an executable's string table: nothing when the file is not a
 // regular file (or a link to one), is larger than kMaxGameExeBytes, cannot be

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "testkit/data_folder_forms.h"
 #include "testkit/eif_builder.h"
 #include "testkit/palette_builder.h"
+#include "testkit/sparse_file.h"
 
 namespace tolvaran {
 namespace {
@@ -159,6 +161,44 @@ TEST(ReadRegularFile, RefusesEverythingButRegularFiles) {
   }
   EXPECT_EQ(read_regular_file_head(folder.path() / "LAND.EIF", 4), bytes_of("land"));
   EXPECT_FALSE(read_regular_file_head(folder.path() / "PIPE.EIF", 4).has_value());
+}
+
+// The quiet readers of a data folder: a file of 200 GiB (no room on disk)
+// is nothing, refused by its size before anything is allocated for it (an
+// allocation of its size would abort the sanitized test).
+TEST(QuietReaders, AHugeFileIsNothing) {
+  struct Case {
+    const char* what;
+    const char* sparse;  // relative to the folder above the data folder
+    std::function<bool(const fs::path& data)> read;
+  };
+  const Case cases[] = {
+      {"art by file name", "DATA/LAND.EIF",
+       [](const fs::path& data) { return art_file_reader_folder(data)("LAND.EIF").has_value(); }},
+      {"an EIF library", "DATA/LAND.EIF", [](const fs::path& data) { return load_eif(data, "LAND.EIF").has_value(); }},
+      {"art by internal name", "DATA/HUGE.EIF",
+       [](const fs::path& data) {
+         const EifNameIndex index = index_eif_folder(data);  // a header of zero bytes: the empty key
+         const auto found = index.find("");
+         if (found == index.end() || found->second != "HUGE.EIF") return true;  // not what is checked
+         return art_file_reader_map(data, index)("").has_value();
+       }},
+      {"the palette", "DATA/GAME.PAL", [](const fs::path& data) { return folder_palette(data).has_value(); }},
+      {"the executable's resources", "TALV.EXE",
+       [](const fs::path& data) { return load_game_exe_resources(data).has_value(); }},
+      {"the executable's title", "TALV.EXE",
+       [](const fs::path& data) { return exe_file_title(data.parent_path() / "TALV.EXE").has_value(); }},
+  };
+  const auto synthetic = testkit::synthetic_data_folder();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder root;
+    const fs::path data = root.path() / "DATA";
+    fs::create_directory(data);
+    synthetic.write_to(data);
+    testkit::write_sparse_file(root.path() / c.sparse);
+    EXPECT_FALSE(c.read(data));
+  }
 }
 
 TEST(IndexEifNames, KeysAreHeaderNamesAndTheFirstFileWins) {

@@ -67,7 +67,7 @@ bool is_shipped_battle_file(std::string_view name) {
 }
 
 std::optional<BattleEntry> load_user_scenario(const std::filesystem::path& folder, const std::string& name) {
-  const auto bytes = read_regular_file(folder / name);
+  const auto bytes = read_regular_file(folder / name, kBattleFileLimit);
   if (!bytes) return std::nullopt;
   const auto scenario = scenario_read(*bytes);
   if (!scenario) return std::nullopt;
@@ -90,7 +90,7 @@ std::optional<std::string> user_scenario_entry(const std::filesystem::path& fold
                                                const std::filesystem::directory_entry& entry) {
   const auto name = entry_name(entry);
   if (!name || is_shipped_battle_file(*name) || !ends_with_scn(*name)) return std::nullopt;
-  const auto bytes = read_regular_file(folder / *name);
+  const auto bytes = read_regular_file(folder / *name, kBattleFileLimit);
   if (!bytes || !scenario_read(*bytes)) return std::nullopt;
   return name;
 }

@@ -221,7 +221,7 @@ StartScreens build_start_screens(const std::filesystem::path& dir) {
 
     std::optional<Scenario> scenario;
     if (const auto path = find_file_ignore_case(dir, row.file)) {
-      if (const auto bytes = read_regular_file(*path)) {
+      if (const auto bytes = read_regular_file(*path, kBattleFileLimit)) {
         if (auto read = scenario_read(*bytes)) scenario = std::move(*read);
       }
     }

@@ -7,6 +7,7 @@
 #include "testkit/game_folder_builder.h"
 #include "testkit/interface_art_builder.h"
 #include "testkit/scenario_builder.h"
+#include "testkit/sparse_file.h"
 #include "testkit/start_screen_builder.h"
 #include "app/app_resumed.h"
 #include "app/app_start.h"
@@ -330,6 +331,44 @@ TEST(Variants, LoadingAScenarioIntoTheScreens) {
     EXPECT_FALSE(load_scenario_from_folder(s, data, user, name)) << name;
     EXPECT_EQ(s.files, before.files);
   }
+}
+
+// Battle files of 200 GiB taking no room on disk are passed over by every
+// list of the start screens, refused by their size before anything is
+// allocated for them; a table's battle keeps the neutral side names.
+TEST(BattleList, HugeFilesArePassedOver) {
+  TempFolder temp;
+  const auto data = testkit::write_game_folder(temp.path() / "game");
+  const auto user = temp.path() / "scenarios";
+  std::filesystem::create_directories(user);
+  testkit::DataFolderBuilder f;
+  f.file("GOOD.SCN", scenario("Good")).file("GOOD.VAR", testkit::variant_file_bytes(1, "GOOD.SCN", "Variant"));
+  f.write_to(user);
+  for (const char* name : {"BIG.SCN", "BIG.VAR"}) testkit::write_sparse_file(user / name);
+
+  const auto lookup = [&](GameKind g) -> std::optional<std::filesystem::path> {
+    return g == GameKind::Ilvret ? std::optional(user) : std::nullopt;
+  };
+  const std::vector<GameKind> games{GameKind::Ilvret};
+  const auto rows = build_battle_list(games, lookup, temp.path() / "none");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].title, "Good");
+  EXPECT_EQ(read_variant_folder(user), std::vector<std::string>{"GOOD.SCN"});
+  ASSERT_EQ(scan_variant_files(user).size(), 1u);
+  StartScreens s;
+  s.nation_names = {"N0", "N1", "N2", "N3", "N4"};
+  EXPECT_FALSE(load_scenario_from_folder(s, user, user, "BIG.SCN"));
+  EXPECT_TRUE(s.files.empty());
+
+  const StartScreens before = build_start_screens(data);
+  ASSERT_FALSE(before.files.empty());
+  const auto first = find_file_ignore_case(data, before.files[0]);
+  ASSERT_TRUE(first);
+  ASSERT_NE(before.side_names[0], (std::pair<std::string, std::string>{"Home", "Visitor"}));
+  testkit::write_sparse_file(*first);
+  const StartScreens after = build_start_screens(data);
+  ASSERT_EQ(after.files, before.files);
+  EXPECT_EQ(after.side_names[0], (std::pair<std::string, std::string>{"Home", "Visitor"}));
 }
 
 // The program with the start services over a library of synthetic games.

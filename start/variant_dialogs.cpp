@@ -82,7 +82,7 @@ bool load_scenario_from_folder(StartScreens& s, const std::filesystem::path& dat
   auto path = find_file_ignore_case(data_dir, name);
   if (!path && !user_scenarios.empty()) path = find_file_ignore_case(user_scenarios, name);
   if (!path) return false;
-  const auto bytes = read_regular_file(*path);
+  const auto bytes = read_regular_file(*path, kBattleFileLimit);
   if (!bytes) return false;
   const auto scenario = scenario_read(*bytes);
   if (!scenario) return false;

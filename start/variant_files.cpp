@@ -66,7 +66,7 @@ std::vector<VariantEntry> scan_variant_files(const std::filesystem::path& folder
             [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
   std::vector<VariantEntry> entries;
   for (const auto& path : files) {
-    const auto bytes = read_regular_file(path);
+    const auto bytes = read_regular_file(path, kBattleFileLimit);
     if (!bytes) continue;
     auto entry = variant_file_read(*bytes);
     // The named file is matched against the folder's entries only: a name

@@ -340,7 +340,7 @@ HudContext hud_load(const std::filesystem::path& data_dir) {
   // The executable: its resources and templates, and the toolbar texts of the
   // release the table was made for.
   if (const auto exe_path = game_exe_path(data_dir)) {
-    if (const auto bytes = read_regular_file(*exe_path)) {
+    if (const auto bytes = read_regular_file(*exe_path, kExecutableLimit)) {
       if (auto resources = pe_read_resources(Bytes(*bytes))) hud.resources = std::move(*resources);
       if (auto texts = hud_toolbar_texts(Bytes(*bytes), hud.toolbar)) {
         hud.button_texts = std::move(texts->rows);

@@ -12,6 +12,8 @@
 #include "testkit/interface_art_builder.h"
 #include "testkit/palette_builder.h"
 #include "testkit/pe_builder.h"
+#include "testkit/sparse_file.h"
+#include "render/game_folder.h"
 
 namespace tolvaran {
 namespace {
@@ -129,6 +131,20 @@ TEST(HudLoad, TheSyntheticGameFolders) {
 }
 
 // The images of a button: its state cels reordered, or the cels in order.
+// An executable of 200 GiB taking no room on disk is refused by its size
+// before anything is allocated for it: no resources, no toolbar texts.
+TEST(HudLoad, AHugeExecutableIsNotRead) {
+  TempFolder root;
+  const auto data = testkit::write_game_folder(root.path());
+  const auto exe = game_exe_path(data);
+  ASSERT_TRUE(exe);
+  ASSERT_TRUE(hud_load(data).resources);
+  testkit::write_sparse_file(*exe);
+  const HudContext hud = hud_load(data);
+  EXPECT_FALSE(hud.resources);
+  EXPECT_TRUE(hud.button_texts.empty());
+}
+
 TEST(HudButtonImages, StateOrdering) {
   struct Case {
     std::vector<std::string> cels;

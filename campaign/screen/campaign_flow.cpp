@@ -192,9 +192,9 @@ tl::expected<void, std::string> campaign_start_battle(AppState& app, std::uint64
   if (battle >= files.size()) return tl::unexpected(std::string("scenario not found"));
   const std::string file = files[battle];
   const auto path = find_file_ignore_case(app.data_dir, file);
-  std::optional<std::vector<std::uint8_t>> bytes;
-  if (path) bytes = read_regular_file(*path);
-  if (!bytes) return tl::unexpected(std::string("scenario not found"));
+  if (!path) return tl::unexpected(std::string("scenario not found"));
+  const auto bytes = read_regular_file(*path, kBattleFileLimit);
+  if (!bytes) return tl::unexpected(file_read_error_text(bytes.error(), file));
   const auto scenario = scenario_read(*bytes);
   if (!scenario) return tl::unexpected(scenario.error().text());
 

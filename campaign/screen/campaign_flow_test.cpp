@@ -8,6 +8,7 @@
 #include "testkit/app/net_links.h"
 #include "testkit/campaign_art_builder.h"
 #include "testkit/scenario_builder.h"
+#include "testkit/sparse_file.h"
 #include "ui/bitmap_font.h"
 #include "ui/hud_windows.h"
 #include "app/battle_start.h"
@@ -120,6 +121,22 @@ TEST(CampaignFlow, AMissingBattleFileEndsTheCampaign) {
     EXPECT_FALSE(app.campaign_view);
     EXPECT_FALSE(app.play);
   }
+}
+
+// A campaign battle's scenario of 200 GiB (no room on disk) is refused by
+// its size before anything is allocated for it, and the campaign ends with a
+// message naming the file and the limit.
+TEST(CampaignFlow, AHugeBattleFileEndsTheCampaignWithItsLimit) {
+  CampaignApp t;
+  AppState& app = *t.app;
+  testkit::write_sparse_file(t.data / "CHAERONE.SCN");
+  app.services->campaign_new(app, GameKind::Talvorian);
+  ::testing::internal::CaptureStderr();
+  campaign_apply_step(app, CampaignStep{CampaignStepKind::Fight, 0}, t.clock->time);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "campaign battle: CHAERONE.SCN is larger than 16 MiB, the most a battle file may be\n");
+  EXPECT_FALSE(app.campaign);
+  EXPECT_FALSE(app.play);
 }
 
 // A joined player's campaign fights no battle of its own while the link is

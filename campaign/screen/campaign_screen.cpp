@@ -87,7 +87,7 @@ ShadowTable folder_shadow_table(const std::filesystem::path& data_dir) {
 std::vector<std::uint8_t> executable_bytes(const std::filesystem::path& data_dir) {
   const auto path = game_exe_path(data_dir);
   if (!path) return {};
-  return read_regular_file_head(*path, kMaxGameExeBytes).value_or(std::vector<std::uint8_t>{});
+  return read_regular_file_or_none(*path, kExecutableLimit).value_or(std::vector<std::uint8_t>{});
 }
 
 // Everything both kinds of loading share: the push button, the dialog, the

@@ -27,10 +27,10 @@ class MemoryAiReader : public AiIncludeReader {
     files.insert_or_assign(std::move(name), std::move(text));
     return *this;
   }
-  std::optional<std::string> read(std::string_view name) override {
+  tl::expected<std::string, std::string> read(std::string_view name) override {
     reads.emplace_back(name);
     const auto it = files.find(name);
-    if (it == files.end()) return std::nullopt;
+    if (it == files.end()) return tl::unexpected(std::string(name) + " not found");
     return it->second;
   }
 };
