@@ -78,7 +78,8 @@ TEST_F(HelpTest, HugeHelpAndCreditsFilesAreNotRead) {
   testkit::write_sparse_file(app.data_dir / std::string(help_file_name(detect_game_folder(app.data_dir))));
   testkit::write_sparse_file(app.data_dir / "CREDITS.RTF");
   EXPECT_FALSE(load_help_file(app));
-  EXPECT_EQ(about_reader(app.data_dir).paragraphs, (std::vector<std::string>{"Synthetic Battles", "Version 1.0"}));
+  EXPECT_EQ(about_reader(app.data_dir).paragraphs,
+            (std::vector<std::string>{"Synthetic Battles", "Version 1.0"}));
 }
 
 TEST_F(HelpTest, TutorialWithoutATopicGivesTheMessage) {

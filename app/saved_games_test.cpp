@@ -213,11 +213,12 @@ TEST_F(SavedGamesTest, ABattleStartedFromAPathLoadsBack) {
   };
   const std::vector<Case> cases = {
       {"the command line, a relative path", root, "game/DATA/PLAY.SCN", true, root, false},
-      {"the command line, a relative path, loaded from elsewhere", root, "game/DATA/PLAY.SCN", true, elsewhere,
-       false},
+      {"the command line, a relative path, loaded from elsewhere", root, "game/DATA/PLAY.SCN", true,
+       elsewhere, false},
       {"the command line, an absolute path", root, (data_ / "PLAY.SCN").string(), true, elsewhere, false},
       {"the command line, another folder", root, (elsewhere / "OTHER.SCN").string(), true, root, false},
-      {"the command line, up from a folder that is then removed", gone, "../elsewhere/OTHER.SCN", true, root, true},
+      {"the command line, up from a folder that is then removed", gone, "../elsewhere/OTHER.SCN", true, root,
+       true},
       {"a trusted caller", root, (elsewhere / "OTHER.SCN").string(), false, data_, false},
   };
   for (const Case& c : cases) {
@@ -302,7 +303,8 @@ TEST_F(SavedGamesTest, ASaveLoadsTheFileItNamesAndNoOther) {
     const CommandLog log = app.play->commands;
     const std::string source = app.battle_source;
     printed = save_or_load_quietly(app, false, name, "");
-    const std::string error = fmt::format("load {}: {} not found", (saves() / (name + ".sav")).string(), c.missing);
+    const std::string error =
+        fmt::format("load {}: {} not found", (saves() / (name + ".sav")).string(), c.missing);
     EXPECT_NE(printed.find(error), std::string::npos) << printed;
     ASSERT_TRUE(app.play);
     EXPECT_TRUE(app.play->game == before);

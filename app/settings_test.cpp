@@ -82,7 +82,8 @@ TEST_F(TempDir, SettingsWrittenAndReadBack) {
   chosen.game = GameKind::Vorsanth;
   chosen.options.pursuit = chosen.options.roads = true;
   ASSERT_TRUE(settings_save(chosen, env));
-  EXPECT_EQ(read_text_file(dir_ / "user" / "settings.txt", kSettingsLimit), "game vorsanth\noptions pursuit roads\n");
+  EXPECT_EQ(read_text_file(dir_ / "user" / "settings.txt", kSettingsLimit),
+            "game vorsanth\noptions pursuit roads\n");
   EXPECT_EQ(settings_load(env), chosen);
   // Nothing is left beside it.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "user"), {}), 1);

@@ -39,7 +39,8 @@ TEST(ReadRegularFile, ReadsUpToTheLimitAndRefusesOneByteMore) {
   const auto over = read_regular_file(folder.path() / "OVER.SCN", kTestLimit);
   ASSERT_FALSE(over);
   EXPECT_EQ(over.error().failure, FileReadFailure::TooLarge);
-  EXPECT_EQ(file_read_error_text(over.error(), "OVER.SCN"), "OVER.SCN is larger than 100 bytes, the most a test file may be");
+  EXPECT_EQ(file_read_error_text(over.error(), "OVER.SCN"),
+            "OVER.SCN is larger than 100 bytes, the most a test file may be");
   EXPECT_FALSE(read_text_file(folder.path() / "OVER.SCN", kTestLimit));
   EXPECT_FALSE(read_regular_file_or_none(folder.path() / "OVER.SCN", kTestLimit));
 }
@@ -88,9 +89,11 @@ TEST(ReadRegularFile, RefusesWhatIsNoRegularFile) {
     const char* text;
   };
   const Case cases[] = {
-      {"PIPE.EIF", FileReadFailure::NotRegular, "PIPE.EIF is not a regular file"},  // and the read does not block
+      {"PIPE.EIF", FileReadFailure::NotRegular,
+       "PIPE.EIF is not a regular file"},  // and the read does not block
       {"DIR.EIF", FileReadFailure::NotRegular, "DIR.EIF is not a regular file"},
-      {"DEVICE.EIF", FileReadFailure::NotRegular, "DEVICE.EIF is not a regular file"},  // endless, behind a link
+      {"DEVICE.EIF", FileReadFailure::NotRegular,
+       "DEVICE.EIF is not a regular file"},  // endless, behind a link
       {"NONE.EIF", FileReadFailure::Missing, "NONE.EIF not found"},
       {"NONE/X.EIF", FileReadFailure::Missing, "NONE/X.EIF not found"},
       {"LAND.EIF/X", FileReadFailure::Missing, "LAND.EIF/X not found"},

@@ -151,7 +151,8 @@ SoundManager sound_new(const std::filesystem::path& game_folder, const EnvLookup
   if (m.output) m.music_sink = m.output->new_sink();
   const GameKind game = game_folder.empty() ? GameKind::None : detect_game_folder(game_folder);
   if (game == GameKind::Vorsanth || game == GameKind::Ilvret) {
-    if (const auto parent = game_folder_of(game_folder)) m.music_folder = find_folder_ignore_case(*parent, "MUSIC");
+    if (const auto parent = game_folder_of(game_folder))
+      m.music_folder = find_folder_ignore_case(*parent, "MUSIC");
   }
   m.third_game = game == GameKind::Ilvret;
   return m;

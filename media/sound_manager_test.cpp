@@ -512,7 +512,8 @@ TEST_F(SoundManagerTest, MusicFolderOnlyForTheLaterGames) {
   const fs::path music = fs::canonical(root) / "MUSIC";
   for (const testkit::DataFolderForm& form : testkit::data_folder_forms(root, root / "elsewhere")) {
     const testkit::WorkingFolder working(form.working);
-    EXPECT_EQ(sound_new(form.path, no_env(), testkit::fake_sound_platform(audio)).music_folder, music) << form.name;
+    EXPECT_EQ(sound_new(form.path, no_env(), testkit::fake_sound_platform(audio)).music_folder, music)
+        << form.name;
   }
 
   // No music sink when the output cannot make one: music is dropped.

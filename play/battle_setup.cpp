@@ -50,8 +50,8 @@ bool is_scenario_name(std::string_view name) {
   return name.size() >= 4 && equal_ignoring_ascii_case(name.substr(name.size() - 4), ".scn");
 }
 
-BattleFileRead find_battle_file(const BattleFolders& folders, std::string_view name, const std::filesystem::path* first,
-                                FileLimit limit) {
+BattleFileRead find_battle_file(const BattleFolders& folders, std::string_view name,
+                                const std::filesystem::path* first, FileLimit limit) {
   const std::filesystem::path* const order[] = {first, &folders.data, &folders.user_scenarios};
   BattleFileRead read = tl::unexpected(FileReadError{FileReadFailure::Missing, limit, {}});
   for (const std::filesystem::path* folder : order) {
@@ -104,7 +104,8 @@ tl::expected<std::vector<Battlefield>, std::string> battle_levels(const std::fil
   }
   if (!palette_path) return tl::unexpected(std::string("GAME.PAL not found"));
   const auto palette_bytes = read_regular_file(*palette_path, kPaletteLimit);
-  if (!palette_bytes) return tl::unexpected(file_read_error_text(palette_bytes.error(), palette_path->filename().string()));
+  if (!palette_bytes)
+    return tl::unexpected(file_read_error_text(palette_bytes.error(), palette_path->filename().string()));
   auto palette = palette_read(*palette_bytes);
   if (!palette) return tl::unexpected(palette.error().text());
 
@@ -209,7 +210,8 @@ std::optional<GameKind> battle_scenario_game(const BattleFolders& folders, const
   return scenario->game_kind;
 }
 
-tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders, const BattleRequest& request) {
+tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
+                                                   const BattleRequest& request) {
   // A trusted path's own folder is searched first, for the battle file and
   // for a scenario's map.
   const BattleFileLookup lookup = battle_file_lookup(request);
@@ -233,7 +235,8 @@ tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
 
   // A bare map is the request's own file; a scenario's map is searched for.
   const auto map_bytes = scenario ? find_battle_file(folders, map_file, first) : lookup.read_file(folders);
-  if (!map_bytes) return tl::unexpected(file_read_error_text(map_bytes.error(), scenario ? map_file : request.file));
+  if (!map_bytes)
+    return tl::unexpected(file_read_error_text(map_bytes.error(), scenario ? map_file : request.file));
   auto map = map_read(*map_bytes);
   if (!map) return tl::unexpected(map.error().text());
 

@@ -99,7 +99,8 @@ using BattleFileRead = tl::expected<std::vector<std::uint8_t>, FileReadError>;
 // found is the answer: one larger than the limit (or unreadable) is that
 // error, not a reason to look further.
 BattleFileRead find_battle_file(const BattleFolders& folders, std::string_view name,
-                                const std::filesystem::path* first = nullptr, FileLimit limit = kBattleFileLimit);
+                                const std::filesystem::path* first = nullptr,
+                                FileLimit limit = kBattleFileLimit);
 
 // The plan-file reader: names are matched only against the entries of the
 // data folder, then of the user scenarios folder; a name holding "/", "\",

@@ -66,7 +66,8 @@ class BattleSetupTest : public ::testing::Test {
   }
 
   tl::expected<BattleSetup, std::string> load(std::string file, std::uint16_t sides = 0, BattleRules rules = {}) {
-    return load_battle(folders(), BattleRequest{std::move(file), false, false, sides, false, std::move(rules), {}});
+    return load_battle(folders(),
+                       BattleRequest{std::move(file), false, false, sides, false, std::move(rules), {}});
   }
 
 
@@ -159,7 +160,8 @@ TEST(BattleSetupPlay, TheKitsPlayBattleComputerAgainstComputerEndsWithAWinner) {
     spec.map_height = static_cast<std::uint8_t>(height);
     TempFolder data, user;
     testkit::synthetic_data_folder(spec).write_to(data.path());
-    auto setup = load_battle(BattleFolders{data.path(), user.path()}, BattleRequest{"PLAY.SCN", false, false, 0x0101, false, {}, {}});
+    auto setup = load_battle(BattleFolders{data.path(), user.path()},
+                             BattleRequest{"PLAY.SCN", false, false, 0x0101, false, {}, {}});
     ASSERT_TRUE(setup) << setup.error();
     PlayState& play = *setup->play;
     for (int step = 0; step < 200 && !play.battle_over; ++step) {
@@ -226,7 +228,8 @@ TEST_F(BattleSetupTest, ErrorsComeInTheOrderOfTheBuild) {
     TempFolder data;
     folder_.write_to(data.path());
     folder_ = saved;
-    auto setup = load_battle(BattleFolders{data.path(), user_.path()}, BattleRequest{c.file, false, false, c.sides, false, {}, {}});
+    auto setup = load_battle(BattleFolders{data.path(), user_.path()},
+                             BattleRequest{c.file, false, false, c.sides, false, {}, {}});
     ASSERT_FALSE(setup);
     if (c.want.empty()) {
       EXPECT_FALSE(setup.error().empty());
@@ -282,7 +285,8 @@ TEST_F(BattleSetupTest, FilesAreSearchedInTheTrustedFolderThenTheDataThenTheUser
   setup = load_battle(folders(), BattleRequest{path, true, true, 0, false, {}, {}});
   ASSERT_TRUE(setup) << setup.error();
   EXPECT_EQ(setup->title, "Elsewhere map");
-  EXPECT_EQ(battle_scenario_game(folders(), BattleRequest{path, true, true, 0, false, {}, {}}), GameKind::Talvorian);
+  EXPECT_EQ(battle_scenario_game(folders(), BattleRequest{path, true, true, 0, false, {}, {}}),
+            GameKind::Talvorian);
   std::filesystem::remove(elsewhere.path() / "Own.Scn");
   // Searched, the user's scenario of that name is found instead.
   setup = load_battle(folders(), BattleRequest{path, true, false, 0, false, {}, {}});
@@ -314,9 +318,12 @@ TEST_F(BattleSetupTest, EachFileLargerThanItsLimitIsRefusedByName) {
       {"scenario by another case", "BATTLE.SCN", "battle.scn", 0, "battle.scn" + big},
       {"its map", "HUGE.MAP", "HUGEMAP.SCN", 0, "HUGE.MAP" + big},
       {"a map alone", "HUGE.MAP", "HUGE.MAP", 0, "HUGE.MAP" + big},
-      {"a plan", "visit.ai", "BATTLE.SCN", 0x0100, "visit.ai is larger than 16 MiB, the most an AI plan may be"},
-      {"an import", "lib.ai", "BATTLE.SCN", 0x0100, "Lib.AI is larger than 16 MiB, the most an AI plan may be"},
-      {"the palette", "GAME.PAL", "BATTLE.SCN", 0, "GAME.PAL is larger than 1 MiB, the most a palette may be"},
+      {"a plan", "visit.ai", "BATTLE.SCN", 0x0100,
+       "visit.ai is larger than 16 MiB, the most an AI plan may be"},
+      {"an import", "lib.ai", "BATTLE.SCN", 0x0100,
+       "Lib.AI is larger than 16 MiB, the most an AI plan may be"},
+      {"the palette", "GAME.PAL", "BATTLE.SCN", 0,
+       "GAME.PAL is larger than 1 MiB, the most a palette may be"},
       {"art", "LAND2.EIF", "BATTLE.SCN", 0, "LAND2.EIF not found"},
   };
   for (const Case& c : cases) {
@@ -324,7 +331,8 @@ TEST_F(BattleSetupTest, EachFileLargerThanItsLimitIsRefusedByName) {
     TempFolder data;
     folder_.write_to(data.path());
     testkit::write_sparse_file(data.path() / c.sparse);
-    auto setup = load_battle(BattleFolders{data.path(), user_.path()}, BattleRequest{c.file, false, false, c.sides, false, {}, {}});
+    auto setup = load_battle(BattleFolders{data.path(), user_.path()},
+                             BattleRequest{c.file, false, false, c.sides, false, {}, {}});
     ASSERT_FALSE(setup);
     EXPECT_EQ(setup.error(), c.want);
   }

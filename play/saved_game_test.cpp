@@ -30,7 +30,9 @@ void write(const std::filesystem::path& path, std::string_view text) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-std::string read(const std::filesystem::path& path) { return read_text_file(path, kSaveLimit).value_or("<missing>"); }
+std::string read(const std::filesystem::path& path) {
+  return read_text_file(path, kSaveLimit).value_or("<missing>");
+}
 
 TEST(SavedGameTest, GoldenTexts) {
   SaveGame with_all = plain_save();

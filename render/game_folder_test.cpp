@@ -175,7 +175,8 @@ TEST(QuietReaders, AHugeFileIsNothing) {
   const Case cases[] = {
       {"art by file name", "DATA/LAND.EIF",
        [](const fs::path& data) { return art_file_reader_folder(data)("LAND.EIF").has_value(); }},
-      {"an EIF library", "DATA/LAND.EIF", [](const fs::path& data) { return load_eif(data, "LAND.EIF").has_value(); }},
+      {"an EIF library", "DATA/LAND.EIF",
+       [](const fs::path& data) { return load_eif(data, "LAND.EIF").has_value(); }},
       {"art by internal name", "DATA/HUGE.EIF",
        [](const fs::path& data) {
          const EifNameIndex index = index_eif_folder(data);  // a header of zero bytes: the empty key
@@ -310,8 +311,9 @@ TEST(GameFolderOf, NothingForARootAMissingFolderOrAFile) {
   write(temp.path() / "game" / "TALV.EXE", bytes_of("MZ"));
   fs::create_directory_symlink(temp.path() / "gone", temp.path() / "DANGLING");
   const testkit::WorkingFolder working(temp.path());
-  for (const fs::path& path : {fs::path(), fs::path("/"), fs::path("/.."), fs::path("DATA"), fs::path("game/MISSING"),
-                               fs::path("game/TALV.EXE"), fs::path("game/TALV.EXE/"), fs::path("DANGLING")}) {
+  for (const fs::path& path :
+       {fs::path(), fs::path("/"), fs::path("/.."), fs::path("DATA"), fs::path("game/MISSING"),
+        fs::path("game/TALV.EXE"), fs::path("game/TALV.EXE/"), fs::path("DANGLING")}) {
     EXPECT_FALSE(game_folder_of(path)) << path;
     EXPECT_FALSE(find_game_executable(path)) << path;
   }

@@ -342,7 +342,8 @@ TEST(BattleList, HugeFilesArePassedOver) {
   const auto user = temp.path() / "scenarios";
   std::filesystem::create_directories(user);
   testkit::DataFolderBuilder f;
-  f.file("GOOD.SCN", scenario("Good")).file("GOOD.VAR", testkit::variant_file_bytes(1, "GOOD.SCN", "Variant"));
+  f.file("GOOD.SCN", scenario("Good"))
+      .file("GOOD.VAR", testkit::variant_file_bytes(1, "GOOD.SCN", "Variant"));
   f.write_to(user);
   for (const char* name : {"BIG.SCN", "BIG.VAR"}) testkit::write_sparse_file(user / name);
 
@@ -472,7 +473,9 @@ TEST(StartFromTheCommandLine, EveryFormOfTheDataFolderLeavesToTheSameStartScreen
     std::vector<Canvas> canvases;
   };
   const auto leave_battle_from = [&](const std::filesystem::path& dir) -> Left {
-    auto app = app_start(StartInputs{{dir.string(), (dir / "PARAIT.SCN").string(), "ai"}, env, Clock::time_point{},
+    auto app = app_start(StartInputs{{dir.string(), (dir / "PARAIT.SCN").string(), "ai"},
+                                     env,
+                                     Clock::time_point{},
                                      std::make_unique<StartServices>(env)});
     if (!app) {
       ADD_FAILURE() << app.error().message;
@@ -488,8 +491,8 @@ TEST(StartFromTheCommandLine, EveryFormOfTheDataFolderLeavesToTheSameStartScreen
       ADD_FAILURE() << "no start screens";
       return {};
     }
-    return {app->title, app->start_screens->startgame_template, start_screen_hit(*app->start_screens, 440, 165),
-            app->canvases};
+    return {app->title, app->start_screens->startgame_template,
+            start_screen_hit(*app->start_screens, 440, 165), app->canvases};
   };
 
   const Left real = leave_battle_from(data);
@@ -497,7 +500,8 @@ TEST(StartFromTheCommandLine, EveryFormOfTheDataFolderLeavesToTheSameStartScreen
   EXPECT_TRUE(real.startgame);
   EXPECT_EQ(real.new_battle, action(K::Redraw));  // New Battle
   ASSERT_EQ(real.canvases.size(), 1u);
-  for (const testkit::DataFolderForm& form : testkit::data_folder_forms(data.parent_path(), temp.path() / "links")) {
+  for (const testkit::DataFolderForm& form :
+       testkit::data_folder_forms(data.parent_path(), temp.path() / "links")) {
     const testkit::WorkingFolder working(form.working);
     const Left left = leave_battle_from(form.path);
     EXPECT_EQ(left.title, real.title) << form.name;

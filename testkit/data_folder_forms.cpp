@@ -4,7 +4,9 @@ namespace tolvaran::testkit {
 
 namespace fs = std::filesystem;
 
-WorkingFolder::WorkingFolder(const fs::path& folder) : before_(fs::current_path()) { fs::current_path(folder); }
+WorkingFolder::WorkingFolder(const fs::path& folder) : before_(fs::current_path()) {
+  fs::current_path(folder);
+}
 
 WorkingFolder::~WorkingFolder() {
   std::error_code ec;

@@ -195,7 +195,8 @@ bool shows_text(const Canvas& picture, const BitmapFont& font, std::string_view 
   std::vector<std::uint64_t> ink, blank;
   for (std::uint64_t y = top; y < bottom; ++y) {
     for (std::uint64_t x = left; x < right; ++x) {
-      (stamp->pixels[y * stamp->width + x] != 0 ? ink : blank).push_back((y - top) * picture.width + (x - left));
+      (stamp->pixels[y * stamp->width + x] != 0 ? ink : blank)
+          .push_back((y - top) * picture.width + (x - left));
     }
   }
   std::vector<std::pair<std::uint64_t, bool>> checks;
@@ -207,8 +208,9 @@ bool shows_text(const Canvas& picture, const BitmapFont& font, std::string_view 
     for (std::uint64_t x = 0; x + (right - left) <= picture.width; ++x) {
       const std::uint8_t* at = &picture.pixels[y * picture.width + x];
       const std::uint8_t colour = at[ink.front()];
-      const bool found = std::all_of(checks.begin(), checks.end(),
-                                     [&](const auto& check) { return (at[check.first] == colour) == check.second; });
+      const bool found = std::all_of(checks.begin(), checks.end(), [&](const auto& check) {
+        return (at[check.first] == colour) == check.second;
+      });
       if (found) return true;
     }
   }

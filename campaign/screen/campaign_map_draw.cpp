@@ -203,19 +203,23 @@ void draw_report(const CampaignScreen& screen, const CampaignView& view, Canvas&
 // The notice in the report's first row, drawn into the frame: in a frame
 // too small for the dialog it moves into the frame, on a band of the
 // report's colour, so that it is seen at any window size.
-void draw_notice(const CampaignScreen& screen, const std::string& notice, Canvas& frame, CampaignPoint origin) {
+void draw_notice(const CampaignScreen& screen, const std::string& notice, Canvas& frame,
+                 CampaignPoint origin) {
   if (notice.empty() || !canvas_is_consistent(frame)) return;
   const auto fw = static_cast<std::int64_t>(frame.width), fh = static_cast<std::int64_t>(frame.height);
   const std::int64_t width = bitmap_font_text_width(screen.report_font, notice);
-  const std::int64_t x = std::max<std::int64_t>(0, std::min<std::int64_t>(std::int64_t{origin.x} + 50, fw - width));
-  const std::int64_t y = std::max<std::int64_t>(1, std::min<std::int64_t>(std::int64_t{origin.y} + 376, fh - 12));
+  const std::int64_t x =
+      std::max<std::int64_t>(0, std::min<std::int64_t>(std::int64_t{origin.x} + 50, fw - width));
+  const std::int64_t y =
+      std::max<std::int64_t>(1, std::min<std::int64_t>(std::int64_t{origin.y} + 376, fh - 12));
   for (std::int64_t row = std::max<std::int64_t>(y - 1, 0); row < std::min(y + 12, fh); ++row) {
     const std::int64_t left = std::max<std::int64_t>(x - 2, 0), right = std::min(x + width + 2, fw);
     if (left >= right) continue;
     const auto start = static_cast<std::ptrdiff_t>(row * fw);
     std::fill(frame.pixels.begin() + start + left, frame.pixels.begin() + start + right, std::uint8_t{255});
   }
-  bitmap_font_draw_text(screen.report_font, frame, notice, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+  bitmap_font_draw_text(screen.report_font, frame, notice, static_cast<std::int32_t>(x),
+                        static_cast<std::int32_t>(y));
 }
 
 }  // namespace

@@ -27,8 +27,9 @@ bool sees_close(NetConnection& connection, std::chrono::milliseconds limit) {
   return poll_until(
       [&] {
         const std::vector<PeerMessage> got = connection.take_messages();
-        return std::any_of(got.begin(), got.end(),
-                           [](const PeerMessage& m) { return std::holds_alternative<peer::Disconnected>(m); });
+        return std::any_of(got.begin(), got.end(), [](const PeerMessage& m) {
+          return std::holds_alternative<peer::Disconnected>(m);
+        });
       },
       limit);
 }
