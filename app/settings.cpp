@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
-#include "formats/text.h"
 #include "formats/file_read.h"
 #include "formats/file_replace.h"
+#include "formats/text.h"
 
 namespace tolvaran {
 

@@ -85,11 +85,8 @@ ArtReader art_file_reader_map_borrowed(std::filesystem::path folder, const EifNa
 // takes "TALV.EXE".
 std::string_view game_exe_name(GameKind game);
 
-// An executable larger than this is not read: no game's is anywhere near.
-inline constexpr std::uint64_t kMaxGameExeBytes = kExecutableLimit.bytes;
-
 // String 1 of an executable's string table: nothing when the file is not a
-// regular file (or a link to one), is larger than kMaxGameExeBytes, cannot be
+// regular file (or a link to one), is larger than kExecutableLimit, cannot be
 // read, is no executable with resources or has no string 1.
 std::optional<std::string> exe_file_title(const std::filesystem::path& exe);
 
