@@ -4,6 +4,9 @@
 #include <system_error>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "formats/game_kind.h"
 #include "formats/palette.h"
 #include "render/game_folder.h"
 #include "app/app_resumed.h"
@@ -31,10 +34,16 @@ void install_battle(AppState& app, BattleSetup setup) {
   app.deferred_levels = std::move(setup.deferred);
 }
 
-std::string battle_source_of(const std::string& file, bool trusted_path) {
+std::string battle_source_of(const std::string& file, bool trusted_path,
+                             const std::filesystem::path& file_read) {
   const std::filesystem::path path(file);
   if (!trusted_path || !path.has_parent_path()) return file;
   std::error_code ec;
+  if (!file_read.empty()) {
+    const std::filesystem::path real = std::filesystem::canonical(file_read, ec);
+    if (!ec) return real.string();
+  }
+  // The file is gone already: the path as typed, made absolute.
   const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
   return ec ? file : absolute.lexically_normal().string();
 }
@@ -69,14 +78,18 @@ tl::expected<void, std::string> start_battle(AppState& app, const BattleStart& s
   const BattleFlags flags = frozen ? *frozen : app.pending_peer_flags.value_or(battle_start_flags(app));
   app.pending_peer_flags.reset();
   // The battle is built in another imported game's folder when asked; that
-  // game becomes current only once its battle is built.
+  // game becomes current only once its battle is built. A game that is not
+  // imported cannot be played.
   BattleFolders folders = battle_folders(app);
   std::optional<GameKind> switch_to;
   if (start.game && *start.game != detect_game_folder(app.data_dir)) {
-    if (auto dir = app.services->imported_data_dir(*start.game)) {
-      folders.data = *dir;
-      switch_to = start.game;
+    const auto dir = app.services->imported_data_dir(*start.game);
+    if (!dir) {
+      return tl::unexpected(
+          fmt::format("{} must be imported to play this battle", game_kind_title(*start.game)));
     }
+    folders.data = *dir;
+    switch_to = start.game;
   }
   const GameKind folder_game = detect_game_folder(folders.data);
   const bool deploy = app.pending_deployment.value_or(!save_options && folder_game == GameKind::Talvorian &&
@@ -96,23 +109,22 @@ tl::expected<void, std::string> start_battle(AppState& app, const BattleStart& s
   request.rules.extra_victory_rules = flags.extra_victory ? 1 : 0;
   auto setup = app.services->load_battle(folders, request);
   if (!setup) return tl::unexpected(setup.error());
+  // The GPU takes the battle's pictures before anything of the application
+  // changes: should it refuse them (one too large, say), the running battle
+  // or screen and the current game stay as they were. A program screen
+  // still shown keeps the layers without background tiles.
   if (app.presenter) {
-    for (const Canvas& canvas : setup->canvases) {
-      if (auto error = texture_size_error(canvas, app.presenter->max_texture_size())) {
-        return tl::unexpected(*error);
-      }
+    const bool screen_shown = app.shell_screen || app.editor;
+    const std::vector<TileDescriptor> tiles =
+        screen_shown ? std::vector<TileDescriptor>{} : collect_tile_descriptors(setup->battlefields);
+    if (auto layers = app.presenter->set_layers(setup->canvases, tiles); !layers) {
+      return tl::unexpected(layers.error());
     }
   }
-
   if (switch_to && !app.services->switch_game(app, *switch_to)) {
-    // Without the start screens' switch the game is made current here:
-    // its folder, palette and HUD.
-    app.data_dir = folders.data;
-    app.current_game = *switch_to;
-    if (auto palette = folder_palette(app.data_dir)) app.palette = std::move(*palette);
-    app.hud = app.services->hud_load(app.data_dir);
-    app.hud_picture.forget();
-    apply_palette(app);
+    // The GPU shows what it showed before.
+    if (auto layers = rebuild_gpu_layers(app); !layers) fmt::print(stderr, "battle: {}\n", layers.error());
+    return tl::unexpected(fmt::format("{} could not be made current", game_kind_title(*switch_to)));
   }
   app.menu_bar = app.services->menu_load(app.data_dir);
   if (folder_game == GameKind::Talvorian) {
@@ -127,7 +139,7 @@ tl::expected<void, std::string> start_battle(AppState& app, const BattleStart& s
   app.start_screens.reset();
   // A campaign battle is marked so by the campaign once it runs.
   app.campaign_battle = false;
-  app.battle_source = battle_source_of(file, trusted_path);
+  app.battle_source = battle_source_of(file, trusted_path, setup->file_read);
   app.current_save.reset();
   app.computer_sides = computer_sides;
   app.end_of_battle_announced = false;
@@ -160,7 +172,12 @@ tl::expected<void, std::string> start_battle(AppState& app, const BattleStart& s
   if (app.canvases.size() > 1) {
     app.view_centre = {static_cast<float>(app.canvases[1].width) / 2, static_cast<float>(app.canvases[1].height) / 2};
   }
-  if (auto layers = rebuild_gpu_layers(app); !layers) return tl::unexpected(layers.error());
+  // The switch showed the new game's start screen meanwhile: the battle's
+  // pictures, taken once already, go back. Only a fault of the GPU itself
+  // could refuse them now, with the battle running.
+  if (switch_to) {
+    if (auto layers = rebuild_gpu_layers(app); !layers) fmt::print(stderr, "battle: {}\n", layers.error());
+  }
 
   if (app.play) {
     for (const SoundEvent& event : app.play->sounds) app.services->sound_play_event(event.value());

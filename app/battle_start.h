@@ -32,12 +32,14 @@ void install_battle(AppState& app, BattleSetup setup);
 BattleFlags battle_start_flags(const AppState& app);
 
 // What a battle started from `file` keeps as its source, the scenario its
-// saves name: a trusted path with a folder becomes absolute and lexically
-// normal (no "." or ".." parts; links are kept), so that the save builds the
-// same battle again wherever the program is started and whatever became of
-// the folder it was started from; a name stays a name, found in the battle
-// folders.
-std::string battle_source_of(const std::string& file, bool trusted_path);
+// saves name. A trusted path with a folder becomes the file the battle was
+// read from (`file_read`, wherever the search found it) as the system
+// resolves it: absolute, without links, "." or ".." parts, so that a save
+// opens that same file again wherever the program is started and whatever
+// became of the folder it was started from. A name stays a name, found in
+// the battle folders.
+std::string battle_source_of(const std::string& file, bool trusted_path,
+                             const std::filesystem::path& file_read);
 
 // What start_battle builds.
 struct BattleStart {
@@ -50,8 +52,11 @@ struct BattleStart {
   // With trusted_path: the file is read from its own folder alone (a save's
   // scenario), never found elsewhere under its name.
   bool exact_path = false;
-  // The imported game whose folder the battle is built in; it becomes the
-  // current game once the battle is built. None: the current data folder.
+  // The game whose folder the battle is built in: the current data folder
+  // when it is that game's, else the imported game's folder, which becomes
+  // current once the battle is built; refused ("{title} must be imported to
+  // play this battle") when that game is not imported. None: the current
+  // data folder.
   std::optional<GameKind> game;
 };
 

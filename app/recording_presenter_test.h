@@ -30,6 +30,8 @@ struct Recording {
   std::vector<Canvas> layers;
   std::vector<TileDescriptor> tiles;
   std::optional<std::size_t> drawn_level;
+  // While set, the GPU refuses every layer list with this message.
+  std::optional<std::string> refuse_layers;
 };
 
 // The 8-bit picture of the last frame drawn, as the shader composes it:
@@ -74,6 +76,7 @@ class FakePresenter final : public Presenter {
   std::uint32_t max_texture_size() const override { return r_->max_texture; }
   tl::expected<void, std::string> set_layers(const std::vector<Canvas>& canvases,
                                              const std::vector<TileDescriptor>& tiles) override {
+    if (r_->refuse_layers) return tl::unexpected(*r_->refuse_layers);
     for (const Canvas& c : canvases) {
       if (auto e = texture_size_error(c, r_->max_texture)) return tl::unexpected(*e);
     }

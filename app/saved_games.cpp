@@ -15,6 +15,7 @@
 #include "app/net_game.h"
 #include "app/screen.h"
 #include "app/settings.h"
+#include "app/start_screen_flow.h"
 #include "app/zoom_levels.h"
 
 namespace tolvaran {
@@ -48,17 +49,26 @@ tl::expected<SaveGame, std::string> read_save(const std::filesystem::path& path)
   return save_file_read(*text);
 }
 
-// The game a saved battle is played in when it is not the current one: an
-// editor's scenario needs the third game, whose data has every game's art
-// and the plans the editor's plans import. The games' own scenarios are
-// played in the current game, as saves do not say which game they are of.
-std::optional<GameKind> saved_battle_game(const AppState& app, const BattleStart& start) {
+// The game a saved battle is played in; none for the current data folder.
+// An editor's scenario needs the third game, whose data has every game's
+// art and the plans the editor's plans import, and a campaign's battle is
+// its campaign's game. Saves do not say which game a game's own battle is
+// of: it is played in the current game, unless the third game is current
+// only for the editor (the editor, its test battle, or a loaded save of
+// that): then in the game the player chose, which leaving returns to.
+std::optional<GameKind> saved_battle_game(const AppState& app, const BattleStart& start,
+                                          const std::optional<CampaignState>& campaign) {
   BattleRequest request;
   request.file = start.file;
   request.trusted_path = start.trusted_path;
   request.exact_path = start.exact_path;
-  const std::optional<GameKind> made_for = battle_scenario_game(battle_folders(app), request);
-  if (made_for == GameKind::Editor) return GameKind::Ilvret;
+  if (battle_scenario_game(battle_folders(app), request) == GameKind::Editor) return GameKind::Ilvret;
+  if (campaign && campaign->game <= static_cast<std::uint8_t>(GameKind::Ilvret)) {
+    return static_cast<GameKind>(campaign->game);
+  }
+  const bool for_the_editor =
+      app.editor || (app.play && app.play->game.battle.raw_game_kind == GameKind::Editor);
+  if (for_the_editor) return chosen_game(app);
   return std::nullopt;
 }
 
@@ -113,7 +123,7 @@ void load_game(AppState& app, const std::string& name) {
   // elsewhere cannot make the program read a device, a pipe or a folder.
   BattleStart start{save->scenario, save->computer, levels, false, false, std::nullopt};
   start.trusted_path = start.exact_path = std::filesystem::path(save->scenario).has_parent_path();
-  start.game = saved_battle_game(app, start);
+  start.game = saved_battle_game(app, start, campaign);
   const auto started = start_battle(app, start);
   if (!started) {
     app.pending_save_options = std::move(previous_options);

@@ -193,16 +193,34 @@ TEST_F(SavedGamesTest, ALoadedSaveIsTheBattleThatWasSaved) {
 
 // A battle started from a path, on the command line as a shell's completion
 // gives it or by a trusted caller such as the editor's test battle, is saved
-// so that it loads back whatever the working folder, also once the folder
-// it was started from is gone, and a save of the loaded battle loads too.
+// naming the file it was read from, wherever the search found it, so that it
+// loads back whatever the working folder, in the same run and in a new one,
+// also once the folder it was started from is gone, and a save of the loaded
+// battle loads too.
 TEST_F(SavedGamesTest, ABattleStartedFromAPathLoadsBack) {
-  const std::filesystem::path elsewhere = root_.path() / "elsewhere";
+  const std::filesystem::path root = root_.path();
+  const std::filesystem::path elsewhere = root / "elsewhere";
   std::filesystem::create_directories(elsewhere);
   // A scenario only that folder holds.
   std::filesystem::copy_file(data_ / "PARAIT.SCN", elsewhere / "OTHER.SCN");
   std::filesystem::copy_file(data_ / "PARAIT.MAP", elsewhere / "PARAIT.MAP");
-  const std::filesystem::path root = root_.path();
+  // A folder without the battle file.
+  std::filesystem::create_directories(root / "lacking");
+  // Links to the data folder, whose ".." is the game folder: beside one
+  // nothing is at the place "LINK/../DATA" names as text, beside the other
+  // another battle is.
+  const std::filesystem::path beside_nothing = root / "beside_nothing";
+  const std::filesystem::path beside_other = root / "beside_other";
+  for (const auto& folder : {beside_nothing, beside_other}) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directory_symlink(data_, folder / "LINK");
+  }
+  std::filesystem::create_directories(beside_other / "DATA");
+  std::filesystem::copy_file(data_ / "PARAIT.SCN", beside_other / "DATA" / "PLAY.SCN");
+  std::filesystem::copy_file(data_ / "PARAIT.MAP", beside_other / "DATA" / "PARAIT.MAP");
   const std::filesystem::path gone = root / "gone";
+  const std::filesystem::path second_run = root / "second_run";
+  std::filesystem::create_directories(second_run);
   struct Case {
     const char* way;
     std::filesystem::path start_in;  // the working folder at the start
@@ -210,16 +228,29 @@ TEST_F(SavedGamesTest, ABattleStartedFromAPathLoadsBack) {
     bool command_line;
     std::filesystem::path load_in;  // and while loading
     bool start_folder_removed;
+    std::filesystem::path read;  // the file the battle is read from
   };
+  const std::filesystem::path play = data_ / "PLAY.SCN";
+  const std::filesystem::path other = elsewhere / "OTHER.SCN";
   const std::vector<Case> cases = {
-      {"the command line, a relative path", root, "game/DATA/PLAY.SCN", true, root, false},
+      {"the command line, a relative path", root, "game/DATA/PLAY.SCN", true, root, false, play},
       {"the command line, a relative path, loaded from elsewhere", root, "game/DATA/PLAY.SCN", true,
-       elsewhere, false},
-      {"the command line, an absolute path", root, (data_ / "PLAY.SCN").string(), true, elsewhere, false},
-      {"the command line, another folder", root, (elsewhere / "OTHER.SCN").string(), true, root, false},
+       elsewhere, false, play},
+      {"the command line, an absolute path", root, play.string(), true, elsewhere, false, play},
+      {"the command line, another folder", root, other.string(), true, root, false, other},
       {"the command line, up from a folder that is then removed", gone, "../elsewhere/OTHER.SCN", true, root,
-       true},
-      {"a trusted caller", root, (elsewhere / "OTHER.SCN").string(), false, data_, false},
+       true, other},
+      {"the command line, a folder that lacks the file", root, "lacking/PLAY.SCN", true, elsewhere, false,
+       play},
+      {"the command line, a folder that does not exist", root, "nowhere/PLAY.SCN", true, elsewhere, false,
+       play},
+      {"the command line, ./ from a folder without the file", elsewhere, "./PLAY.SCN", true, root, false,
+       play},
+      {"the command line, up from a link, nothing at the place its text names", beside_nothing,
+       "LINK/../DATA/PLAY.SCN", true, root, false, play},
+      {"the command line, up from a link, another battle at the place its text names", beside_other,
+       "LINK/../DATA/PLAY.SCN", true, beside_other, false, play},
+      {"a trusted caller", root, other.string(), false, data_, false, other},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.way);
@@ -239,25 +270,34 @@ TEST_F(SavedGamesTest, ABattleStartedFromAPathLoadsBack) {
     if (c.start_folder_removed) {
       ASSERT_TRUE(std::filesystem::remove(c.start_in));
     }
-    const testkit::WorkingFolder here(c.load_in);
-    for (const char* name : {"Mine", "Again"}) {
-      std::string printed = save_or_load_quietly(*app, true, name, "from a path");
-      ASSERT_EQ(app->play->status, fmt::format("saved {}.sav", name)) << printed;
-      const auto text = read_text_file(saves() / fmt::format("{}.sav", name), kSaveLimit);
-      ASSERT_TRUE(text);
-      const auto save = save_file_read(*text);
-      ASSERT_TRUE(save) << save.error();
-      const std::filesystem::path saved(save->scenario);
-      EXPECT_TRUE(saved.is_absolute()) << save->scenario;
-      EXPECT_EQ(saved, saved.lexically_normal()) << save->scenario;
-      // Another battle, then the save: the saved battle again.
-      ASSERT_TRUE(start_battle(*app, "PARAIT.SCN", 0, 0));
-      printed = save_or_load_quietly(*app, false, name, "");
-      ASSERT_TRUE(app->play) << printed;
-      EXPECT_EQ(app->play->status.find("load "), std::string::npos) << app->play->status;
-      EXPECT_TRUE(app->play->game == saved_game) << name << "\n" << printed;
-      EXPECT_EQ(app->computer_sides, 0x0100);
+    {
+      const testkit::WorkingFolder here(c.load_in);
+      for (const char* name : {"Mine", "Again"}) {
+        std::string printed = save_or_load_quietly(*app, true, name, "from a path");
+        ASSERT_EQ(app->play->status, fmt::format("saved {}.sav", name)) << printed;
+        const auto text = read_text_file(saves() / fmt::format("{}.sav", name), kSaveLimit);
+        ASSERT_TRUE(text);
+        const auto save = save_file_read(*text);
+        ASSERT_TRUE(save) << save.error();
+        const std::filesystem::path saved(save->scenario);
+        EXPECT_TRUE(saved.is_absolute()) << save->scenario;
+        EXPECT_EQ(saved, saved.lexically_normal()) << save->scenario;
+        EXPECT_EQ(saved, std::filesystem::canonical(c.read)) << save->scenario;
+        // Another battle, then the save: the saved battle again.
+        ASSERT_TRUE(start_battle(*app, "PARAIT.SCN", 0, 0));
+        printed = save_or_load_quietly(*app, false, name, "");
+        ASSERT_TRUE(app->play) << printed;
+        EXPECT_EQ(app->play->status.find("load "), std::string::npos) << app->play->status;
+        EXPECT_TRUE(app->play->game == saved_game) << name << "\n" << printed;
+        EXPECT_EQ(app->computer_sides, 0x0100);
+      }
     }
+    // A new run of the program from another folder loads it too.
+    const testkit::WorkingFolder here(second_run);
+    app = &restart({});
+    const std::string printed = save_or_load_quietly(*app, false, "Again", "");
+    ASSERT_TRUE(app->play) << printed;
+    EXPECT_TRUE(app->play->game == saved_game) << printed;
   }
 }
 
@@ -760,8 +800,15 @@ TEST_F(SavedGamesTest, ThePreferencesDialog) {
 
 // A save made while a campaign runs carries its text; loading it brings the
 // campaign back as it stood, and a third-game campaign's penalty reaches the
-// battle's rules. A save without one leaves no campaign behind.
+// battle's rules. A save without one leaves no campaign behind. The battle
+// is played in its campaign's game: in another game's folder, with that
+// game not imported, the load is refused and the battle goes on.
 TEST_F(SavedGamesTest, TheCampaignTravelsWithTheSave) {
+  const std::filesystem::path first_game = data_;
+  testkit::GameFolderSpec third;
+  third.game = GameKind::Ilvret;
+  data_ = testkit::write_game_folder(root_.path() / "third", third);
+  restart({});
   AppState& app = battle_with_orders();
   CampaignState campaign = campaign_state_new_ilvret(11);
   campaign.penalty = 3;
@@ -784,6 +831,21 @@ TEST_F(SavedGamesTest, TheCampaignTravelsWithTheSave) {
 
   save_or_load_game(app, false, "Plain", "");
   EXPECT_FALSE(app.campaign);
+
+  data_ = first_game;
+  AppState& first = restart({});
+  ASSERT_TRUE(start_battle(first, "PLAY.SCN", 0x0100, 0x00320028));
+  play_orders(first);
+  const Game before = first.play->game;
+  const std::string printed = save_or_load_quietly(first, false, "Campaign", "");
+  EXPECT_NE(printed.find(fmt::format("load {}: The Vandrelle of Ilvret must be imported to play this battle",
+                                     (saves() / "Campaign.sav").string())),
+            std::string::npos)
+      << printed;
+  ASSERT_TRUE(first.play);
+  EXPECT_TRUE(first.play->game == before);
+  EXPECT_FALSE(first.campaign);
+  EXPECT_EQ(first.data_dir, first_game);
 }
 
 }  // namespace

@@ -28,6 +28,14 @@ StartPoint start_screen_point(const AppState& app, WindowPoint point) {
   return {clamp32(std::int64_t{x} - app.start_origin_x), clamp32(std::int64_t{y} - app.start_origin_y)};
 }
 
+std::optional<GameKind> chosen_game(const AppState& app) {
+  const std::vector<GameKind> imported = app.services->imported_games(kGames);
+  if (std::find(imported.begin(), imported.end(), app.settings.game) != imported.end())
+    return app.settings.game;
+  if (!imported.empty()) return imported.front();
+  return std::nullopt;
+}
+
 void leave_battle(AppState& app) {
   if (app.net) net_drop_link(app);
   app.play.reset();
@@ -53,13 +61,7 @@ void leave_battle(AppState& app) {
   app.end_of_battle_announced = true;
   app.services->sound_set_ambient(false);
 
-  const std::vector<GameKind> imported = app.services->imported_games(kGames);
-  std::optional<GameKind> chosen;
-  if (std::find(imported.begin(), imported.end(), app.settings.game) != imported.end()) {
-    chosen = app.settings.game;
-  } else if (!imported.empty()) {
-    chosen = imported.front();
-  }
+  const std::optional<GameKind> chosen = chosen_game(app);
   // A campaign goes on in its own game's folder: no switch while one exists.
   if (chosen && !app.campaign && app.current_game != GameKind::None && *chosen != app.current_game &&
       app.services->switch_game(app, *chosen)) {

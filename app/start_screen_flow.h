@@ -5,6 +5,7 @@
 // screen when a battle ends.
 
 #include <cstdint>
+#include <optional>
 
 #include "app/app_state.h"
 
@@ -18,6 +19,11 @@ struct StartPoint {
   bool operator==(const StartPoint&) const = default;
 };
 StartPoint start_screen_point(const AppState& app, WindowPoint point);
+
+// The game the player chose on the start screens, which leaving a battle
+// returns to: the settings' game when it is imported, else the first game
+// imported; none when no game is.
+std::optional<GameKind> chosen_game(const AppState& app);
 
 // Ends the battle and everything of it, and shows the start screen of the
 // game the user chose (switching to it when it is another), in state 0 with

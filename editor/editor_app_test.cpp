@@ -5,6 +5,9 @@
 
 #include <functional>
 
+#include <fmt/format.h>
+
+#include "formats/text.h"
 #include "app/app_resumed.h"
 #include "app/after_command.h"
 #include "app/app_start.h"
@@ -89,8 +92,13 @@ class EditorApp : public ::testing::Test {
       testkit::GameFolderSpec spec;
       spec.game = GameKind::Ilvret;
       spec.palette = third_palette;
-      services->games.emplace_back(GameKind::Ilvret,
-                                   testkit::write_game_folder(root_.path() / "user" / "games" / "ilvret", spec));
+      const std::filesystem::path data =
+          testkit::write_game_folder(root_.path() / "user" / "games" / "ilvret", spec);
+      if (third_game_other_play_) {
+        std::filesystem::copy_file(data / "PARAIT.SCN", data / "PLAY.SCN",
+                                   std::filesystem::copy_options::overwrite_existing);
+      }
+      services->games.emplace_back(GameKind::Ilvret, data);
     }
     services_ = services.get();
     const std::string saves = (root_.path() / "user" / "saves").string();
@@ -119,6 +127,47 @@ class EditorApp : public ::testing::Test {
     ADD_FAILURE() << "no control " << static_cast<int>(action);
   }
 
+  static void control(AppState& app, const char* key) {
+    app_window_event(app, window_event::ModifiersChanged{kModControl});
+    app_window_event(app, window_event::Key{std::string(key), true});
+    app_window_event(app, window_event::ModifiersChanged{0});
+  }
+
+  // A run of the program on the first game's start screens, the game chosen
+  // in the settings, with the third game imported too unless told.
+  AppState on_the_first_game(bool third_game = true) {
+    AppState app = running(third_game, true);
+    services_->start_screens = true;
+    app.settings.game = GameKind::Talvorian;
+    EXPECT_TRUE(app.services->switch_game(app, GameKind::Talvorian));
+    return app;
+  }
+
+  // The editor opened from the first game's start screens, the test battle
+  // played a little and saved by Control+S and Enter as "Save1", then left
+  // by Control+Q. The battle as it was saved.
+  std::optional<Game> saved_test_battle() {
+    AppState app = running(true, true);
+    services_->start_screens = true;
+    app.settings.game = GameKind::Talvorian;
+    app.services->open_scenario_editor(app);
+    ready_to_play(*app.editor);
+    click_control(app, PanelAction::SaveAndPlay);
+    if (!app.play) return std::nullopt;
+    for (int i = 0; i < 3 && !app.play->battle_over; ++i) play_end_activation(*app.play, true);
+    after_game_change(app);
+    const Game game = app.play->game;
+    testing::internal::CaptureStdout();
+    control(app, "s");
+    app_window_event(app, window_event::Key{NamedKey::Enter, true});
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Save1.sav"), std::string::npos) << printed;
+    control(app, "q");
+    EXPECT_FALSE(app.play);
+    EXPECT_EQ(app.current_game, GameKind::Talvorian);
+    return game;
+  }
+
   // A document that saves and plays: both sides' nations and a unit each.
   static void ready_to_play(ScenarioEditor& editor) {
     editor.document.scenario.home.nation = 6;
@@ -130,6 +179,8 @@ class EditorApp : public ::testing::Test {
   }
 
   testkit::TempFolder root_;
+  // The third game's PLAY.SCN is another battle, its PARAIT.SCN.
+  bool third_game_other_play_ = false;
   testing_presenter::Recording rec_;
   Services* services_ = nullptr;
 };
@@ -225,35 +276,6 @@ TEST_F(EditorApp, SaveAndPlayStartsTheBattleAgainstTheComputer) {
 // another game current: the battle is the third game's (its plan imports the
 // third game's plan library, its art is that game's), which becomes current.
 TEST_F(EditorApp, ASaveOfTheTestBattleLoadsFromAnyGame) {
-  const auto control = [](AppState& app, const char* key) {
-    app_window_event(app, window_event::ModifiersChanged{kModControl});
-    app_window_event(app, window_event::Key{std::string(key), true});
-    app_window_event(app, window_event::ModifiersChanged{0});
-  };
-  // The editor opened from the first game's start screens, the test battle
-  // played a little and saved by Control+S and Enter, then left by
-  // Control+Q.
-  const auto saved_test_battle = [&]() -> std::optional<Game> {
-    AppState app = running(true, true);
-    services_->start_screens = true;
-    app.settings.game = GameKind::Talvorian;
-    app.services->open_scenario_editor(app);
-    ready_to_play(*app.editor);
-    click_control(app, PanelAction::SaveAndPlay);
-    if (!app.play) return std::nullopt;
-    for (int i = 0; i < 3 && !app.play->battle_over; ++i) play_end_activation(*app.play, true);
-    after_game_change(app);
-    const Game game = app.play->game;
-    testing::internal::CaptureStdout();
-    control(app, "s");
-    app_window_event(app, window_event::Key{NamedKey::Enter, true});
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("Save1.sav"), std::string::npos) << printed;
-    control(app, "q");
-    EXPECT_FALSE(app.play);
-    EXPECT_EQ(app.current_game, GameKind::Talvorian);
-    return game;
-  };
   struct Way {
     const char* where;
     std::function<void(AppState&)> before;
@@ -267,11 +289,7 @@ TEST_F(EditorApp, ASaveOfTheTestBattleLoadsFromAnyGame) {
     SCOPED_TRACE(way.where);
     const std::optional<Game> saved = saved_test_battle();
     ASSERT_TRUE(saved);
-    // A new run of the program, on the first game.
-    AppState app = running(true, true);
-    services_->start_screens = true;
-    app.settings.game = GameKind::Talvorian;
-    ASSERT_TRUE(app.services->switch_game(app, GameKind::Talvorian));
+    AppState app = on_the_first_game();
     way.before(app);
     testing::internal::CaptureStderr();
     save_or_load_game(app, false, "Save1", "");
@@ -283,6 +301,146 @@ TEST_F(EditorApp, ASaveOfTheTestBattleLoadsFromAnyGame) {
     EXPECT_FALSE(app.start_screens);
     EXPECT_EQ(app.play->status.find("load"), std::string::npos) << app.play->status;
   }
+}
+
+// A load of the test battle's save that fails changes nothing: the first
+// game stays current with its folder, palette and start screens or battle,
+// whether the battle cannot be built (its map is gone, the third game is
+// not imported) or the GPU refuses its pictures.
+TEST_F(EditorApp, ASaveOfTheTestBattleThatCannotLoadChangesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(AppState&)> fault;  // on the new run, before loading
+    bool third_game;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"its map is gone",
+       [&](AppState&) {
+         for (const auto& entry : std::filesystem::directory_iterator(root_.path() / "user" / "scenarios")) {
+           if (has_extension_ci(".map", entry.path().filename().string()))
+             std::filesystem::remove(entry.path());
+         }
+       },
+       true, " not found"},
+      {"the third game is not imported", [](AppState&) {}, false,
+       "The Vandrelle of Ilvret must be imported to play this battle"},
+      {"the GPU refuses its pictures", [&](AppState&) { rec_.refuse_layers = "no memory"; }, true,
+       "no memory"},
+  };
+  for (const Case& c : cases) {
+    for (const bool in_battle : {false, true}) {
+      SCOPED_TRACE(fmt::format("{}, {}", c.what, in_battle ? "in a battle" : "on the start screens"));
+      ASSERT_TRUE(saved_test_battle());
+      AppState app = on_the_first_game(c.third_game);
+      if (in_battle) {
+        ASSERT_TRUE(start_battle(app, "PLAY.SCN", 0x0100, 0x00320028));
+      }
+      const std::optional<Game> before = app.play ? std::optional<Game>(app.play->game) : std::nullopt;
+      const std::filesystem::path data_dir = app.data_dir;
+      const Palette palette = app.palette;
+      const bool start_screens = app.start_screens.has_value();
+      const std::size_t switches = services_->switches.size();
+      c.fault(app);
+      testing::internal::CaptureStderr();
+      save_or_load_game(app, false, "Save1", "");
+      const std::string printed = testing::internal::GetCapturedStderr();
+      rec_.refuse_layers.reset();
+      EXPECT_NE(printed.find(c.error), std::string::npos) << printed;
+      EXPECT_NE(printed.find("load "), std::string::npos) << printed;
+      EXPECT_EQ(app.current_game, GameKind::Talvorian);
+      EXPECT_EQ(app.data_dir, data_dir);
+      EXPECT_EQ(app.palette, palette);
+      EXPECT_EQ(services_->switches.size(), switches);
+      EXPECT_EQ(app.start_screens.has_value(), start_screens);
+      ASSERT_EQ(app.play.has_value(), before.has_value());
+      if (before) {
+        EXPECT_TRUE(app.play->game == *before);
+      }
+      EXPECT_EQ(rec_.layers.size(), app.canvases.size());
+      std::filesystem::remove_all(root_.path() / "user" / "scenarios");
+    }
+  }
+}
+
+// A save of a game's own battle, which names its scenario alone, is played
+// in the game the player chose once the third game is current only for the
+// editor: loaded after a save of the test battle, or in the test battle
+// itself, it is the first game's battle, though the third game holds another
+// battle under the same name. Elsewhere it is played in the current game,
+// as when a battle of another game was chosen from the list of all battles.
+TEST_F(EditorApp, AGamesOwnSaveIsPlayedInItsGameAfterTheEditor) {
+  const auto first_game_save = [&](const char* name, GameKind game) -> std::optional<Game> {
+    AppState app = on_the_first_game();
+    EXPECT_TRUE(app.services->switch_game(app, game));
+    EXPECT_TRUE(start_battle(app, "PLAY.SCN", 0, 0x00320028));
+    if (!app.play) return std::nullopt;
+    for (int i = 0; i < 2 && !app.play->battle_over; ++i) play_end_activation(*app.play, true);
+    after_game_change(app);
+    testing::internal::CaptureStdout();
+    save_or_load_game(app, true, name, "");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(name), std::string::npos);
+    return app.play->game;
+  };
+  // Control+L, the name typed, Enter.
+  const auto control_l = [&](AppState& app, const std::string& name) {
+    control(app, "l");
+    ASSERT_TRUE(app.open_dialog);
+    for (char ch : name) app_window_event(app, window_event::Key{std::string(1, ch), true});
+    testing::internal::CaptureStderr();
+    app_window_event(app, window_event::Key{NamedKey::Enter, true});
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("load "), std::string::npos) << printed;
+  };
+  // Another battle under the same name in the third game.
+  third_game_other_play_ = true;
+  const std::optional<Game> first = first_game_save("First", GameKind::Talvorian);
+  ASSERT_TRUE(first);
+  const std::optional<Game> third_own = first_game_save("Third", GameKind::Ilvret);
+  ASSERT_TRUE(third_own);
+  ASSERT_FALSE(*third_own == *first);
+
+  struct Way {
+    const char* where;
+    std::function<void(AppState&)> before;
+  };
+  const std::vector<Way> ways = {
+      {"after loading a save of the test battle",
+       [&](AppState& app) {
+         save_or_load_game(app, false, "Save1", "");
+         ASSERT_EQ(app.current_game, GameKind::Ilvret);
+       }},
+      {"in the test battle",
+       [&](AppState& app) {
+         app.services->open_scenario_editor(app);
+         ready_to_play(*app.editor);
+         click_control(app, PanelAction::SaveAndPlay);
+         ASSERT_TRUE(app.play);
+         ASSERT_EQ(app.current_game, GameKind::Ilvret);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.where);
+    ASSERT_TRUE(saved_test_battle());
+    AppState app = on_the_first_game();
+    way.before(app);
+    control_l(app, "First");
+    ASSERT_TRUE(app.play);
+    EXPECT_TRUE(app.play->game == *first);
+    EXPECT_EQ(app.current_game, GameKind::Talvorian);
+    EXPECT_EQ(app.data_dir, *services_->imported_data_dir(GameKind::Talvorian));
+    EXPECT_FALSE(app.start_screens);
+  }
+
+  // A battle of the third game chosen while the first is the settings' game:
+  // its save is played where it was.
+  AppState app = on_the_first_game();
+  ASSERT_TRUE(app.services->switch_game(app, GameKind::Ilvret));
+  ASSERT_TRUE(start_battle(app, "PARAIT.SCN", 0, 0));
+  control_l(app, "Third");
+  ASSERT_TRUE(app.play);
+  EXPECT_TRUE(app.play->game == *third_own);
+  EXPECT_EQ(app.current_game, GameKind::Ilvret);
 }
 
 // Should a joined player's link reach the editor (opening it ends any

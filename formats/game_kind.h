@@ -18,6 +18,10 @@ enum class GameKind : std::uint8_t {
 // "Talvorian", "Vorsanth", "Ilvret", "Editor"; empty for None.
 std::string_view game_kind_display(GameKind kind);
 
+// "The Vandrelle of Talvorian", "… of Vorsanth", "… of Ilvret": the games'
+// full titles; empty for Editor and None.
+std::string_view game_kind_title(GameKind kind);
+
 // The game library's keys: "talvorian", "vorsanth", "ilvret"; empty otherwise.
 std::string_view game_kind_key(GameKind kind);
 std::optional<GameKind> game_kind_from_key(std::string_view key);

@@ -41,7 +41,9 @@ std::string utf8_replacing_invalid(const std::vector<std::uint8_t>& bytes) {
 BattleFileRead read_entry(const std::filesystem::path& folder, std::string_view name, FileLimit limit) {
   const auto path = folder.empty() ? std::nullopt : find_file_ignore_case(folder, name);
   if (!path) return tl::unexpected(FileReadError{FileReadFailure::Missing, limit, {}});
-  return read_regular_file(*path, limit);
+  auto bytes = read_regular_file(*path, limit);
+  if (!bytes) return tl::unexpected(bytes.error());
+  return BattleFile{*path, std::move(*bytes)};
 }
 
 }  // namespace
@@ -69,7 +71,7 @@ tl::expected<std::string, std::string> BattleAiReader::read(std::string_view nam
   }
   auto bytes = find_battle_file(folders_, name, nullptr, kAiPlanLimit);
   if (!bytes) return tl::unexpected(file_read_error_text(bytes.error(), name));
-  return utf8_replacing_invalid(*bytes);
+  return utf8_replacing_invalid(bytes->bytes);
 }
 
 std::vector<std::uint64_t> battle_unit_types(GameKind folder_game, bool all_types) {
@@ -205,7 +207,7 @@ std::optional<GameKind> battle_scenario_game(const BattleFolders& folders, const
   if (!is_scenario_name(request.file)) return std::nullopt;
   const auto bytes = battle_file_lookup(request).read_file(folders);
   if (!bytes) return std::nullopt;
-  const auto scenario = scenario_read(*bytes);
+  const auto scenario = scenario_read(bytes->bytes);
   if (!scenario) return std::nullopt;
   return scenario->game_kind;
 }
@@ -220,10 +222,12 @@ tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
 
   std::optional<Scenario> scenario;
   std::string map_file = name;
+  std::filesystem::path file_read;
   if (is_scenario_name(request.file)) {
     const auto bytes = lookup.read_file(folders);
     if (!bytes) return tl::unexpected(file_read_error_text(bytes.error(), request.file));
-    auto read = scenario_read(*bytes);
+    file_read = bytes->path;
+    auto read = scenario_read(bytes->bytes);
     if (!read) return tl::unexpected(read.error().text());
     scenario = std::move(*read);
     // Every side test of the rules is by nation.
@@ -237,7 +241,8 @@ tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
   const auto map_bytes = scenario ? find_battle_file(folders, map_file, first) : lookup.read_file(folders);
   if (!map_bytes)
     return tl::unexpected(file_read_error_text(map_bytes.error(), scenario ? map_file : request.file));
-  auto map = map_read(*map_bytes);
+  if (!scenario) file_read = map_bytes->path;
+  auto map = map_read(map_bytes->bytes);
   if (!map) return tl::unexpected(map.error().text());
 
   std::vector<std::uint64_t> flagged;
@@ -274,6 +279,7 @@ tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
     setup.battlefields = std::move(*battlefields);
   }
   setup.map_file = map_file;
+  setup.file_read = std::move(file_read);
   setup.title = map->name.empty() ? map_file : map->name;
   if (!scenario) return setup;
 

@@ -86,12 +86,21 @@ struct BattleSetup {
   std::vector<Battlefield> battlefields;  // zoom levels 0, 1, 2
   std::vector<Canvas> canvases;           // the first picture of each level
   std::optional<DeferredLevels> deferred;
+  // The battle's own file as it was found: the scenario, or the bare map.
+  std::filesystem::path file_read;
 };
 
 // A name is a scenario when its last four bytes are ".scn" in any letter case.
 bool is_scenario_name(std::string_view name);
 
-using BattleFileRead = tl::expected<std::vector<std::uint8_t>, FileReadError>;
+// A battle file found and read: where it was found (the folder searched
+// joined with the entry's own name) and its bytes.
+struct BattleFile {
+  std::filesystem::path path;
+  std::vector<std::uint8_t> bytes;
+};
+
+using BattleFileRead = tl::expected<BattleFile, FileReadError>;
 
 // The bytes of a battle file: the entry of that name (letter case ignored) in
 // `first` when given, then in the data folder, then in the user scenarios

@@ -274,6 +274,8 @@ TEST_F(BattleSetupTest, FilesAreSearchedInTheTrustedFolderThenTheDataThenTheUser
   setup = load_battle(folders(), BattleRequest{path, true, false, 0, false, {}, {}});
   ASSERT_TRUE(setup) << setup.error();
   EXPECT_EQ(setup->title, "Elsewhere map");
+  // The file read is the entry found, by its own name.
+  EXPECT_EQ(setup->file_read, elsewhere.path() / "Own.Scn");
   // The same path from an untrusted source names no folder entry.
   setup = load_battle(folders(), BattleRequest{path, false, false, 0, false, {}, {}});
   ASSERT_FALSE(setup);
@@ -291,6 +293,7 @@ TEST_F(BattleSetupTest, FilesAreSearchedInTheTrustedFolderThenTheDataThenTheUser
   // Searched, the user's scenario of that name is found instead.
   setup = load_battle(folders(), BattleRequest{path, true, false, 0, false, {}, {}});
   ASSERT_TRUE(setup) << setup.error();
+  EXPECT_EQ(setup->file_read, user_.path() / "own.scn");
   setup = load_battle(folders(), BattleRequest{path, true, true, 0, false, {}, {}});
   ASSERT_FALSE(setup);
   EXPECT_EQ(setup.error(), path + " not found");

@@ -13,6 +13,7 @@
 #include "app/app_resumed.h"
 #include "app/camera.h"
 #include "app/screen.h"
+#include "app/start_screen_flow.h"
 #include "start/game_library.h"
 
 namespace tolvaran {
@@ -229,13 +230,6 @@ void draw_battle_list(const Panel& p, const ShellScreen& screen, const ShellView
                     true);
 }
 
-std::optional<GameKind> game_to_continue_with(AppState& app) {
-  const std::vector<GameKind> imported = app.services->imported_games(kGames);
-  if (std::find(imported.begin(), imported.end(), app.settings.game) != imported.end()) return app.settings.game;
-  if (!imported.empty()) return imported.front();
-  return std::nullopt;
-}
-
 // Leaves the shell screens for a game; false (and still on the same screen)
 // when no game is imported or switching is not possible.
 bool leave_for_game(AppState& app, GameKind game) {
@@ -248,7 +242,7 @@ bool leave_for_game(AppState& app, GameKind game) {
 }
 
 bool leave_for_continued_game(AppState& app) {
-  const auto game = game_to_continue_with(app);
+  const auto game = chosen_game(app);
   return game && leave_for_game(app, *game);
 }
 
