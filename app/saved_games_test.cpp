@@ -479,6 +479,60 @@ TEST_F(SavedGamesTest, ABattleFileNameThatIsNotUtf8IsNotSaved) {
   EXPECT_FALSE(std::filesystem::exists(saves() / "Save1.sav"));
 }
 
+// A battle whose save would be over the size limit, which would never be
+// listed nor loaded (its orders repeated to millions here), is not saved,
+// neither from the save dialog nor as the autosave: the status line or the
+// error output names the limit, and the older files of those names stay.
+TEST_F(SavedGamesTest, ASaveOverTheSizeLimitKeepsTheOlderFiles) {
+  AppState& app = battle_with_orders();
+  testing::internal::CaptureStdout();
+  save_or_load_game(app, true, "Mine", "mine");
+  write_autosave(app);
+  testing::internal::GetCapturedStdout();
+  const std::string mine = read_text_file(saves() / "Mine.sav", kSaveLimit).value_or("");
+  const std::string autosave = read_text_file(saves() / "Autosave.sav", kSaveLimit).value_or("");
+  ASSERT_FALSE(mine.empty());
+  ASSERT_FALSE(autosave.empty());
+
+  const CommandLog orders = app.play->commands;
+  std::uint64_t order_bytes = 0;
+  for (const Command& command : orders) order_bytes += command_to_text(command).size() + 1;
+  ASSERT_GT(order_bytes, 0u);
+  CommandLog& log = app.play->commands;
+  while (log.size() / orders.size() * order_bytes <= kSaveLimit.bytes) {
+    log.insert(log.end(), orders.begin(), orders.end());
+  }
+
+  const std::string too_large = "this battle's save is larger than 16 MiB, the most a saved game may be";
+  open_load_save_dialog(app, true);
+  ASSERT_TRUE(app.open_dialog);
+  app.open_dialog->texts[kLoadSaveName] = "Mine";
+  app.play->status.clear();
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  click(on(kLoadSaveOk));
+  const std::string out = testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(out.empty()) << out;
+  EXPECT_EQ(app.play->status, "save: " + too_large);
+  EXPECT_FALSE(app.open_dialog);
+  EXPECT_EQ(app.current_save, (SaveSlot{"Mine", "mine"}));
+
+  testing::internal::CaptureStderr();
+  write_autosave(app);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed, "autosave: " + too_large + "\n");
+
+  EXPECT_EQ(read_text_file(saves() / "Mine.sav", kSaveLimit).value_or(""), mine);
+  EXPECT_EQ(read_text_file(saves() / "Autosave.sav", kSaveLimit).value_or(""), autosave);
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(saves())) {
+    files.push_back(entry.path().filename());
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"Autosave.sav", "Mine.sav"}));
+}
+
 TEST_F(SavedGamesTest, AFailedLoadChangesNothing) {
   AppState& app = battle_with_orders();
   std::filesystem::create_directories(saves());

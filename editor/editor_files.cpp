@@ -37,6 +37,13 @@ std::string up_to_last_dot(std::string_view name) {
   return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
 }
 
+// Where a file of the scenarios folder is written. "MyBattle.scn" replaces
+// "MYBATTLE.scn" rather than landing beside it, where the case-blind look-up
+// would keep finding the older file.
+fs::path written_path(const fs::path& folder, std::string_view name) {
+  return find_file_ignore_case(folder, name).value_or(folder / std::string(name));
+}
+
 std::optional<std::string> create_folder(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -161,10 +168,13 @@ bool editor_listed_package_readable(const EditorFolders& folders, std::string_vi
 }
 
 bool editor_package_file_differs(const fs::path& folder, const PackageEntry& entry) {
-  const auto path = find_file_ignore_case(folder, entry.name);
-  if (!path) return false;
-  const auto bytes = editor_read_file(*path);
-  return bytes && *bytes != entry.data;
+  const fs::path path = written_path(folder, entry.name);
+  std::error_code ec;
+  if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) return false;
+  // What cannot be read and compared (a file over the limit, a folder, a
+  // pipe, a broken link) would be replaced unseen: it counts as differing.
+  const auto bytes = editor_read_file(path);
+  return !bytes || *bytes != entry.data;
 }
 
 bool editor_package_name_allowed(std::string_view name) {
@@ -177,9 +187,7 @@ bool editor_package_name_allowed(std::string_view name) {
 
 tl::expected<fs::path, std::string> editor_write_file(const fs::path& folder, std::string_view name,
                                                       const std::vector<std::uint8_t>& bytes) {
-  // "MyBattle.scn" replaces "MYBATTLE.scn" rather than landing beside it,
-  // where the case-blind look-up would keep finding the older file.
-  const fs::path path = find_file_ignore_case(folder, name).value_or(folder / std::string(name));
+  const fs::path path = written_path(folder, name);
   auto written = write_file_replacing(
       path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (!written) return tl::make_unexpected(written.error());

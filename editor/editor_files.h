@@ -50,8 +50,10 @@ tl::expected<std::vector<std::uint8_t>, std::string> editor_read_listed_file(con
                                                                              std::string_view name);
 bool editor_listed_package_readable(const EditorFolders& folders, std::string_view name);
 
-// True when a file of the entry's name (ASCII letter case ignored) exists in
-// the folder, reads, and differs from the entry's bytes.
+// True when unpacking the entry would replace something in the folder (a
+// file of its name, ASCII letter case ignored, else anything of exactly its
+// name) that does not hold the entry's bytes or cannot be read: a file over
+// kEditorFileLimit, a folder, a pipe.
 bool editor_package_file_differs(const std::filesystem::path& folder, const PackageEntry& entry);
 
 // Whether a package entry may be unpacked under its name: a plain file name,

@@ -1,6 +1,9 @@
 #include "editor/editor_files.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -275,6 +278,57 @@ TEST_F(EditorPackageTest, ReplacingFilesAsksForASecondClickOnTheSamePackage) {
                                                              "packed.scn"}));
   EXPECT_EQ(get(scenarios() / "packed.scn"), set_[1].data);
   EXPECT_EQ(editor_.document.scenario.title, "Packed");
+}
+
+// A file of an entry's name that cannot be read and compared is asked about
+// like one that differs, and nothing is written before the second click:
+// one over the editor's limit (200 GiB taking no room on disk), a pipe, a
+// folder, a link to nothing. The other entries, with no file of their name,
+// are not named.
+TEST_F(EditorPackageTest, FilesThatCannotBeReadAreAskedAboutToo) {
+  struct Case {
+    const char* what;
+    std::string name;  // in the scenarios folder, under the last entry's name
+    std::function<void(const fs::path&)> make;
+    fs::file_type type;  // of what stays there until the second click
+    bool replaced;       // by the second click
+  };
+  const Case cases[] = {
+      {"huge", "packed_v1.ai", [](const fs::path& p) { testkit::write_sparse_file(p); },
+       fs::file_type::regular, true},
+      {"pipe", "PACKED_V1.AI", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       fs::file_type::fifo, true},
+      {"folder", "PACKED_V1.AI", [](const fs::path& p) { fs::create_directories(p / "inside"); },
+       fs::file_type::directory, false},
+      {"broken link", "PACKED_V1.AI", [](const fs::path& p) { fs::create_symlink("nowhere", p); },
+       fs::file_type::symlink, true},
+  };
+  ASSERT_EQ(set_[3].name, "PACKED_V1.AI");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(scenarios());
+    fs::create_directories(scenarios());
+    const fs::path there = scenarios() / c.name;
+    c.make(there);
+    editor_.pending_package.reset();
+
+    EXPECT_EQ(editor_open_file(editor_, "PACKED.psf"), "It would replace PACKED_V1.AI: click again to.");
+    EXPECT_EQ(entries(scenarios()), std::vector<std::string>{c.name});
+    EXPECT_EQ(fs::symlink_status(there).type(), c.type);
+    if (c.type == fs::file_type::regular) {
+      EXPECT_EQ(fs::file_size(there), testkit::kHugeFileBytes);
+    }
+
+    const auto second = editor_open_file(editor_, "PACKED.psf");
+    if (c.replaced) {
+      EXPECT_EQ(second, std::nullopt);
+      EXPECT_EQ(fs::symlink_status(there).type(), fs::file_type::regular);
+      EXPECT_EQ(get(there), set_[3].data);
+    } else {
+      EXPECT_EQ(second, "cannot replace " + there.string() + ": Is a directory");
+      EXPECT_TRUE(fs::is_directory(there / "inside"));
+    }
+  }
 }
 
 TEST_F(EditorPackageTest, PackagesThatAreRefusedWriteNothing) {

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto save = tolvaran::save_file_read(text);
   if (!save) return 0;
   const auto written = tolvaran::save_file_text(*save);
-  if (!written) return 0;  // a scenario path the file cannot hold is refused
+  if (!written) return 0;  // a scenario path the file cannot hold, a text over the limit
   const auto again = tolvaran::save_file_read(*written);
   if (!again) std::abort();
   const auto rewritten = tolvaran::save_file_text(*again);

@@ -142,8 +142,12 @@ tl::expected<std::string, std::string> save_file_text(const SaveGame& save) {
     text += command_to_text(command);
     text += '\n';
   }
-  // A description or campaign text that is not UTF-8 would leave a file
-  // that is never listed nor loaded.
+  // A larger file, or a description or campaign text that is not UTF-8,
+  // would leave a file that is never listed nor loaded.
+  if (text.size() > kSaveLimit.bytes) {
+    return tl::unexpected(
+        file_read_error_text({FileReadFailure::TooLarge, kSaveLimit, {}}, "this battle's save"));
+  }
   if (!is_valid_utf8(text)) return tl::unexpected(std::string("the save's text is not UTF-8"));
   return text;
 }

@@ -46,8 +46,10 @@ inline constexpr std::string_view kSaveHeader = "tolvaran save 1";
 inline constexpr std::string_view kAutosaveName = "Autosave";
 
 // The whole file text. Fails for a scenario path that would not read back
-// unchanged (a line feed, a closing carriage return, leading white space)
-// and for text that is not UTF-8, which would never be listed nor loaded.
+// unchanged (a line feed, a closing carriage return, leading white space),
+// and for text that is not UTF-8 or is over kSaveLimit ("this battle's save
+// is larger than 16 MiB, the most a saved game may be"), which would never
+// be listed nor loaded.
 tl::expected<std::string, std::string> save_file_text(const SaveGame& save);
 
 // A name typed by the player as the file name in the saves folder: refused
@@ -63,7 +65,8 @@ bool is_save_file_name(std::string_view name);
 
 // Creates the folder, then writes the save under save_file_name(name)
 // through a temporary file renamed over the old one, so a failed write keeps
-// the previous save. Gives the path written or the error.
+// the previous save, as does a text that save_file_text refuses. Gives the
+// path written or the error.
 tl::expected<std::filesystem::path, std::string> save_file_write(const std::filesystem::path& folder,
                                                                  std::string_view name, const SaveGame& save);
 

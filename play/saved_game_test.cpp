@@ -243,6 +243,39 @@ TEST(SavedGameTest, AFailedWriteKeepsThePreviousSave) {
   EXPECT_EQ(read(*path), before);
 }
 
+// A save whose text would be over the limit would never be listed nor
+// loaded: it is refused and the older file of its name kept. One of exactly
+// the limit is written, listed and read back.
+TEST(SavedGameTest, ASaveOverTheSizeLimitIsRefusedAndTheOlderOneKept) {
+  testkit::TempFolder dir;
+  const std::filesystem::path folder = dir.path();
+  const auto older = save_file_write(folder, "Big", plain_save());
+  ASSERT_TRUE(older) << older.error();
+  const std::string before = read(*older);
+
+  SaveGame at_limit = plain_save();
+  at_limit.description.clear();
+  const std::size_t frame = save_file_text(at_limit)->size();
+  at_limit.description = std::string(kSaveLimit.bytes - frame, 'x');
+  SaveGame over = at_limit;
+  over.description += 'x';
+
+  const auto refused = save_file_write(folder, "Big", over);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "this battle's save is larger than 16 MiB, the most a saved game may be");
+  EXPECT_EQ(read(*older), before);
+  EXPECT_FALSE(save_file_write(folder, "New", over));
+  EXPECT_FALSE(std::filesystem::exists(folder / "New.sav"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "Big.sav.tmp"));
+
+  ASSERT_TRUE(save_file_write(folder, "Big", at_limit));
+  const auto text = read_text_file(*older, kSaveLimit);
+  ASSERT_TRUE(text) << file_read_error_text(text.error(), "Big.sav");
+  EXPECT_EQ(text->size(), kSaveLimit.bytes);
+  EXPECT_TRUE(save_file_read(*text) == at_limit);  // not printed: 16 MiB
+  EXPECT_TRUE(save_list_dir(folder) == (std::vector<SaveListEntry>{{"Big.sav", at_limit.description}}));
+}
+
 TEST(SavedGameTest, ListingNewestFirstOnlySaves) {
   testkit::TempFolder dir;
   const std::filesystem::path folder = dir.path();

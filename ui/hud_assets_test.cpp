@@ -130,7 +130,6 @@ TEST(HudLoad, TheSyntheticGameFolders) {
   }
 }
 
-// The images of a button: its state cels reordered, or the cels in order.
 // An executable of 200 GiB taking no room on disk is refused by its size
 // before anything is allocated for it: no resources, no toolbar texts.
 TEST(HudLoad, AHugeExecutableIsNotRead) {
@@ -145,6 +144,7 @@ TEST(HudLoad, AHugeExecutableIsNotRead) {
   EXPECT_TRUE(hud.button_texts.empty());
 }
 
+// The images of a button: its state cels reordered, or the cels in order.
 TEST(HudButtonImages, StateOrdering) {
   struct Case {
     std::vector<std::string> cels;

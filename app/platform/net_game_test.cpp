@@ -233,8 +233,9 @@ TEST_F(NetGameTest, TheKitSeesALinkEndOnlyWhenTheOtherPlayerDoes) {
 
   auto app = make_app("Ann");
   StalledJoins stalled(*transport_);
-  auto peer = testkit::make_net_link(*app, stalled, testkit::NetLinkState::GuestJoining);
-  EXPECT_FALSE(peer && testkit::net_link_seen_ended(stalled, *peer, 300ms));
+  const auto peer = testkit::make_net_link(*app, stalled, testkit::NetLinkState::GuestJoining);
+  ASSERT_FALSE(peer);
+  EXPECT_EQ(peer.error(), "the join did not arrive: no connection");
 }
 
 TEST(NetPortAndName, PortTextAndDefaultName) {
