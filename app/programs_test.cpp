@@ -170,9 +170,9 @@ TEST_F(ProgramsTest, IntroVideoBesideTheDataFolder) {
   EXPECT_TRUE(media_->calls.empty());
 }
 
-// The intro video and the executable lie in the game folder, the one the
-// data folder's ".." names: found however the player writes the data folder,
-// through a link to it too.
+// The intro video and the executable lie in the game folder
+// (game_folder_of): found however the player writes the data folder, through
+// a link to it too, and when the data folder is a link in the game folder.
 TEST_F(ProgramsTest, IntroVideoAndExecutableBesideEveryFormOfTheDataFolder) {
   testkit::GameFolderSpec spec;
   spec.title = "Beside";

@@ -505,10 +505,12 @@ TEST_F(SoundManagerTest, MusicFolderOnlyForTheLaterGames) {
     EXPECT_EQ(m.music_state, MusicState::Silent);
     EXPECT_EQ(m.effects_volume, 0.5f);
   }
-  // MUSIC beside the data folder however it is written, through a link too.
+  // MUSIC beside the data folder however it is written, through a link too,
+  // and beside a data folder that is a link in the game folder.
   fs::remove_all(data);
   fs::create_directories(data);
   game(GameKind::Vorsanth);
+  write_file(root / "VORSANTH.EXE", ByteVec{'M', 'Z'});
   const fs::path music = fs::canonical(root) / "MUSIC";
   for (const testkit::DataFolderForm& form : testkit::data_folder_forms(root, root / "elsewhere")) {
     const testkit::WorkingFolder working(form.working);

@@ -159,28 +159,20 @@ bool exe_title_names_game(std::string_view title, GameKind game) {
   return !key.empty() && ascii_lowered(title).find(key) != std::string::npos;
 }
 
-std::optional<std::filesystem::path> game_folder_of(const std::filesystem::path& data_dir) {
-  // Resolving the whole path with the file system, links first and ".." after
-  // them as the system does, leaves a folder whose parent is the one its ".."
-  // names; a lexical parent would be the link's own folder.
-  if (data_dir.empty()) return std::nullopt;
-  std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::canonical(data_dir, ec);
-  if (ec || !std::filesystem::is_directory(folder, ec)) return std::nullopt;
-  std::filesystem::path parent = folder.parent_path();
-  if (parent.empty() || parent == folder) return std::nullopt;
-  return parent;
-}
+namespace {
 
-std::optional<std::filesystem::path> find_game_executable(const std::filesystem::path& data_dir) {
-  const GameKind game = detect_game_folder(data_dir);
-  const std::optional<std::filesystem::path> parent = game_folder_of(data_dir);
-  if (!parent) return std::nullopt;
-  std::error_code ec;
-  if (auto fixed = find_file_ignore_case(*parent, game_exe_name(game))) return fixed;
+// As many links as the system follows in one path.
+constexpr int kLinkLimit = 40;
+
+// The game's executable in a folder: the file with the game's fixed name
+// (letter case ignored), else the first ".exe" in byte order of names whose
+// title names the game.
+std::optional<std::filesystem::path> executable_in(const std::filesystem::path& folder, GameKind game) {
+  if (auto fixed = find_file_ignore_case(folder, game_exe_name(game))) return fixed;
   if (game_kind_key(game).empty()) return std::nullopt;
   std::vector<std::filesystem::path> candidates;
-  std::filesystem::directory_iterator it(*parent, ec), end;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
     const std::filesystem::path& path = it->path();
     if (ascii_lowered(path.extension().string()) == ".exe") candidates.push_back(path);
@@ -192,6 +184,61 @@ std::optional<std::filesystem::path> find_game_executable(const std::filesystem:
     if (title && exe_title_names_game(*title, game)) return path;
   }
   return std::nullopt;
+}
+
+// The entry a path names: its last name (trailing separators aside) and the
+// folder holding it, resolved as the system does. None when the last name is
+// "." or ".." or there is none, or when the folder does not resolve.
+struct NamedEntry {
+  std::filesystem::path folder;
+  std::filesystem::path name;
+};
+
+std::optional<NamedEntry> named_entry(const std::filesystem::path& path) {
+  std::filesystem::path named = path;
+  if (!named.has_filename() && named.has_relative_path()) named = named.parent_path();
+  std::filesystem::path name = named.filename();
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::canonical(
+      named.has_parent_path() ? named.parent_path() : std::filesystem::path("."), ec);
+  if (ec) return std::nullopt;
+  return NamedEntry{std::move(folder), std::move(name)};
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> game_folder_of(const std::filesystem::path& data_dir) {
+  // The whole path resolved with the file system, links first and ".." after
+  // them, gives the folder that the data folder's ".." names.
+  if (data_dir.empty()) return std::nullopt;
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::canonical(data_dir, ec);
+  if (ec || !std::filesystem::is_directory(folder, ec)) return std::nullopt;
+  const std::filesystem::path up = folder.parent_path();
+  if (up.empty() || up == folder) return std::nullopt;
+  // The entries that lead to the data folder. Without links the first one's
+  // folder is `up`, and nothing is read.
+  std::optional<GameKind> game;
+  std::filesystem::path path = data_dir;
+  for (int links = 0; links <= kLinkLimit; ++links) {
+    const std::optional<NamedEntry> entry = named_entry(path);
+    if (!entry || entry->folder == up) break;
+    if (!game) game = detect_game_folder(folder);
+    if (executable_in(entry->folder, *game)) return entry->folder;
+    const std::filesystem::path link = entry->folder / entry->name;
+    if (!std::filesystem::is_symlink(link, ec)) break;
+    const std::filesystem::path target = std::filesystem::read_symlink(link, ec);
+    if (ec) break;
+    path = entry->folder / target;  // an absolute target replaces the folder
+  }
+  return up;
+}
+
+std::optional<std::filesystem::path> find_game_executable(const std::filesystem::path& data_dir) {
+  const std::optional<std::filesystem::path> folder = game_folder_of(data_dir);
+  if (!folder) return std::nullopt;
+  return executable_in(*folder, detect_game_folder(data_dir));
 }
 
 std::optional<std::filesystem::path> game_exe_path(const std::filesystem::path& data_dir) {

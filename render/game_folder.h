@@ -94,13 +94,21 @@ std::optional<std::string> exe_file_title(const std::filesystem::path& exe);
 // the title holds the game's key.
 bool exe_title_names_game(std::string_view title, GameKind game);
 
-// The game folder, which holds the data folder beside the executable, the
-// intro video and the music: the folder that `data_dir/..` names, as the
-// system resolves it, given as an absolute path without links. However the
-// player writes the data folder (relative to the working folder, with a
-// trailing separator, absolute, with "." and ".." parts, or through a link to
-// it, whose ".." is the parent of the folder linked to), this is the same
-// folder. Nothing for an empty path, a missing folder, a file or a root.
+// The game folder, which holds the executable, the intro video and the music
+// beside the data folder, as an absolute path without links. The entries
+// that lead to the data folder are tried in turn: the one the path names (its
+// last name, trailing separators aside; none when that is "." or ".."), then,
+// while the entry is a link, the one its target names. Each is taken in its
+// folder resolved as the system does. The first of those folders that holds
+// the executable of the data folder's game (as find_game_executable looks
+// for it; another game's does not count) or is the folder that `data_dir/..`
+// names is the game folder; when none is, the folder `data_dir/..` names.
+// So a data folder that is a link to data kept elsewhere gives the folder
+// holding the link, a link placed elsewhere to a data folder gives the folder
+// of the data folder, and every way of writing the path (relative to the
+// working folder, with a trailing separator, absolute, with "." and ".."
+// parts) gives the same folder. Nothing for an empty path, a missing folder,
+// a file or a root.
 std::optional<std::filesystem::path> game_folder_of(const std::filesystem::path& data_dir);
 
 // The game executable beside a data folder (in game_folder_of): the file with

@@ -12,6 +12,7 @@
 #include "testkit/data_folder_builder.h"
 #include "testkit/data_folder_forms.h"
 #include "testkit/eif_builder.h"
+#include "testkit/game_folder_builder.h"
 #include "testkit/palette_builder.h"
 #include "testkit/sparse_file.h"
 
@@ -290,9 +291,10 @@ TEST(ArtReaders, AnswerAsTheInMemoryFolderOfTheTestKit) {
   EXPECT_TRUE(art(unit_art).has_value());
 }
 
-// The game folder is the one the data folder's ".." names, however the data
-// folder is written; a link's own folder is not it.
-TEST(GameFolderOf, EveryFormOfTheDataFolderGivesTheFolderItsDotDotNames) {
+// The game folder is the same however the data folder is written: a link
+// to it placed elsewhere gives the folder its ".." names, a data folder that
+// is a link in the game folder gives the folder holding the link.
+TEST(GameFolderOf, EveryFormOfTheDataFolderGivesTheGameFolder) {
   TempFolder temp;
   const fs::path game = temp.path() / "game";
   fs::create_directories(game / "DATA");
@@ -302,6 +304,62 @@ TEST(GameFolderOf, EveryFormOfTheDataFolderGivesTheFolderItsDotDotNames) {
     const testkit::WorkingFolder working(form.working);
     EXPECT_EQ(game_folder_of(form.path), real) << form.name;
     EXPECT_EQ(find_game_executable(form.path), real / "TALV.EXE") << form.name;
+  }
+}
+
+// A data folder `y`/DATA that is a link to `store`/DATA: `y` is the game
+// folder when it holds the executable of the data folder's game, by its
+// fixed name or by a title that names the game; else `store`, the folder
+// ".." names. A path ending in "." names no entry of `y`.
+TEST(GameFolderOf, ALinkedDataFolderCountsWhereTheGamesExecutableIs) {
+  testkit::GameFolderSpec spec;
+  spec.game = GameKind::Vorsanth;
+  spec.title = "The Vandrelle of Vorsanth";
+  const auto vorsanth = testkit::game_folder_executable(spec);
+  spec.game = GameKind::Talvorian;
+  spec.title = "The Vandrelle of Talvorian";
+  const auto talvorian = testkit::game_folder_executable(spec);
+  struct Case {
+    const char* what;
+    const char* exe;  // written in `y`; null: none
+    std::vector<std::uint8_t> bytes;
+    bool in_y;  // the game folder is `y`, else `store`
+  };
+  const Case cases[] = {
+      {"the game's executable", "TALV.EXE", talvorian, true},
+      {"the fixed name, letter case aside", "Talv.exe", bytes_of("MZ"), true},
+      {"another name, titled for the game", "Talv95.exe", talvorian, true},
+      {"another game's executable", "VORSANTH.EXE", vorsanth, false},
+      {"another name, titled for another game", "Vors95.exe", vorsanth, false},
+      {"no executable", nullptr, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder temp;
+    const fs::path y = temp.path() / "y";
+    const fs::path store = temp.path() / "store";
+    fs::create_directories(y);
+    fs::create_directories(store / "DATA");
+    write(store / "DATA" / "GAME.PAL", testkit::PaletteBuilder{}.build());
+    write(store / "TALV.EXE", talvorian);
+    fs::create_directory_symlink(store / "DATA", y / "DATA");
+    if (c.exe) write(y / c.exe, c.bytes);
+    const fs::path game = c.in_y ? y : store;
+    const fs::path exe = c.in_y ? y / c.exe : store / "TALV.EXE";
+    struct Form {
+      fs::path working, path, game, exe;
+    };
+    const Form forms[] = {
+        {temp.path(), fs::path("y") / "DATA", game, exe},
+        {y, "DATA", game, exe},  // the folder holding the entry is the working folder
+        {temp.path(), y / "DATA" / "", game, exe},
+        {temp.path(), y / "DATA" / ".", store, store / "TALV.EXE"},
+    };
+    for (const Form& form : forms) {
+      const testkit::WorkingFolder working(form.working);
+      EXPECT_EQ(game_folder_of(form.path), form.game) << form.path;
+      EXPECT_EQ(find_game_executable(form.path), form.exe) << form.path;
+    }
   }
 }
 

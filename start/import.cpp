@@ -109,23 +109,27 @@ tl::expected<ImportPlan, std::string> import_check(const std::filesystem::path& 
   const auto wanted = game_slot(game);
   if (!wanted) return tl::unexpected(std::string("no such game"));
 
-  std::filesystem::path data, root;
+  std::filesystem::path data;
+  std::string where;  // the folder the player chose, as the messages name it
   if (auto found = find_folder_ignore_case(folder, "DATA")) {
     data = *found;
-    root = folder;
+    where = fmt::format("in {}", path_text(folder));
   } else if (holds_palette_file(folder)) {
     data = folder;
-    root = game_folder_of(folder).value_or(std::filesystem::path());
+    where = fmt::format("beside {}", path_text(folder));
   } else {
     return tl::unexpected(fmt::format("No DATA folder in {}.", path_text(folder)));
   }
   if (!holds_palette_file(data)) {
     return tl::unexpected(fmt::format("{} has no palette file: not a Vandrelle game.", path_text(data)));
   }
+  const std::string missing = fmt::format("No executable of {} {}.", wanted->title, where);
+  const std::optional<std::filesystem::path> root = game_folder_of(data);
+  if (!root) return tl::unexpected(missing);
 
   std::vector<std::filesystem::path> candidates;
   std::error_code ec;
-  std::filesystem::directory_iterator it(root, ec), end;
+  std::filesystem::directory_iterator it(*root, ec), end;
   if (ec) return tl::unexpected(ec.message());
   for (; it != end; it.increment(ec)) {
     if (ec) break;
@@ -152,7 +156,7 @@ tl::expected<ImportPlan, std::string> import_check(const std::filesystem::path& 
       }
     }
   }
-  return tl::unexpected(fmt::format("No executable of {} in {}.", wanted->title, path_text(root)));
+  return tl::unexpected(missing);
 }
 
 void import_worker(const ImportJob& job) {

@@ -51,10 +51,10 @@ struct ImportJob {
 
 // Checks an installation folder for the game: its data folder (the folder's
 // "DATA", or the folder itself when it holds a palette file) and the game's
-// executable beside it, in the chosen folder or the data folder's game folder
-// (game_folder_of): the game's executable name first, then every other ".exe"
-// in byte order of names, each taken when its title names the game.
-// Gives the plan, or the message for the status line.
+// executable beside it, in the data folder's game folder (game_folder_of):
+// the game's executable name first, then every other ".exe" in byte order of
+// names, each taken when its title names the game. Gives the plan, or the
+// message for the status line, which names the folder the player chose.
 tl::expected<ImportPlan, std::string> import_check(const std::filesystem::path& folder, GameKind game);
 
 // Copies the game into the library: the data folder into the staging folder

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "testkit/data_folder_builder.h"
+#include "testkit/data_folder_forms.h"
 #include "testkit/game_folder_builder.h"
 #include "app/game_files.h"
 #include "app/screen.h"
@@ -132,6 +133,21 @@ TEST_F(ImportTest, CheckFindsTheDataFolderAndTheExecutable) {
   (void)vdata;
 }
 
+// The data folder chosen in any of its forms: the executable is the one in
+// its game folder, as for the other readers of the game folder.
+TEST_F(ImportTest, CheckFindsTheExecutableBesideEveryFormOfTheDataFolder) {
+  install("talv", GameKind::Talvorian);
+  for (const testkit::DataFolderForm& form :
+       testkit::data_folder_forms(root_ / "talv", root_ / "elsewhere")) {
+    SCOPED_TRACE(form.name);
+    const testkit::WorkingFolder working(form.working);
+    auto plan = import_check(form.path, GameKind::Talvorian);
+    ASSERT_TRUE(plan) << plan.error();
+    EXPECT_EQ(plan->executable, root_ / "talv" / "TALV.EXE");
+    EXPECT_EQ(plan->data, form.path);
+  }
+}
+
 TEST_F(ImportTest, CheckMessages) {
   // A DATA folder without a palette.
   testkit::GameFolderSpec no_palette = game_spec(GameKind::Talvorian);
@@ -158,6 +174,13 @@ TEST_F(ImportTest, CheckMessages) {
   // A real executable over the size limit is never read.
   install("huge", GameKind::Talvorian);
   fs::resize_file(root_ / "huge" / "TALV.EXE", (64ull << 20) + 1);
+  // A data folder that is a link to data kept elsewhere, and no executable
+  // anywhere: the message names the folder chosen, not the one linked to.
+  testkit::GameFolderSpec no_executable = game_spec(GameKind::Talvorian);
+  no_executable.executable = false;
+  const fs::path stored = testkit::write_game_folder(root_ / "store", no_executable);
+  fs::create_directories(root_ / "linked");
+  fs::create_directory_symlink(stored, root_ / "linked" / "DATA");
 
   const std::string talv = "The Vandrelle of Talvorian";
   struct Case {
@@ -170,6 +193,10 @@ TEST_F(ImportTest, CheckMessages) {
       {root_ / "other", GameKind::Talvorian, "That folder holds The Vandrelle of Vorsanth, not " + talv + "."},
       {root_ / "junk", GameKind::Talvorian, "No executable of " + talv + " in " + (root_ / "junk").string() + "."},
       {root_ / "huge", GameKind::Talvorian, "No executable of " + talv + " in " + (root_ / "huge").string() + "."},
+      {root_ / "linked", GameKind::Talvorian,
+       "No executable of " + talv + " in " + (root_ / "linked").string() + "."},
+      {root_ / "linked" / "DATA", GameKind::Talvorian,
+       "No executable of " + talv + " beside " + (root_ / "linked" / "DATA").string() + "."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder.string());

@@ -455,7 +455,8 @@ TEST_F(StartFlow, FromTheTitleToABattleAndBack) {
 
 // "tolvaran DATA DATA/PARAIT.SCN ai" and Control+Q: the start screens that
 // follow the battle are the same whichever form of the data folder started
-// it, a link to it too, with the executable's controls and title.
+// it, a link to it too, and a data folder that is itself a link in the game
+// folder, with the executable's controls and title.
 TEST(StartFromTheCommandLine, EveryFormOfTheDataFolderLeavesToTheSameStartScreens) {
   TempFolder temp;
   testkit::GameFolderSpec spec;

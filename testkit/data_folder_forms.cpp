@@ -18,6 +18,14 @@ std::vector<DataFolderForm> data_folder_forms(const fs::path& game, const fs::pa
   fs::create_directories(elsewhere);
   fs::create_directory_symlink(data, elsewhere / "LINK");
   fs::create_directory_symlink(data.lexically_relative(elsewhere), elsewhere / "RELATIVE_LINK");
+  // The same data kept in another folder, which holds nothing else, through
+  // links inside the game folder, and a link to such a link.
+  const fs::path stored = elsewhere / "store" / "DATA";
+  fs::create_directories(stored.parent_path());
+  fs::copy(data, stored, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  fs::create_directory_symlink(stored, game / "LINKED_DATA");
+  fs::create_directory_symlink(stored.lexically_relative(game), game / "RELATIVE_LINKED_DATA");
+  fs::create_directory_symlink(game / "LINKED_DATA", elsewhere / "CHAINED_LINK");
   const fs::path slash = fs::path("DATA") / "";
   return {
       {"relative", game, "DATA"},
@@ -33,6 +41,11 @@ std::vector<DataFolderForm> data_folder_forms(const fs::path& game, const fs::pa
       {"link, dot-dot after it", elsewhere, fs::path("LINK") / ".." / "DATA"},
       {"relative link", elsewhere, "RELATIVE_LINK"},
       {"relative link, absolute", data, elsewhere / "RELATIVE_LINK" / ""},
+      {"link in the game folder", game, "LINKED_DATA"},
+      {"link in the game folder, trailing separator", elsewhere, game / "LINKED_DATA" / ""},
+      {"link in the game folder, dot-dot before it", elsewhere, data / ".." / "LINKED_DATA"},
+      {"relative link in the game folder", data, fs::path("..") / "RELATIVE_LINKED_DATA"},
+      {"link to the link in the game folder", elsewhere, "CHAINED_LINK"},
   };
 }
 

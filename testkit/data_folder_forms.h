@@ -35,6 +35,13 @@ struct DataFolderForm {
 // link to it, absolute (LINK) and relative (RELATIVE_LINK), both placed in
 // `elsewhere` (created when missing; any folder but the game folder), given
 // relative, absolute, with a trailing separator and with ".." after the link.
+// And a data folder that is itself a link in the game folder: a copy of
+// `game`/DATA made now in `elsewhere`/store, which holds nothing else, and
+// the links `game`/LINKED_DATA (absolute) and `game`/RELATIVE_LINKED_DATA
+// (relative) to it, given relative, absolute with a trailing separator and
+// with ".." parts, and through `elsewhere`/CHAINED_LINK, a link to the first.
+// Each form names the game folder `game`, which must hold the game's
+// executable for the links in it to count.
 std::vector<DataFolderForm> data_folder_forms(const std::filesystem::path& game,
                                               const std::filesystem::path& elsewhere);
 
