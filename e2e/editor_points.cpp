@@ -8,6 +8,8 @@
 //   button ScenarioEditor X Y  the middle of the start screen's Scenario
 //                        Editor button
 //   button LoadGame X Y  the middle of its Load Game button
+//   area Battle GEOMETRY the part of a battle's window above its status bar
+//                        (WxH+X+Y), whose status line tells of saves and loads
 // usage: editor_points DATA SCENARIOS
 #include <cstdio>
 
@@ -19,6 +21,7 @@
 #include "render/geometry.h"
 #include "start/start_screen_build.h"
 #include "start/start_screen_draw.h"
+#include "ui/hud_draw.h"
 
 int main(int argc, char** argv) {
   using namespace tolvaran;
@@ -51,6 +54,8 @@ int main(int argc, char** argv) {
                  window_point(std::int64_t{load.y} + load.height / 2, fit.origin_y));
     }
   }
+
+  fmt::print("area Battle 1280x{}+0+0\n", 800 - kStatusBarHeight);
 
   editor.tab = kTabFile;
   const EditorPanel panel = editor_build_panel(editor, 1280, 800);
