@@ -13,17 +13,6 @@ std::string_view game_kind_display(GameKind kind) {
   return {};
 }
 
-std::string_view game_kind_title(GameKind kind) {
-  switch (kind) {
-    case GameKind::Talvorian: return "The Vandrelle of Talvorian";
-    case GameKind::Vorsanth: return "The Vandrelle of Vorsanth";
-    case GameKind::Ilvret: return "The Vandrelle of Ilvret";
-    case GameKind::Editor:
-    case GameKind::None: break;
-  }
-  return {};
-}
-
 std::string_view game_kind_key(GameKind kind) {
   switch (kind) {
     case GameKind::Talvorian: return "talvorian";

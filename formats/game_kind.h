@@ -19,8 +19,18 @@ enum class GameKind : std::uint8_t {
 std::string_view game_kind_display(GameKind kind);
 
 // "The Vandrelle of Talvorian", "… of Vorsanth", "… of Ilvret": the games'
-// full titles; empty for Editor and None.
-std::string_view game_kind_title(GameKind kind);
+// full titles, shown in every message about a game; empty for Editor and
+// None.
+constexpr std::string_view game_kind_title(GameKind kind) {
+  switch (kind) {
+    case GameKind::Talvorian: return "The Vandrelle of Talvorian";
+    case GameKind::Vorsanth: return "The Vandrelle of Vorsanth";
+    case GameKind::Ilvret: return "The Vandrelle of Ilvret";
+    case GameKind::Editor:
+    case GameKind::None: break;
+  }
+  return {};
+}
 
 // The game library's keys: "talvorian", "vorsanth", "ilvret"; empty otherwise.
 std::string_view game_kind_key(GameKind kind);

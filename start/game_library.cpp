@@ -10,9 +10,11 @@ namespace tolvaran {
 namespace {
 
 constexpr std::array<GameSlot, 3> kSlots{{
-    {GameKind::Talvorian, "talvorian", "The Vandrelle of Talvorian", "Talvorian", "TALV.EXE", "GAME.PAL"},
-    {GameKind::Vorsanth, "vorsanth", "The Vandrelle of Vorsanth", "Vorsanth", "VORSANTH.EXE", "VORSANTH.PAL"},
-    {GameKind::Ilvret, "ilvret", "The Vandrelle of Ilvret", "Ilvret", "ILVRET.EXE", "ILVRET.PAL"},
+    {GameKind::Talvorian, "talvorian", game_kind_title(GameKind::Talvorian), "Talvorian", "TALV.EXE",
+     "GAME.PAL"},
+    {GameKind::Vorsanth, "vorsanth", game_kind_title(GameKind::Vorsanth), "Vorsanth", "VORSANTH.EXE",
+     "VORSANTH.PAL"},
+    {GameKind::Ilvret, "ilvret", game_kind_title(GameKind::Ilvret), "Ilvret", "ILVRET.EXE", "ILVRET.PAL"},
 }};
 
 void list_into(const std::filesystem::path& folder, std::vector<std::filesystem::path>& files, int depth) {
