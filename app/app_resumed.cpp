@@ -16,13 +16,20 @@ std::array<float, 3> preference_volumes(const Preferences& p) {
   return {level(p.volume, p.sounds), level(p.volume, p.ambient_sounds), level(p.music_volume, p.music)};
 }
 
-tl::expected<void, std::string> rebuild_gpu_layers(AppState& app) {
+tl::expected<void, std::string> set_gpu_layers(AppState& app, const std::vector<Canvas>& canvases,
+                                               const std::vector<TileDescriptor>& tiles,
+                                               bool battle_replaces_start_screens) {
   if (!app.presenter) return {};
   // Background tiles belong to battlefields: none while a whole screen is the
   // base layer.
   static const std::vector<TileDescriptor> kNoTiles;
-  const bool screen_shown = app.start_screens || app.shell_screen || app.editor;
-  return app.presenter->set_layers(app.canvases, screen_shown ? kNoTiles : app.level_tiles);
+  const bool screen_shown =
+      (app.start_screens && !battle_replaces_start_screens) || app.shell_screen || app.editor;
+  return app.presenter->set_layers(canvases, screen_shown ? kNoTiles : tiles);
+}
+
+tl::expected<void, std::string> rebuild_gpu_layers(AppState& app) {
+  return set_gpu_layers(app, app.canvases, app.level_tiles);
 }
 
 tl::expected<void, std::string> app_resumed(AppState& app, const PresenterFactory& create) {

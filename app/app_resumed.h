@@ -22,8 +22,17 @@ inline constexpr std::array<std::string_view, 13> kCursorNames{
 // prints it as "error: {}" and ends with status 1.
 tl::expected<void, std::string> app_resumed(AppState& app, const PresenterFactory& create);
 
-// Replaces the presenter's layers with the canvas list; on an error (a
-// picture too large for the GPU) the old layers stay.
+// Hands the GPU these pictures as its layers, with the battlefields'
+// background tiles while a battle is the base layer and none while a whole
+// screen is (the start screens, the program's own screens, the editor).
+// `battle_replaces_start_screens`: the pictures are a battle about to take
+// the start screens' place. On an error (a picture too large for the GPU)
+// the old layers stay. Nothing without a presenter.
+tl::expected<void, std::string> set_gpu_layers(AppState& app, const std::vector<Canvas>& canvases,
+                                               const std::vector<TileDescriptor>& tiles,
+                                               bool battle_replaces_start_screens = false);
+
+// set_gpu_layers with the application's own pictures and tiles.
 tl::expected<void, std::string> rebuild_gpu_layers(AppState& app);
 
 // The volumes the preferences give: effects, ambience, music, each 0..1.

@@ -194,6 +194,9 @@ struct AppState {
   AppSettings settings;
   Preferences preferences;
   std::string battle_source;
+  // The game whose data folder the battle was built in, which its saves
+  // name; none for a folder of no known game.
+  std::optional<GameKind> battle_game;
   std::uint16_t computer_sides = 0;
   // Used up by the next battle start: the rule options of a loaded save or
   // of the network peer, and the deployment phase asked for.

@@ -1,6 +1,7 @@
 #include "app/battle_start.h"
 
 #include <algorithm>
+#include <cassert>
 #include <system_error>
 #include <utility>
 
@@ -38,14 +39,25 @@ std::string battle_source_of(const std::string& file, bool trusted_path,
                              const std::filesystem::path& file_read) {
   const std::filesystem::path path(file);
   if (!trusted_path || !path.has_parent_path()) return file;
+  // A built battle always knows the file it read.
+  assert(!file_read.empty());
   std::error_code ec;
-  if (!file_read.empty()) {
-    const std::filesystem::path real = std::filesystem::canonical(file_read, ec);
-    if (!ec) return real.string();
-  }
-  // The file is gone already: the path as typed, made absolute.
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  return ec ? file : absolute.lexically_normal().string();
+  // The folder as it was given, links kept, when that names the file read;
+  // ".." after a link names another place as text than the system found.
+  std::filesystem::path given = std::filesystem::absolute(file_read, ec);
+  if (ec) given = file_read;
+  given = given.lexically_normal();
+  if (std::filesystem::equivalent(given, file_read, ec) && !ec) return given.string();
+  const std::filesystem::path real = std::filesystem::canonical(file_read, ec);
+  // Only a file removed since it was read has no such path.
+  return ec ? given.string() : real.string();
+}
+
+std::optional<GameKind> battle_game_of(const std::filesystem::path& data_dir) {
+  const GameKind game = detect_game_folder(data_dir);
+  if (game != GameKind::Talvorian && game != GameKind::Vorsanth && game != GameKind::Ilvret)
+    return std::nullopt;
+  return game;
 }
 
 BattleFlags battle_start_flags(const AppState& app) {
@@ -111,15 +123,13 @@ tl::expected<void, std::string> start_battle(AppState& app, const BattleStart& s
   if (!setup) return tl::unexpected(setup.error());
   // The GPU takes the battle's pictures before anything of the application
   // changes: should it refuse them (one too large, say), the running battle
-  // or screen and the current game stay as they were. A program screen
-  // still shown keeps the layers without background tiles.
+  // or screen and the current game stay as they were. The battle takes the
+  // start screens' place; a program screen still shown keeps the layers
+  // without background tiles.
   if (app.presenter) {
-    const bool screen_shown = app.shell_screen || app.editor;
-    const std::vector<TileDescriptor> tiles =
-        screen_shown ? std::vector<TileDescriptor>{} : collect_tile_descriptors(setup->battlefields);
-    if (auto layers = app.presenter->set_layers(setup->canvases, tiles); !layers) {
-      return tl::unexpected(layers.error());
-    }
+    const auto layers =
+        set_gpu_layers(app, setup->canvases, collect_tile_descriptors(setup->battlefields), true);
+    if (!layers) return tl::unexpected(layers.error());
   }
   if (switch_to && !app.services->switch_game(app, *switch_to)) {
     // The GPU shows what it showed before.
@@ -140,6 +150,7 @@ tl::expected<void, std::string> start_battle(AppState& app, const BattleStart& s
   // A campaign battle is marked so by the campaign once it runs.
   app.campaign_battle = false;
   app.battle_source = battle_source_of(file, trusted_path, setup->file_read);
+  app.battle_game = battle_game_of(folders.data);
   app.current_save.reset();
   app.computer_sides = computer_sides;
   app.end_of_battle_announced = false;

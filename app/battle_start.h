@@ -32,14 +32,21 @@ void install_battle(AppState& app, BattleSetup setup);
 BattleFlags battle_start_flags(const AppState& app);
 
 // What a battle started from `file` keeps as its source, the scenario its
-// saves name. A trusted path with a folder becomes the file the battle was
-// read from (`file_read`, wherever the search found it) as the system
-// resolves it: absolute, without links, "." or ".." parts, so that a save
-// opens that same file again wherever the program is started and whatever
-// became of the folder it was started from. A name stays a name, found in
-// the battle folders.
+// saves name. A name stays a name, found in the battle folders. A trusted
+// path with a folder becomes the file the battle was read from (`file_read`,
+// never empty: the folder the search found it in, as that folder was given,
+// joined with the entry's name), made absolute and lexically normal, so
+// that a save opens that same file wherever the program is started and
+// whatever became of the folder it was started from, and links the player
+// keeps (a games folder moved to another disk) still lead there. Where that
+// path names another file or none (a ".." after a link), the file as the
+// system resolves it: without links, "." or "..".
 std::string battle_source_of(const std::string& file, bool trusted_path,
                              const std::filesystem::path& file_read);
+
+// The game of a data folder that a battle built there belongs to; none for
+// a folder of no known game.
+std::optional<GameKind> battle_game_of(const std::filesystem::path& data_dir);
 
 // What start_battle builds.
 struct BattleStart {

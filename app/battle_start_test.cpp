@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "testkit/data_folder_builder.h"
 #include "testkit/game_folder_builder.h"
 #include "app/app_resumed.h"
@@ -33,6 +35,12 @@ struct MenuServices : AppServices {
   }
   void sound_play_event(std::uint16_t event) override { sounds.push_back(event); }
   void sound_set_ambient(bool on) override { ambient.push_back(on); }
+  // Games imported, which these services cannot make current.
+  std::map<GameKind, std::filesystem::path> imported;
+  std::optional<std::filesystem::path> imported_data_dir(GameKind game) override {
+    const auto it = imported.find(game);
+    return it == imported.end() ? std::nullopt : std::optional(it->second);
+  }
 };
 
 class BattleStartTest : public ::testing::Test {
@@ -265,6 +273,32 @@ TEST_F(BattleStartTest, OverviewModelOnlyForTheFirstGamesBattles) {
 
   app.overview_switch = false;
   EXPECT_FALSE(overview_model(app));
+}
+
+// A battle of another game is built in that game's folder, which then has
+// to become current; should that be refused, the battle is not installed:
+// the running battle, the game and its folder stay, and the GPU shows the
+// pictures and tiles it showed before.
+TEST_F(BattleStartTest, ABattleWhoseGameCannotBeMadeCurrentChangesNothing) {
+  AppState& app = *app_;
+  testkit::GameFolderSpec third;
+  third.game = GameKind::Ilvret;
+  services_->imported[GameKind::Ilvret] = testkit::write_game_folder(root_.path() / "third", third);
+  ASSERT_TRUE(start_battle(app, "TEST.SCN", 0, 0));
+  const Game before = app.play->game;
+  const std::string source = app.battle_source;
+  const std::size_t layer_sets = rec_.layer_counts.size();
+  BattleStart start{"PARAIT.SCN", 0, 0, false, false, GameKind::Ilvret};
+  const auto failed = start_battle(app, start);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "The Vandrelle of Ilvret could not be made current");
+  EXPECT_EQ(app.data_dir, data_);
+  EXPECT_EQ(app.play->game, before);
+  EXPECT_EQ(app.battle_source, source);
+  // The battle's pictures went to the GPU, then the old ones came back.
+  EXPECT_EQ(rec_.layer_counts.size(), layer_sets + 2);
+  EXPECT_EQ(rec_.layers, app.canvases);
+  EXPECT_EQ(rec_.tiles, app.level_tiles);
 }
 
 }  // namespace

@@ -52,12 +52,14 @@ tl::expected<SaveGame, std::string> read_save(const std::filesystem::path& path)
 // The game a saved battle is played in; none for the current data folder.
 // An editor's scenario needs the third game, whose data has every game's
 // art and the plans the editor's plans import, and a campaign's battle is
-// its campaign's game. Saves do not say which game a game's own battle is
-// of: it is played in the current game, unless the third game is current
-// only for the editor (the editor, its test battle, or a loaded save of
-// that): then in the game the player chose, which leaving returns to.
+// its campaign's game. Otherwise the game the save names, the one whose
+// data folder the battle ran in. A save written before saves named their
+// game is played in the current game, unless the third game is current only
+// for a battle of the editor's: then in the game the player chose, which
+// leaving returns to.
 std::optional<GameKind> saved_battle_game(const AppState& app, const BattleStart& start,
-                                          const std::optional<CampaignState>& campaign) {
+                                          const std::optional<CampaignState>& campaign,
+                                          std::optional<GameKind> saved_game) {
   BattleRequest request;
   request.file = start.file;
   request.trusted_path = start.trusted_path;
@@ -66,9 +68,8 @@ std::optional<GameKind> saved_battle_game(const AppState& app, const BattleStart
   if (campaign && campaign->game <= static_cast<std::uint8_t>(GameKind::Ilvret)) {
     return static_cast<GameKind>(campaign->game);
   }
-  const bool for_the_editor =
-      app.editor || (app.play && app.play->game.battle.raw_game_kind == GameKind::Editor);
-  if (for_the_editor) return chosen_game(app);
+  if (saved_game) return saved_game;
+  if (app.play && app.play->game.battle.raw_game_kind == GameKind::Editor) return chosen_game(app);
   return std::nullopt;
 }
 
@@ -123,7 +124,7 @@ void load_game(AppState& app, const std::string& name) {
   // elsewhere cannot make the program read a device, a pipe or a folder.
   BattleStart start{save->scenario, save->computer, levels, false, false, std::nullopt};
   start.trusted_path = start.exact_path = std::filesystem::path(save->scenario).has_parent_path();
-  start.game = saved_battle_game(app, start, campaign);
+  start.game = saved_battle_game(app, start, campaign, save->game);
   const auto started = start_battle(app, start);
   if (!started) {
     app.pending_save_options = std::move(previous_options);
@@ -162,6 +163,7 @@ std::optional<SaveGame> build_save_record(const AppState& app, std::string descr
   SaveGame save;
   save.description = std::move(description);
   save.scenario = app.battle_source;
+  save.game = app.battle_game;
   save.commands = play.commands;
   // Only the campaign's own battle carries its text.
   if (app.campaign && app.campaign_battle) save.campaign = campaign_save_write(*app.campaign);

@@ -21,6 +21,7 @@
 #include "testkit/data_folder_builder.h"
 #include "testkit/data_folder_forms.h"
 #include "testkit/game_folder_builder.h"
+#include "testkit/map_builder.h"
 #include "testkit/sparse_file.h"
 #include "app/after_command.h"
 #include "app/app_resumed.h"
@@ -172,6 +173,12 @@ TEST_F(SavedGamesTest, ALoadedSaveIsTheBattleThatWasSaved) {
 
   save_or_load_game(app, true, "  Mine  ", "a battle\nof two lines");
   ASSERT_TRUE(std::filesystem::exists(saves() / "Mine.sav"));
+  // The save names the game of the data folder, which was never imported.
+  const auto text = read_text_file(saves() / "Mine.sav", kSaveLimit);
+  ASSERT_TRUE(text);
+  const auto written = save_file_read(*text);
+  ASSERT_TRUE(written) << written.error();
+  EXPECT_EQ(written->game, GameKind::Talvorian);
   EXPECT_EQ(app.current_save, (SaveSlot{"Mine", "a battle\nof two lines"}));
 
   // Another battle, and a Triarii preference that changed meanwhile.
@@ -193,10 +200,13 @@ TEST_F(SavedGamesTest, ALoadedSaveIsTheBattleThatWasSaved) {
 
 // A battle started from a path, on the command line as a shell's completion
 // gives it or by a trusted caller such as the editor's test battle, is saved
-// naming the file it was read from, wherever the search found it, so that it
-// loads back whatever the working folder, in the same run and in a new one,
-// also once the folder it was started from is gone, and a save of the loaded
-// battle loads too.
+// naming the file it was read from, wherever the search found it: the folder
+// it was found in as that folder was given, links kept, made absolute and
+// normal; the file as the system resolves it where that text names another
+// place. So it loads back whatever the working folder, in the same run and
+// in a new one, also once the folder it was started from is gone or the
+// player's link leads to where the games were moved, and a save of the
+// loaded battle loads too. Start and load read the same map.
 TEST_F(SavedGamesTest, ABattleStartedFromAPathLoadsBack) {
   const std::filesystem::path root = root_.path();
   const std::filesystem::path elsewhere = root / "elsewhere";
@@ -218,6 +228,32 @@ TEST_F(SavedGamesTest, ABattleStartedFromAPathLoadsBack) {
   std::filesystem::create_directories(beside_other / "DATA");
   std::filesystem::copy_file(data_ / "PARAIT.SCN", beside_other / "DATA" / "PLAY.SCN");
   std::filesystem::copy_file(data_ / "PARAIT.MAP", beside_other / "DATA" / "PARAIT.MAP");
+  // The player's link to games kept on a disk, pointed at another disk once
+  // the games moved there: the battle behind it is the other one.
+  const std::filesystem::path games = root / "games";
+  std::filesystem::create_directories(root / "disk1" / "DATA");
+  std::filesystem::copy_file(data_ / "PARAIT.SCN", root / "disk1" / "DATA" / "PLAY.SCN");
+  std::filesystem::copy_file(data_ / "PARAIT.MAP", root / "disk1" / "DATA" / "PARAIT.MAP");
+  std::filesystem::create_directory_symlink("disk1", games);
+  const auto move_the_games = [&] {
+    const bool on_first = std::filesystem::read_symlink(games) == "disk1";
+    const char* from = on_first ? "disk1" : "disk2";
+    const char* to = on_first ? "disk2" : "disk1";
+    std::filesystem::rename(root / from, root / to);
+    std::filesystem::remove(games);
+    std::filesystem::create_directory_symlink(to, games);
+  };
+  // A folder with a map of the scenario's name that differs from the data
+  // folder's, but not the scenario.
+  const std::filesystem::path mod = root / "mod";
+  std::filesystem::create_directories(mod);
+  testkit::MapBuilder changed;
+  changed.name = "Changed";
+  changed.size(8, 6);
+  changed.terrain.assign(8 * 6, 2);
+  testkit::DataFolderBuilder mod_files;
+  mod_files.file("TEST.MAP", changed.build());
+  mod_files.write_to(mod);
   const std::filesystem::path gone = root / "gone";
   const std::filesystem::path second_run = root / "second_run";
   std::filesystem::create_directories(second_run);
@@ -228,7 +264,8 @@ TEST_F(SavedGamesTest, ABattleStartedFromAPathLoadsBack) {
     bool command_line;
     std::filesystem::path load_in;  // and while loading
     bool start_folder_removed;
-    std::filesystem::path read;  // the file the battle is read from
+    std::filesystem::path saved;  // the path the saves name
+    std::function<void()> after_each_save = [] {};
   };
   const std::filesystem::path play = data_ / "PLAY.SCN";
   const std::filesystem::path other = elsewhere / "OTHER.SCN";
@@ -250,6 +287,10 @@ TEST_F(SavedGamesTest, ABattleStartedFromAPathLoadsBack) {
        "LINK/../DATA/PLAY.SCN", true, root, false, play},
       {"the command line, up from a link, another battle at the place its text names", beside_other,
        "LINK/../DATA/PLAY.SCN", true, beside_other, false, play},
+      {"the command line, through the player's link, retargeted after each save", root, "games/DATA/PLAY.SCN",
+       true, elsewhere, false, games / "DATA" / "PLAY.SCN", move_the_games},
+      {"the command line, a folder with another map but not the scenario", root, "mod/PLAY.SCN", true,
+       elsewhere, false, play},
       {"a trusted caller", root, other.string(), false, data_, false, other},
   };
   for (const Case& c : cases) {
@@ -279,10 +320,8 @@ TEST_F(SavedGamesTest, ABattleStartedFromAPathLoadsBack) {
         ASSERT_TRUE(text);
         const auto save = save_file_read(*text);
         ASSERT_TRUE(save) << save.error();
-        const std::filesystem::path saved(save->scenario);
-        EXPECT_TRUE(saved.is_absolute()) << save->scenario;
-        EXPECT_EQ(saved, saved.lexically_normal()) << save->scenario;
-        EXPECT_EQ(saved, std::filesystem::canonical(c.read)) << save->scenario;
+        EXPECT_EQ(save->scenario, c.saved.string());
+        c.after_each_save();
         // Another battle, then the save: the saved battle again.
         ASSERT_TRUE(start_battle(*app, "PARAIT.SCN", 0, 0));
         printed = save_or_load_quietly(*app, false, name, "");

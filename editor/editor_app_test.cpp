@@ -7,7 +7,11 @@
 
 #include <fmt/format.h>
 
+#include "formats/file_read.h"
+#include "formats/file_replace.h"
 #include "formats/text.h"
+#include "campaign/campaign_state.h"
+#include "campaign/campaign_text.h"
 #include "app/app_resumed.h"
 #include "app/after_command.h"
 #include "app/app_start.h"
@@ -82,23 +86,22 @@ class EditorApp : public ::testing::Test {
   // game too when asked.
   AppState running(bool third_game, bool first_game = false, bool third_palette = true) {
     auto services = std::make_unique<Services>();
-    if (first_game) {
+    for (const GameKind game : {GameKind::Talvorian, GameKind::Vorsanth, GameKind::Ilvret}) {
+      const bool imported = game == GameKind::Talvorian  ? first_game
+                            : game == GameKind::Vorsanth ? second_game_
+                                                         : third_game;
+      if (!imported) continue;
       testkit::GameFolderSpec spec;
-      spec.game = GameKind::Talvorian;
-      services->games.emplace_back(GameKind::Talvorian,
-                                   testkit::write_game_folder(root_.path() / "user" / "games" / "talvorian", spec));
-    }
-    if (third_game) {
-      testkit::GameFolderSpec spec;
-      spec.game = GameKind::Ilvret;
-      spec.palette = third_palette;
-      const std::filesystem::path data =
-          testkit::write_game_folder(root_.path() / "user" / "games" / "ilvret", spec);
-      if (third_game_other_play_) {
+      spec.game = game;
+      spec.palette = game != GameKind::Ilvret || third_palette;
+      const std::filesystem::path data = testkit::write_game_folder(
+          root_.path() / "user" / "games" / std::string(game_kind_key(game)), spec);
+      if ((game == GameKind::Ilvret && third_game_other_play_) ||
+          (game == GameKind::Vorsanth && second_game_other_play_)) {
         std::filesystem::copy_file(data / "PARAIT.SCN", data / "PLAY.SCN",
                                    std::filesystem::copy_options::overwrite_existing);
       }
-      services->games.emplace_back(GameKind::Ilvret, data);
+      services->games.emplace_back(game, data);
     }
     services_ = services.get();
     const std::string saves = (root_.path() / "user" / "saves").string();
@@ -135,12 +138,60 @@ class EditorApp : public ::testing::Test {
 
   // A run of the program on the first game's start screens, the game chosen
   // in the settings, with the third game imported too unless told.
-  AppState on_the_first_game(bool third_game = true) {
+  AppState on_the_first_game(bool third_game = true) { return on_the_game(GameKind::Talvorian, third_game); }
+
+  // A run of the program on a game's start screens, that game chosen in the
+  // settings; the first game is imported, and the third unless told.
+  AppState on_the_game(GameKind game, bool third_game = true) {
     AppState app = running(third_game, true);
     services_->start_screens = true;
-    app.settings.game = GameKind::Talvorian;
-    EXPECT_TRUE(app.services->switch_game(app, GameKind::Talvorian));
+    app.settings.game = game;
+    EXPECT_TRUE(app.services->switch_game(app, game));
     return app;
+  }
+
+  // A battle of a game's own scenario, as the list of all battles starts it:
+  // that game made current, then its battle.
+  void all_battles(AppState& app, GameKind game, const std::string& file) {
+    ASSERT_TRUE(app.services->switch_game(app, game));
+    ASSERT_TRUE(start_battle(app, file, 0, 0x00320028));
+  }
+
+  // The running battle played a little and saved under `name` by the save
+  // dialog's Enter; the battle as it was saved.
+  std::optional<Game> play_and_save(AppState& app, const std::string& name) {
+    if (!app.play) return std::nullopt;
+    for (int i = 0; i < 2 && !app.play->battle_over; ++i) play_end_activation(*app.play, true);
+    after_game_change(app);
+    testing::internal::CaptureStdout();
+    save_or_load_game(app, true, name, "");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(name), std::string::npos);
+    return app.play->game;
+  }
+
+  // A save as saves were written before they named their game.
+  void drop_the_game_line(const std::string& name) {
+    const std::filesystem::path path = root_.path() / "user" / "saves" / (name + ".sav");
+    auto text = read_text_file(path, kSaveLimit);
+    ASSERT_TRUE(text);
+    auto save = save_file_read(*text);
+    ASSERT_TRUE(save) << save.error();
+    ASSERT_TRUE(save->game);
+    const std::string line = fmt::format("game {}\n", static_cast<int>(*save->game));
+    const std::size_t at = text->find(line);
+    ASSERT_NE(at, std::string::npos);
+    text->erase(at, line.size());
+    ASSERT_TRUE(write_file_replacing(path, *text));
+    save = save_file_read(*text);
+    ASSERT_TRUE(save) << save.error();
+    ASSERT_FALSE(save->game);
+  }
+
+  // Loads `name` with what that prints on standard error given back.
+  static std::string load_quietly(AppState& app, const std::string& name) {
+    testing::internal::CaptureStderr();
+    save_or_load_game(app, false, name, "");
+    return testing::internal::GetCapturedStderr();
   }
 
   // The editor opened from the first game's start screens, the test battle
@@ -179,8 +230,12 @@ class EditorApp : public ::testing::Test {
   }
 
   testkit::TempFolder root_;
-  // The third game's PLAY.SCN is another battle, its PARAIT.SCN.
+  // The second game is imported too.
+  bool second_game_ = false;
+  // The third game's PLAY.SCN is another battle, its PARAIT.SCN; likewise
+  // the second game's.
   bool third_game_other_play_ = false;
+  bool second_game_other_play_ = false;
   testing_presenter::Recording rec_;
   Services* services_ = nullptr;
 };
@@ -363,54 +418,48 @@ TEST_F(EditorApp, ASaveOfTheTestBattleThatCannotLoadChangesNothing) {
   }
 }
 
-// A save of a game's own battle, which names its scenario alone, is played
-// in the game the player chose once the third game is current only for the
-// editor: loaded after a save of the test battle, or in the test battle
-// itself, it is the first game's battle, though the third game holds another
-// battle under the same name. Elsewhere it is played in the current game,
-// as when a battle of another game was chosen from the list of all battles.
-TEST_F(EditorApp, AGamesOwnSaveIsPlayedInItsGameAfterTheEditor) {
-  const auto first_game_save = [&](const char* name, GameKind game) -> std::optional<Game> {
-    AppState app = on_the_first_game();
-    EXPECT_TRUE(app.services->switch_game(app, game));
-    EXPECT_TRUE(start_battle(app, "PLAY.SCN", 0, 0x00320028));
-    if (!app.play) return std::nullopt;
-    for (int i = 0; i < 2 && !app.play->battle_over; ++i) play_end_activation(*app.play, true);
-    after_game_change(app);
-    testing::internal::CaptureStdout();
-    save_or_load_game(app, true, name, "");
-    EXPECT_NE(testing::internal::GetCapturedStdout().find(name), std::string::npos);
-    return app.play->game;
-  };
-  // Control+L, the name typed, Enter.
-  const auto control_l = [&](AppState& app, const std::string& name) {
-    control(app, "l");
-    ASSERT_TRUE(app.open_dialog);
-    for (char ch : name) app_window_event(app, window_event::Key{std::string(1, ch), true});
-    testing::internal::CaptureStderr();
-    app_window_event(app, window_event::Key{NamedKey::Enter, true});
-    const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(printed.find("load "), std::string::npos) << printed;
-  };
-  // Another battle under the same name in the third game.
-  third_game_other_play_ = true;
-  const std::optional<Game> first = first_game_save("First", GameKind::Talvorian);
-  ASSERT_TRUE(first);
-  const std::optional<Game> third_own = first_game_save("Third", GameKind::Ilvret);
-  ASSERT_TRUE(third_own);
-  ASSERT_FALSE(*third_own == *first);
+// The places a save is loaded from, each in a new run of the program on the
+// first game's start screens, the game chosen in the settings.
+struct LoadPlace {
+  const char* where;
+  std::function<void(AppState&)> before;
+};
 
-  struct Way {
-    const char* where;
-    std::function<void(AppState&)> before;
-  };
-  const std::vector<Way> ways = {
-      {"after loading a save of the test battle",
+// A save names the game whose data folder its battle ran in, and is played
+// there from wherever it is loaded: that game is made current when it is
+// not. An editor's battle is the third game's. The GPU holds the loaded
+// battle's pictures and tiles.
+TEST_F(EditorApp, ASaveIsPlayedInTheGameItNames) {
+  // The third game holds another battle under the first game's battle's name.
+  third_game_other_play_ = true;
+  std::optional<Game> first, third;
+  {
+    AppState app = on_the_first_game();
+    ASSERT_TRUE(start_battle(app, "PLAY.SCN", 0, 0x00320028));
+    first = play_and_save(app, "First");
+  }
+  {
+    AppState app = on_the_first_game();
+    all_battles(app, GameKind::Ilvret, "PLAY.SCN");
+    third = play_and_save(app, "Third");
+  }
+  const std::optional<Game> test_battle = saved_test_battle();
+  ASSERT_TRUE(first && third && test_battle);
+  ASSERT_FALSE(*first == *third);
+
+  const std::vector<LoadPlace> places = {
+      {"a new run, on the first game's start screens", [](AppState&) {}},
+      {"a battle of the first game", [](AppState& app) { ASSERT_TRUE(start_battle(app, "PLAY.SCN", 0, 0)); }},
+      {"a battle of the third game",
+       [&](AppState& app) { all_battles(app, GameKind::Ilvret, "PARAIT.SCN"); }},
+      {"the first game's start screens, back from a battle of the third",
        [&](AppState& app) {
-         save_or_load_game(app, false, "Save1", "");
-         ASSERT_EQ(app.current_game, GameKind::Ilvret);
+         all_battles(app, GameKind::Ilvret, "PARAIT.SCN");
+         control(app, "q");
+         ASSERT_FALSE(app.play);
+         ASSERT_EQ(app.current_game, GameKind::Talvorian);
        }},
-      {"in the test battle",
+      {"the editor's test battle",
        [&](AppState& app) {
          app.services->open_scenario_editor(app);
          ready_to_play(*app.editor);
@@ -418,29 +467,188 @@ TEST_F(EditorApp, AGamesOwnSaveIsPlayedInItsGameAfterTheEditor) {
          ASSERT_TRUE(app.play);
          ASSERT_EQ(app.current_game, GameKind::Ilvret);
        }},
+      {"a loaded save of the editor's test battle",
+       [&](AppState& app) {
+         save_or_load_game(app, false, "Save1", "");
+         ASSERT_EQ(app.current_game, GameKind::Ilvret);
+       }},
+      {"the editor's scenario chosen from all battles",
+       [&](AppState& app) {
+         all_battles(app, GameKind::Ilvret, "MYBATTLE.scn");
+         ASSERT_EQ(app.play->game.battle.raw_game_kind, GameKind::Editor);
+       }},
   };
-  for (const Way& way : ways) {
-    SCOPED_TRACE(way.where);
-    ASSERT_TRUE(saved_test_battle());
-    AppState app = on_the_first_game();
-    way.before(app);
-    control_l(app, "First");
-    ASSERT_TRUE(app.play);
-    EXPECT_TRUE(app.play->game == *first);
-    EXPECT_EQ(app.current_game, GameKind::Talvorian);
-    EXPECT_EQ(app.data_dir, *services_->imported_data_dir(GameKind::Talvorian));
-    EXPECT_FALSE(app.start_screens);
+  struct Saved {
+    const char* name;
+    const Game& game;
+    GameKind played_in;
+  };
+  const std::vector<Saved> saves = {
+      {"First", *first, GameKind::Talvorian},
+      {"Third", *third, GameKind::Ilvret},
+      {"Save1", *test_battle, GameKind::Ilvret},
+  };
+  for (const Saved& saved : saves) {
+    for (const LoadPlace& place : places) {
+      SCOPED_TRACE(fmt::format("{} loaded from {}", saved.name, place.where));
+      AppState app = on_the_first_game();
+      place.before(app);
+      const std::string printed = load_quietly(app, saved.name);
+      ASSERT_TRUE(app.play) << printed;
+      EXPECT_EQ(printed.find("load "), std::string::npos) << printed;
+      EXPECT_TRUE(app.play->game == saved.game);
+      EXPECT_EQ(app.current_game, saved.played_in);
+      EXPECT_EQ(app.data_dir, *services_->imported_data_dir(saved.played_in));
+      EXPECT_FALSE(app.start_screens);
+      EXPECT_EQ(rec_.layers, app.canvases);
+      EXPECT_EQ(rec_.tiles, app.level_tiles);
+    }
   }
 
-  // A battle of the third game chosen while the first is the settings' game:
-  // its save is played where it was.
-  AppState app = on_the_first_game();
-  ASSERT_TRUE(app.services->switch_game(app, GameKind::Ilvret));
-  ASSERT_TRUE(start_battle(app, "PARAIT.SCN", 0, 0));
-  control_l(app, "Third");
-  ASSERT_TRUE(app.play);
-  EXPECT_TRUE(app.play->game == *third_own);
-  EXPECT_EQ(app.current_game, GameKind::Ilvret);
+  // Once that game is no longer imported, its save is refused, naming it,
+  // and nothing changes.
+  for (const bool in_battle : {false, true}) {
+    SCOPED_TRACE(in_battle ? "in a battle" : "on the start screens");
+    AppState app = on_the_first_game(false);
+    if (in_battle) {
+      ASSERT_TRUE(start_battle(app, "PLAY.SCN", 0, 0));
+    }
+    const std::optional<Game> before = app.play ? std::optional<Game>(app.play->game) : std::nullopt;
+    const std::filesystem::path data_dir = app.data_dir;
+    const std::string printed = load_quietly(app, "Third");
+    EXPECT_NE(printed.find("The Vandrelle of Ilvret must be imported to play this battle"), std::string::npos)
+        << printed;
+    EXPECT_EQ(app.current_game, GameKind::Talvorian);
+    EXPECT_EQ(app.data_dir, data_dir);
+    ASSERT_EQ(app.play.has_value(), before.has_value());
+    if (before) {
+      EXPECT_TRUE(app.play->game == *before);
+    }
+    EXPECT_EQ(app.start_screens.has_value(), !in_battle);
+  }
+}
+
+// A campaign's battle is played in its campaign's game, which is made
+// current when another is, and its campaign comes back with it.
+TEST_F(EditorApp, ACampaignsSaveIsPlayedInItsGame) {
+  std::optional<Game> battle;
+  CampaignState campaign = campaign_state_new_ilvret(11);
+  {
+    AppState app = on_the_first_game();
+    all_battles(app, GameKind::Ilvret, "PLAY.SCN");
+    app.campaign = campaign;
+    app.campaign_battle = true;
+    battle = play_and_save(app, "Campaign");
+  }
+  ASSERT_TRUE(battle);
+  drop_the_game_line("Campaign");  // the campaign's game decides, line or none
+  for (const bool in_battle : {false, true}) {
+    SCOPED_TRACE(in_battle ? "in a battle of the first game" : "on the first game's start screens");
+    AppState app = on_the_first_game();
+    if (in_battle) {
+      ASSERT_TRUE(start_battle(app, "PLAY.SCN", 0, 0));
+    }
+    const std::string printed = load_quietly(app, "Campaign");
+    ASSERT_TRUE(app.play) << printed;
+    EXPECT_TRUE(app.play->game == *battle);
+    EXPECT_EQ(app.current_game, GameKind::Ilvret);
+    EXPECT_EQ(app.data_dir, *services_->imported_data_dir(GameKind::Ilvret));
+    ASSERT_TRUE(app.campaign);
+    EXPECT_EQ(campaign_save_write(*app.campaign), campaign_save_write(campaign));
+    EXPECT_TRUE(app.campaign_battle);
+  }
+}
+
+// A save written before saves named their game names its scenario alone.
+// It is played in the current game, unless the third game is current only
+// for a battle of the editor's (its test battle, a loaded save of that):
+// then in the game the player chose, which leaving returns to, here the
+// second game, not the first imported one.
+TEST_F(EditorApp, ASaveThatNamesNoGameIsPlayedAsBefore) {
+  second_game_ = true;
+  second_game_other_play_ = true;
+  third_game_other_play_ = true;
+  std::optional<Game> first, second, third;
+  {
+    AppState app = on_the_first_game();
+    ASSERT_TRUE(start_battle(app, "PLAY.SCN", 0, 0x00320028));
+    first = play_and_save(app, "First");
+    all_battles(app, GameKind::Vorsanth, "PLAY.SCN");
+    second = play_and_save(app, "Second");
+    all_battles(app, GameKind::Ilvret, "PLAY.SCN");
+    third = play_and_save(app, "Third");
+  }
+  ASSERT_TRUE(first && second && third);
+  ASSERT_FALSE(*first == *second);
+  for (const char* name : {"First", "Second", "Third"}) drop_the_game_line(name);
+  ASSERT_TRUE(saved_test_battle());
+
+  const auto in_the_test_battle = [&](AppState& app) {
+    app.services->open_scenario_editor(app);
+    ready_to_play(*app.editor);
+    click_control(app, PanelAction::SaveAndPlay);
+    ASSERT_TRUE(app.play);
+  };
+  const auto after_the_test_battles_save = [&](AppState& app) {
+    save_or_load_game(app, false, "Save1", "");
+    ASSERT_TRUE(app.play);
+  };
+  struct Case {
+    const char* what;
+    GameKind on;  // the game chosen and shown at the start
+    std::function<void(AppState&)> before;
+    const char* name;
+    const Game& game;
+    GameKind played_in;
+  };
+  const std::vector<Case> cases = {
+      {"in the test battle, the second game chosen", GameKind::Vorsanth, in_the_test_battle, "Second",
+       *second, GameKind::Vorsanth},
+      {"after a save of the test battle, the second game chosen", GameKind::Vorsanth,
+       after_the_test_battles_save, "Second", *second, GameKind::Vorsanth},
+      {"the first game's save on its start screens", GameKind::Talvorian, [](AppState&) {}, "First", *first,
+       GameKind::Talvorian},
+      {"the third game's save in a battle of the third game", GameKind::Talvorian,
+       [&](AppState& app) { all_battles(app, GameKind::Ilvret, "PARAIT.SCN"); }, "Third", *third,
+       GameKind::Ilvret},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppState app = on_the_game(c.on);
+    c.before(app);
+    const std::string printed = load_quietly(app, c.name);
+    ASSERT_TRUE(app.play) << printed;
+    EXPECT_EQ(printed.find("load "), std::string::npos) << printed;
+    EXPECT_TRUE(app.play->game == c.game);
+    EXPECT_EQ(app.current_game, c.played_in);
+    EXPECT_EQ(app.data_dir, *services_->imported_data_dir(c.played_in));
+  }
+}
+
+// The GPU is given the battlefields' background tiles with a battle's
+// pictures when the battle takes the start screens' place, and none while a
+// program screen or the editor is still the picture shown.
+TEST_F(EditorApp, ABattleStartGivesTheGpuItsTilesUnlessAScreenStaysShown) {
+  struct Case {
+    const char* shown;
+    std::function<void(AppState&)> show;
+    bool tiles;
+  };
+  const std::vector<Case> cases = {
+      {"the start screens", [](AppState& app) { ASSERT_TRUE(app.start_screens); }, true},
+      {"a battle", [](AppState& app) { ASSERT_TRUE(start_battle(app, "PARAIT.SCN", 0, 0)); }, true},
+      {"a program screen", [](AppState& app) { app.shell_screen = ShellScreen{}; }, false},
+      {"the editor", [](AppState& app) { app.services->open_scenario_editor(app); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    AppState app = on_the_game(GameKind::Ilvret);
+    c.show(app);
+    ASSERT_TRUE(start_battle(app, "PLAY.SCN", 0, 0x00320028));
+    ASSERT_EQ(app.level_tiles.size(), 3u);
+    EXPECT_EQ(rec_.layers, app.canvases);
+    EXPECT_EQ(rec_.tiles, c.tiles ? app.level_tiles : std::vector<TileDescriptor>{});
+  }
 }
 
 // Should a joined player's link reach the editor (opening it ends any

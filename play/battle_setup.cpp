@@ -238,7 +238,18 @@ tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
   }
 
   // A bare map is the request's own file; a scenario's map is searched for.
-  const auto map_bytes = scenario ? find_battle_file(folders, map_file, first) : lookup.read_file(folders);
+  // A scenario named by a path reads its map first beside the scenario as it
+  // was found, the folder its saves name, so that a loaded save reads the
+  // map its battle started with.
+  BattleFileRead map_bytes = tl::unexpected(FileReadError{FileReadFailure::Missing, kBattleFileLimit, {}});
+  if (!scenario) {
+    map_bytes = lookup.read_file(folders);
+  } else {
+    if (lookup.own_folder) map_bytes = read_entry(file_read.parent_path(), map_file, kBattleFileLimit);
+    if (!map_bytes && map_bytes.error().failure == FileReadFailure::Missing) {
+      map_bytes = find_battle_file(folders, map_file, first);
+    }
+  }
   if (!map_bytes)
     return tl::unexpected(file_read_error_text(map_bytes.error(), scenario ? map_file : request.file));
   if (!scenario) file_read = map_bytes->path;

@@ -51,7 +51,8 @@ struct BattleRequest {
   std::string file;  // as given
   // Set by the command line and the editor's test battle, and by a save of
   // a battle one of them started: `file` may be a path, and its folder is
-  // searched first. Only regular files are read. A name from the network
+  // searched first. A scenario's map is then looked for beside the scenario
+  // as it was found, before the same search. Only regular files are read. A name from the network
   // peer, or a save's scenario without a folder, only ever matches folder
   // entries.
   bool trusted_path = false;

@@ -290,10 +290,23 @@ TEST_F(BattleSetupTest, FilesAreSearchedInTheTrustedFolderThenTheDataThenTheUser
   EXPECT_EQ(battle_scenario_game(folders(), BattleRequest{path, true, true, 0, false, {}, {}}),
             GameKind::Talvorian);
   std::filesystem::remove(elsewhere.path() / "Own.Scn");
-  // Searched, the user's scenario of that name is found instead.
+  // Searched, the user's scenario of that name is found instead, and its
+  // map beside it, the folder a save of the battle names, before the path's
+  // own folder: a save's load reads the same map.
   setup = load_battle(folders(), BattleRequest{path, true, false, 0, false, {}, {}});
   ASSERT_TRUE(setup) << setup.error();
   EXPECT_EQ(setup->file_read, user_.path() / "own.scn");
+  EXPECT_EQ(setup->title, "Own map");
+  setup = load_battle(folders(),
+                      BattleRequest{(user_.path() / "own.scn").string(), true, true, 0, false, {}, {}});
+  ASSERT_TRUE(setup) << setup.error();
+  EXPECT_EQ(setup->title, "Own map");
+  // Without a map beside the scenario, the search goes on as before: the
+  // path's own folder, then the data folder.
+  std::filesystem::remove(user_.path() / "OWN.MAP");
+  setup = load_battle(folders(), BattleRequest{path, true, false, 0, false, {}, {}});
+  ASSERT_TRUE(setup) << setup.error();
+  EXPECT_EQ(setup->title, "Elsewhere map");
   setup = load_battle(folders(), BattleRequest{path, true, true, 0, false, {}, {}});
   ASSERT_FALSE(setup);
   EXPECT_EQ(setup.error(), path + " not found");

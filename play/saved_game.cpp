@@ -112,6 +112,12 @@ std::optional<std::string_view> scenario_path_fault(std::string_view path) {
   return std::nullopt;
 }
 
+// The number of the "game" line: 0, 1 or 2; none for no game of the three.
+std::optional<unsigned> saved_game_number(std::optional<GameKind> game) {
+  if (!game || static_cast<unsigned>(*game) > static_cast<unsigned>(GameKind::Ilvret)) return std::nullopt;
+  return static_cast<unsigned>(*game);
+}
+
 }  // namespace
 
 tl::expected<std::string, std::string> save_file_text(const SaveGame& save) {
@@ -128,6 +134,8 @@ tl::expected<std::string, std::string> save_file_text(const SaveGame& save) {
   fmt::format_to(std::back_inserter(text), "description {}\nscenario {}\ncomputer {} {}\nlevels {} {}\n",
                  description, save.scenario, (save.computer & 0xFF) != 0 ? 1 : 0,
                  (save.computer >> 8) != 0 ? 1 : 0, save.rout_levels[0], save.rout_levels[1]);
+  if (const auto game = saved_game_number(save.game))
+    fmt::format_to(std::back_inserter(text), "game {}\n", *game);
   if (save.triarii) text += "triarii 1\n";
   if (save.extra_victory) text += "extra_victory 1\n";
   if (save.deploy) text += "deploy 1\n";
@@ -224,7 +232,17 @@ tl::expected<SaveGame, std::string> save_file_read(std::string_view text) {
   save.rout_levels[0] = levels->first;
   save.rout_levels[1] = levels->second;
 
-  for (std::size_t i = 5; i < lines.size(); ++i) {
+  std::size_t first_option = 5;
+  if (first_option < lines.size() && lines[first_option].starts_with("game ")) {
+    const std::string_view word = trim_both(lines[first_option].substr(5));
+    const auto number = parse_u16(word);
+    if (!number || *number > static_cast<std::uint16_t>(GameKind::Ilvret)) {
+      return tl::unexpected(fmt::format("bad game {}", debug_form(word)));
+    }
+    save.game = static_cast<GameKind>(*number);
+    ++first_option;
+  }
+  for (std::size_t i = first_option; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     const std::string_view trimmed = trim_both(line);
     if (trimmed.empty()) continue;

@@ -16,6 +16,7 @@
 #include <tl/expected.hpp>
 
 #include "formats/file_read.h"
+#include "formats/game_kind.h"
 #include "game/rule_options.h"
 #include "play/command.h"
 
@@ -35,6 +36,11 @@ struct SaveGame {
   // battle began; kept so that a loaded battle replays under the same rules.
   bool triarii = false;
   bool extra_victory = false;
+  // The game whose data folder the battle ran in (Talvorian, Vorsanth or
+  // Ilvret), written as the line "game N" after the rout levels; none for a
+  // folder of no known game, and in saves written before the line existed.
+  // A build that does not know the line refuses such a save as a bad order.
+  std::optional<GameKind> game;
 
   friend bool operator==(const SaveGame&, const SaveGame&) = default;
 };
@@ -45,7 +51,8 @@ inline constexpr std::string_view kSaveHeader = "tolvaran save 1";
 // The name of the autosave, written once per new turn.
 inline constexpr std::string_view kAutosaveName = "Autosave";
 
-// The whole file text. Fails for a scenario path that would not read back
+// The whole file text. A `game` other than the three games is not written.
+// Fails for a scenario path that would not read back
 // unchanged (a line feed, a closing carriage return, leading white space),
 // and for text that is not UTF-8 or is over kSaveLimit ("this battle's save
 // is larger than 16 MiB, the most a saved game may be"), which would never

@@ -44,6 +44,14 @@ TEST(SavedGameTest, GoldenTexts) {
   with_all.options.roads = true;
   with_all.campaign = "round 3\r\n  spaced  \n";
   with_all.commands = {Command{CommandKind::HexClick, 1, 3, -4}, Command{CommandKind::FinishActivation, 1, 0, 0}};
+  with_all.game = GameKind::Ilvret;
+  // The game line names only the three games.
+  SaveGame of_no_game = plain_save();
+  of_no_game.game = GameKind::None;
+  SaveGame of_the_editor = plain_save();
+  of_the_editor.game = GameKind::Editor;
+  SaveGame first_game = plain_save();
+  first_game.game = GameKind::Talvorian;
 
   struct Case {
     const char* name;
@@ -55,8 +63,15 @@ TEST(SavedGameTest, GoldenTexts) {
        "tolvaran save 1\ndescription Hill; Turn #3; Marcus\nscenario PLAY.SCN\ncomputer 0 1\nlevels 40 55\n"},
       {"everything", with_all,
        "tolvaran save 1\ndescription two lines\rkept\nscenario PLAY.SCN\ncomputer 0 1\nlevels 40 55\n"
-       "triarii 1\nextra_victory 1\ndeploy 1\noptions manual_turning roads\n"
+       "game 2\ntriarii 1\nextra_victory 1\ndeploy 1\noptions manual_turning roads\n"
        "campaign round 3\ncampaign   spaced  \nc 3 -4 r\nf 1\n"},
+      {"the first game", first_game,
+       "tolvaran save 1\ndescription Hill; Turn #3; Marcus\nscenario PLAY.SCN\ncomputer 0 1\nlevels 40 55\n"
+       "game 0\n"},
+      {"a folder of no known game", of_no_game,
+       "tolvaran save 1\ndescription Hill; Turn #3; Marcus\nscenario PLAY.SCN\ncomputer 0 1\nlevels 40 55\n"},
+      {"the editor", of_the_editor,
+       "tolvaran save 1\ndescription Hill; Turn #3; Marcus\nscenario PLAY.SCN\ncomputer 0 1\nlevels 40 55\n"},
   };
   for (const Case& c : cases) {
     const auto text = save_file_text(c.save);
@@ -67,6 +82,7 @@ TEST(SavedGameTest, GoldenTexts) {
     SaveGame expected = c.save;
     std::replace(expected.description.begin(), expected.description.end(), '\n', ' ');
     if (expected.campaign) expected.campaign = "round 3\n  spaced  \n";
+    if (expected.game && *expected.game > GameKind::Ilvret) expected.game.reset();
     EXPECT_EQ(*back, expected) << c.name;
   }
 }
@@ -185,6 +201,12 @@ TEST(SavedGameTest, ReaderErrors) {
       {good + "deploy 0\n", "bad order \"deploy 0\" (line 6)"},
       {good + "a\n options roads\n", "bad order \" options roads\" (line 7)"},
       {good + "c 1 \"2\" l\n", "bad order \"c 1 \\\"2\\\" l\" (line 6)"},
+      {good + "game 3\n", "bad game \"3\""},
+      {good + "game x\n", "bad game \"x\""},
+      {good + "game\n", "bad order \"game\" (line 6)"},
+      // The game line stands right after the rout levels, once.
+      {good + "game 1\ngame 1\n", "bad order \"game 1\" (line 7)"},
+      {good + "deploy 1\ngame 1\n", "bad order \"game 1\" (line 7)"},
   };
   for (const Case& c : cases) {
     const auto save = save_file_read(c.text);

@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "formats/file_read.h"
 #include "testkit/app/net_links.h"
 #include "testkit/game_folder_builder.h"
 #include "game/command_range.h"
@@ -475,6 +476,50 @@ TEST_F(NetGameTest, LoadingASaveDuringABattleEndsTheNetworkGameOnBothMachines) {
   // Each plays on alone, both sides.
   EXPECT_TRUE(network_turn_allows(*host));
   EXPECT_TRUE(network_turn_allows(*guest));
+}
+
+// Each machine's save of a network battle names the battle and the game
+// whose data folder it ran in, a folder neither machine imported, and each
+// loads that battle back there.
+TEST_F(NetGameTest, EachPlayersSaveOfANetworkBattleLoadsThatBattle) {
+  auto host = make_app("Hana");
+  auto guest = make_app("Gus");
+  auto poll_both = [&] {
+    net_poll(*host);
+    net_poll(*guest);
+  };
+  join_through_dialogs(*guest, host_through_dialogs(*host));
+  ASSERT_TRUE(
+      poll_until(poll_both, [&] { return host->net->connected() && guest->net && guest->net->connected(); }));
+  net_choose_battle(*host, GameOffer{"PARAIT.SCN", 10 | (10u << 16), 0x0100});
+  ASSERT_TRUE(poll_until(poll_both, [&] { return guest->play.has_value(); }));
+  for (int step = 0; step < 8; ++step) {
+    play_one_step(network_turn_allows(*host) ? *host : *guest, step);
+    ASSERT_TRUE(
+        poll_until(poll_both, [&] { return host->play->commands.size() == guest->play->commands.size(); }));
+  }
+  ASSERT_EQ(host->play->game, guest->play->game);
+  const Game played = host->play->game;
+  for (AppState* app : {host.get(), guest.get()}) {
+    testing::internal::CaptureStdout();
+    save_or_load_game(*app, true, "Together", "");
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("saved "));
+    const auto text = read_text_file(saves_dir(app->env) / "Together.sav", kSaveLimit);
+    ASSERT_TRUE(text);
+    const auto save = save_file_read(*text);
+    ASSERT_TRUE(save) << save.error();
+    EXPECT_EQ(save->scenario, "PARAIT.SCN");
+    EXPECT_EQ(save->game, GameKind::Talvorian);
+  }
+  for (AppState* app : {host.get(), guest.get()}) {
+    ASSERT_TRUE(start_battle(*app, "PLAY.SCN", 0, 0));
+    testing::internal::CaptureStderr();
+    save_or_load_game(*app, false, "Together", "");
+    const std::string printed = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(app->play) << printed;
+    EXPECT_EQ(app->play->game, played) << printed;
+    EXPECT_EQ(app->data_dir, data_);
+  }
 }
 
 TEST_F(NetGameTest, AHostStillWaitingThatLoadsASaveStopsListeningOnceTheBattleStarts) {
