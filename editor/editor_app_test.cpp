@@ -169,6 +169,22 @@ class EditorApp : public ::testing::Test {
     return app.play->game;
   }
 
+  // The editor opened and its test battle started: the third game current.
+  static void in_the_test_battle(AppState& app) {
+    app.services->open_scenario_editor(app);
+    ready_to_play(*app.editor);
+    click_control(app, PanelAction::SaveAndPlay);
+    ASSERT_TRUE(app.play);
+    ASSERT_EQ(app.current_game, GameKind::Ilvret);
+  }
+
+  // The save "Save1" of the test battle loaded: the third game current.
+  static void after_the_test_battles_save(AppState& app) {
+    save_or_load_game(app, false, "Save1", "");
+    ASSERT_TRUE(app.play);
+    ASSERT_EQ(app.current_game, GameKind::Ilvret);
+  }
+
   // A save as saves were written before they named their game.
   void drop_the_game_line(const std::string& name) {
     const std::filesystem::path path = root_.path() / "user" / "saves" / (name + ".sav");
@@ -459,19 +475,8 @@ TEST_F(EditorApp, ASaveIsPlayedInTheGameItNames) {
          ASSERT_FALSE(app.play);
          ASSERT_EQ(app.current_game, GameKind::Talvorian);
        }},
-      {"the editor's test battle",
-       [&](AppState& app) {
-         app.services->open_scenario_editor(app);
-         ready_to_play(*app.editor);
-         click_control(app, PanelAction::SaveAndPlay);
-         ASSERT_TRUE(app.play);
-         ASSERT_EQ(app.current_game, GameKind::Ilvret);
-       }},
-      {"a loaded save of the editor's test battle",
-       [&](AppState& app) {
-         save_or_load_game(app, false, "Save1", "");
-         ASSERT_EQ(app.current_game, GameKind::Ilvret);
-       }},
+      {"the editor's test battle", in_the_test_battle},
+      {"a loaded save of the editor's test battle", after_the_test_battles_save},
       {"the editor's scenario chosen from all battles",
        [&](AppState& app) {
          all_battles(app, GameKind::Ilvret, "MYBATTLE.scn");
@@ -583,16 +588,6 @@ TEST_F(EditorApp, ASaveThatNamesNoGameIsPlayedAsBefore) {
   for (const char* name : {"First", "Second", "Third"}) drop_the_game_line(name);
   ASSERT_TRUE(saved_test_battle());
 
-  const auto in_the_test_battle = [&](AppState& app) {
-    app.services->open_scenario_editor(app);
-    ready_to_play(*app.editor);
-    click_control(app, PanelAction::SaveAndPlay);
-    ASSERT_TRUE(app.play);
-  };
-  const auto after_the_test_battles_save = [&](AppState& app) {
-    save_or_load_game(app, false, "Save1", "");
-    ASSERT_TRUE(app.play);
-  };
   struct Case {
     const char* what;
     GameKind on;  // the game chosen and shown at the start
@@ -649,6 +644,69 @@ TEST_F(EditorApp, ABattleStartGivesTheGpuItsTilesUnlessAScreenStaysShown) {
     EXPECT_EQ(rec_.layers, app.canvases);
     EXPECT_EQ(rec_.tiles, c.tiles ? app.level_tiles : std::vector<TileDescriptor>{});
   }
+}
+
+// A save of a game's own battle loaded by Control+L is played in its game
+// while the third game is current for the editor: loaded after a save of the
+// test battle, or in the test battle itself, it is the first game's battle,
+// though the third game holds another battle under the same name; and a
+// battle of the third game chosen from the list of all battles loads its
+// save in the third game.
+TEST_F(EditorApp, AGamesOwnSaveIsPlayedInItsGameAfterTheEditor) {
+  const auto first_game_save = [&](const char* name, GameKind game) -> std::optional<Game> {
+    AppState app = on_the_first_game();
+    EXPECT_TRUE(app.services->switch_game(app, game));
+    EXPECT_TRUE(start_battle(app, "PLAY.SCN", 0, 0x00320028));
+    return play_and_save(app, name);
+  };
+  // Control+L, the name typed, Enter.
+  const auto control_l = [&](AppState& app, const std::string& name) {
+    control(app, "l");
+    ASSERT_TRUE(app.open_dialog);
+    for (char ch : name) app_window_event(app, window_event::Key{std::string(1, ch), true});
+    testing::internal::CaptureStderr();
+    app_window_event(app, window_event::Key{NamedKey::Enter, true});
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("load "), std::string::npos) << printed;
+  };
+  // Another battle under the same name in the third game.
+  third_game_other_play_ = true;
+  const std::optional<Game> first = first_game_save("First", GameKind::Talvorian);
+  ASSERT_TRUE(first);
+  const std::optional<Game> third_own = first_game_save("Third", GameKind::Ilvret);
+  ASSERT_TRUE(third_own);
+  ASSERT_FALSE(*third_own == *first);
+
+  struct Way {
+    const char* where;
+    std::function<void(AppState&)> before;
+  };
+  const std::vector<Way> ways = {
+      {"after loading a save of the test battle", after_the_test_battles_save},
+      {"in the test battle", in_the_test_battle},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.where);
+    ASSERT_TRUE(saved_test_battle());
+    AppState app = on_the_first_game();
+    way.before(app);
+    control_l(app, "First");
+    ASSERT_TRUE(app.play);
+    EXPECT_TRUE(app.play->game == *first);
+    EXPECT_EQ(app.current_game, GameKind::Talvorian);
+    EXPECT_EQ(app.data_dir, *services_->imported_data_dir(GameKind::Talvorian));
+    EXPECT_FALSE(app.start_screens);
+  }
+
+  // A battle of the third game chosen while the first is the settings' game:
+  // its save is played where it was.
+  AppState app = on_the_first_game();
+  ASSERT_TRUE(app.services->switch_game(app, GameKind::Ilvret));
+  ASSERT_TRUE(start_battle(app, "PARAIT.SCN", 0, 0));
+  control_l(app, "Third");
+  ASSERT_TRUE(app.play);
+  EXPECT_TRUE(app.play->game == *third_own);
+  EXPECT_EQ(app.current_game, GameKind::Ilvret);
 }
 
 // Should a joined player's link reach the editor (opening it ends any
