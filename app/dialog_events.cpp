@@ -154,11 +154,13 @@ void game_dialog_click(AppState& app) {
     return;
   }
   const DialogPointer pointer = dialog_pointer_at(app);
-  const DialogPurpose purpose = app.open_dialog->purpose;
-  if (dialog_is<dialog_purpose::LoadSave>(purpose)) {
+  // The load and save dialog's purpose holds the listed saves with their
+  // descriptions, however long: it is handled before the purpose is copied.
+  if (dialog_is<dialog_purpose::LoadSave>(app.open_dialog->purpose)) {
     load_save_dialog_event(app, pointer);
     return;
   }
+  const DialogPurpose purpose = app.open_dialog->purpose;
   if (dialog_is<dialog_purpose::Preferences>(purpose)) {
     preferences_dialog_event(app, pointer);
     return;

@@ -78,7 +78,7 @@ bool dialog_key_event(AppState& app, std::optional<NamedKey> named, std::optiona
   OpenDialog& dialog = *app.open_dialog;
   if (named) {
     switch (*named) {
-      case NamedKey::Enter: dialog_apply_enter(app, dialog); return true;
+      case NamedKey::Enter: dialog_apply_enter(app); return true;
       case NamedKey::Tab: next_edit_field(app, dialog); redraw(app); return true;
       case NamedKey::Backspace: remove_last_character(dialog); redraw(app); return true;
       case NamedKey::Escape: app.open_dialog.reset(); redraw(app); return true;
@@ -92,14 +92,15 @@ bool dialog_key_event(AppState& app, std::optional<NamedKey> named, std::optiona
   return true;
 }
 
-void dialog_apply_enter(AppState& app, OpenDialog dialog) {
-  if (const auto* load_save = std::get_if<dialog_purpose::LoadSave>(&dialog.purpose)) {
-    const auto name = dialog.texts.find(kLoadSaveName);
-    const auto description = dialog.texts.find(kLoadSaveDescription);
-    save_or_load_game(app, load_save->save, name == dialog.texts.end() ? "" : name->second,
-                      description == dialog.texts.end() ? "" : description->second);
+void dialog_apply_enter(AppState& app) {
+  if (!app.open_dialog) return;
+  const OpenDialog& dialog = *app.open_dialog;
+  if (dialog_is<dialog_purpose::LoadSave>(dialog.purpose)) {
+    load_save_dialog_confirm(app);
   } else if (dialog_is<dialog_purpose::Network>(dialog.purpose)) {
-    if (const auto stage = network_dialog_stage(dialog)) net_host_or_join(app, *stage, dialog);
+    // A copy: hosting or joining replaces the dialog.
+    const OpenDialog network = dialog;
+    if (const auto stage = network_dialog_stage(network)) net_host_or_join(app, *stage, network);
   } else if (dialog_is<dialog_purpose::NetChat>(dialog.purpose)) {
     net_chat_confirm(app);
   } else {

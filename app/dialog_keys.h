@@ -16,9 +16,9 @@ namespace tolvaran {
 // True when the open dialog took the key: a named key, or a key's text.
 bool dialog_key_event(AppState& app, std::optional<NamedKey> named, std::optional<std::string_view> text);
 
-// The dialog's confirmation (Enter): a LoadSave dialog saves or loads with
-// its name and description fields; any other dialog closes.
-void dialog_apply_enter(AppState& app, OpenDialog dialog);
+// The open dialog's confirmation (Enter): a LoadSave dialog saves or loads
+// with its name and description fields; any other dialog closes.
+void dialog_apply_enter(AppState& app);
 
 // Whether an edit field takes a typed character: never the control
 // characters U+0000-U+001F and U+007F-U+009F; a restricted field (the save

@@ -236,6 +236,19 @@ void menu_save_game(AppState& app) {
   }
 }
 
+void load_save_dialog_confirm(AppState& app) {
+  if (!app.open_dialog) return;
+  const OpenDialog& dialog = *app.open_dialog;
+  const auto* load_save = std::get_if<dialog_purpose::LoadSave>(&dialog.purpose);
+  if (!load_save) return;
+  const std::string* name = dialog_text(dialog, kLoadSaveName);
+  const std::string* description = dialog_text(dialog, kLoadSaveDescription);
+  // Copies of the two fields alone: saving or loading closes the dialog
+  // that holds them.
+  save_or_load_game(app, load_save->save, name ? std::string(*name) : std::string(),
+                    description ? std::string(*description) : std::string());
+}
+
 void load_save_dialog_event(AppState& app, const DialogPointer& pointer) {
   if (!app.open_dialog) return;
   OpenDialog& dialog = *app.open_dialog;
@@ -248,14 +261,7 @@ void load_save_dialog_event(AppState& app, const DialogPointer& pointer) {
     return;
   }
   switch (pointer.control.value_or(0xFFFF)) {
-    case kLoadSaveOk: {
-      const std::string* name = dialog_text(dialog, kLoadSaveName);
-      const std::string* description = dialog_text(dialog, kLoadSaveDescription);
-      // Copies: saving or loading closes the dialog that holds them.
-      save_or_load_game(app, save_mode, name ? std::string(*name) : std::string(),
-                        description ? std::string(*description) : std::string());
-      break;
-    }
+    case kLoadSaveOk: load_save_dialog_confirm(app); break;
     case kLoadSaveCancel: app.open_dialog.reset(); break;
     case kLoadSaveDescription:
     case kLoadSaveName: dialog.focused_edit = *pointer.control; break;

@@ -49,6 +49,10 @@ inline constexpr std::uint16_t kLoadSaveList = 11;
 inline constexpr std::uint16_t kLoadSaveName = 12;
 inline constexpr std::uint16_t kLoadSaveDelete = 13;
 
+// LOADSAVEDLG's OK, clicked or by Enter: saves or loads (as
+// save_or_load_game) with its name and description fields.
+void load_save_dialog_confirm(AppState& app);
+
 // A click while LOADSAVEDLG is open, as the dialog's hit test saw it.
 void load_save_dialog_event(AppState& app, const DialogPointer& pointer);
 

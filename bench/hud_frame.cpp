@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "bench/bench_presenter.h"
 #include "testkit/data_folder_builder.h"
 #include "testkit/game_folder_builder.h"
 #include "game/command_range.h"
@@ -20,40 +21,12 @@
 #include "app/app_start.h"
 #include "app/battle_hud.h"
 #include "app/camera.h"
-#include "app/recording_presenter_test.h"
 #include "app/zoom_levels.h"
 
 namespace tolvaran {
 namespace {
 
 using BenchClock = std::chrono::steady_clock;
-
-// The test presenter, except that a level's picture handed to the GPU is not
-// kept: the recording presenter copies every update, which the real one
-// leaves to the GPU.
-class BenchPresenter final : public Presenter {
- public:
-  BenchPresenter() : inner_(&recording_) {}
-  WindowSize inner_size() const override { return inner_.inner_size(); }
-  double scale_factor() const override { return inner_.scale_factor(); }
-  void set_title(std::string_view title) override { inner_.set_title(title); }
-  void request_redraw() override {}
-  bool add_cursor(std::string_view name, const CursorImage& image) override { return inner_.add_cursor(name, image); }
-  std::uint32_t max_texture_size() const override { return inner_.max_texture_size(); }
-  tl::expected<void, std::string> set_layers(const std::vector<Canvas>& canvases,
-                                             const std::vector<TileDescriptor>& tiles) override {
-    return inner_.set_layers(canvases, tiles);
-  }
-  void update_layer(std::size_t, const Canvas&) override {}
-  void upload_overlay_image(const Canvas* image) override { inner_.upload_overlay_image(image); }
-  void upload_palette(const Palette& palette) override { inner_.upload_palette(palette); }
-  void resize(WindowSize size) override { inner_.resize(size); }
-  void draw(std::size_t, const ViewUniform&, const ViewUniform&) override {}
-
- private:
-  testing_presenter::Recording recording_;
-  testing_presenter::FakePresenter inner_;
-};
 
 void open_every_window(AppState& app) {
   PlayState& play = *app.play;
@@ -120,10 +93,7 @@ void hud_frame(benchmark::State& state, bool repaint) {
     return;
   }
   AppState app = std::move(*started);
-  const PresenterFactory bench_presenter = []() -> tl::expected<std::unique_ptr<Presenter>, std::string> {
-    return std::make_unique<BenchPresenter>();
-  };
-  if (!app_resumed(app, bench_presenter) || !app.hud) {
+  if (!app_resumed(app, bench::bench_presenter_factory()) || !app.hud) {
     state.SkipWithError("no window");
     return;
   }

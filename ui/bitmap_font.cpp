@@ -15,22 +15,23 @@ namespace {
 
 constexpr std::uint8_t kInkTransparent = 252;
 
-// Calls `each` with the code of every character of a UTF-8 text.
+// Calls `each(code, end)` with the code of every character of a UTF-8 text
+// and the offset just past the character, until it returns false.
 template <class Each>
 void for_each_code(std::string_view text, Each each) {
   std::size_t at = 0;
   while (at < text.size()) {
     const auto byte = static_cast<unsigned char>(text[at]);
+    std::uint64_t code = byte;
     if (byte < 0x80) {
-      each(std::uint64_t{byte});
       ++at;
     } else if (auto ch = decode_utf8(text, at)) {
-      each(static_cast<std::uint64_t>(ch->cp));
+      code = ch->cp;
       at += ch->len;
     } else {
-      each(std::uint64_t{byte});
       ++at;
     }
+    if (!each(code, at)) return;
   }
 }
 
@@ -41,6 +42,12 @@ std::int32_t glyph_width(const Glyph& glyph) {
 std::int32_t add_clamped(std::int32_t a, std::int64_t b) {
   const std::int64_t sum = static_cast<std::int64_t>(a) + b;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+// How far a character moves the pen: its glyph's width, never negative.
+std::int32_t advance_of(const BitmapFont& font, std::uint64_t code) {
+  const Glyph* glyph = bitmap_font_glyph(font, code);
+  return glyph ? glyph_width(*glyph) : kMissingGlyphAdvance;
 }
 
 static_assert(std::endian::native == std::endian::little, "glyph ink groups are little-endian words");
@@ -128,19 +135,24 @@ bool single_group_inside(const Glyph& glyph, std::int64_t x, std::int64_t y, std
          y >= 0 && y + static_cast<std::int64_t>(h) <= dh;
 }
 
+// Draws the text from the pen on and gives the pen after it. The pen only
+// moves right: once it reaches the destination's right edge nothing more
+// shows, and the rest of the text is not looked at (the pen given back is
+// then at or past that edge, not the text's end).
 // colour: none keeps the glyph's own colours.
-void draw_text(const BitmapFont& font, Canvas& destination, std::string_view text, std::int32_t x, std::int32_t y,
-               std::optional<std::uint8_t> colour) {
-  if (!canvas_is_consistent(destination)) return;
+std::int32_t draw_text(const BitmapFont& font, Canvas& destination, std::string_view text, std::int32_t x,
+                       std::int32_t y, std::optional<std::uint8_t> colour) {
+  if (!canvas_is_consistent(destination)) return x;
   const std::int64_t dw = static_cast<std::int64_t>(destination.width);
   const std::int64_t dh = static_cast<std::int64_t>(destination.height);
   const std::uint64_t broadcast = std::uint64_t{colour.value_or(0)} * 0x0101010101010101ULL;
   std::int32_t pen = x;
-  for_each_code(text, [&](std::uint64_t code) {
+  for_each_code(text, [&](std::uint64_t code, std::size_t) {
+    if (pen >= dw) return false;
     const Glyph* glyph = bitmap_font_glyph(font, code);
     if (!glyph) {
       pen = add_clamped(pen, kMissingGlyphAdvance);
-      return;
+      return true;
     }
     const std::int32_t top = add_clamped(y, std::int64_t{kFontBaseline} - glyph->vertical_anchor);
     if (single_group_inside(*glyph, pen, top, dw, dh)) {
@@ -166,7 +178,13 @@ void draw_text(const BitmapFont& font, Canvas& destination, std::string_view tex
       draw_glyph(destination, *glyph, pen, top, colour);
     }
     pen = add_clamped(pen, glyph_width(*glyph));
+    return true;
   });
+  return pen;
+}
+
+std::optional<std::uint8_t> font_colour(const BitmapFont& font) {
+  return font.has_text_colour ? std::optional<std::uint8_t>(font.text_colour) : std::nullopt;
 }
 
 Glyph glyph_of(const Canvas& image, std::uint64_t first, std::uint64_t end, std::int32_t anchor) {
@@ -227,17 +245,37 @@ const Glyph* bitmap_font_glyph(const BitmapFont& font, std::uint64_t code) {
 
 std::int32_t bitmap_font_text_width(const BitmapFont& font, std::string_view text) {
   std::int32_t width = 0;
-  for_each_code(text, [&](std::uint64_t code) {
-    const Glyph* glyph = bitmap_font_glyph(font, code);
-    width = add_clamped(width, glyph ? glyph_width(*glyph) : kMissingGlyphAdvance);
+  for_each_code(text, [&](std::uint64_t code, std::size_t) {
+    width = add_clamped(width, advance_of(font, code));
+    return true;
   });
   return width;
 }
 
+std::string_view bitmap_font_fitting_text(const BitmapFont& font, std::string_view text, std::int64_t room) {
+  if (room < 0) return text.substr(0, 0);
+  // The width of a start only grows with its length: the longest start
+  // within the room ends before the first character that overflows it.
+  std::int32_t width = 0;
+  std::size_t fits = 0;
+  for_each_code(text, [&](std::uint64_t code, std::size_t end) {
+    width = add_clamped(width, advance_of(font, code));
+    if (width > room) return false;
+    fits = end;
+    return true;
+  });
+  return text.substr(0, fits);
+}
+
 void bitmap_font_draw_text(const BitmapFont& font, Canvas& destination, std::string_view text, std::int32_t x,
                            std::int32_t y) {
-  draw_text(font, destination, text, x, y,
-            font.has_text_colour ? std::optional<std::uint8_t>(font.text_colour) : std::nullopt);
+  draw_text(font, destination, text, x, y, font_colour(font));
+}
+
+void bitmap_font_draw_pieces(const BitmapFont& font, Canvas& destination,
+                             std::initializer_list<std::string_view> pieces, std::int32_t x, std::int32_t y) {
+  const std::optional<std::uint8_t> colour = font_colour(font);
+  for (const std::string_view piece : pieces) x = draw_text(font, destination, piece, x, y, colour);
 }
 
 void bitmap_font_draw_text_colour(const BitmapFont& font, Canvas& destination, std::string_view text,

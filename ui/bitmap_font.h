@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -75,10 +76,23 @@ const Glyph* bitmap_font_glyph(const BitmapFont& font, std::uint64_t code);
 // its own value).
 std::int32_t bitmap_font_text_width(const BitmapFont& font, std::string_view text);
 
+// The longest start of the text, cut between characters as the width counts
+// them, that is at most `room` pixels wide: the whole text when it fits,
+// empty when not even that fits (a negative room). The same text as
+// dropping the last character until the rest fits, in one pass over the
+// part kept and the character after it.
+std::string_view bitmap_font_fitting_text(const BitmapFont& font, std::string_view text, std::int64_t room);
+
 // Draws the text with its left edge at x and the top of its line at y, in
 // the font's text colour when it has one, else in the glyphs' own colours.
+// Only the characters up to the destination's right edge are looked at.
 void bitmap_font_draw_text(const BitmapFont& font, Canvas& destination, std::string_view text, std::int32_t x,
                            std::int32_t y);
+
+// Draws the pieces one after the other, the picture of their concatenation
+// without making it.
+void bitmap_font_draw_pieces(const BitmapFont& font, Canvas& destination,
+                             std::initializer_list<std::string_view> pieces, std::int32_t x, std::int32_t y);
 
 // As bitmap_font_draw_text, every ink pixel in `colour`.
 void bitmap_font_draw_text_colour(const BitmapFont& font, Canvas& destination, std::string_view text,

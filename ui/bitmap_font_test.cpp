@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "formats/text.h"
 #include "testkit/data_folder_builder.h"
 #include "testkit/eif_builder.h"
 #include "testkit/palette_builder.h"
@@ -170,10 +175,15 @@ TEST(BitmapFont, DrawnTextEqualsTheStraightforwardDrawing) {
             Canvas got{std::vector<std::uint8_t>(canvas_width * 20), canvas_width, 20};
             for (auto& p : got.pixels) p = static_cast<std::uint8_t>(next());
             Canvas want = got;
+            Canvas pieces = got;
             bitmap_font_draw_text(*drawn, got, text, x, y);
             reference_draw(font, want, text, x, y, coloured ? std::optional<std::uint8_t>(201) : std::nullopt);
             ASSERT_EQ(got.pixels, want.pixels)
                 << canvas_width << " at " << x << "," << y << " " << coloured << " " << (drawn == &prepared);
+            bitmap_font_draw_pieces(
+                *drawn, pieces, {std::string_view(text).substr(0, 7), "", std::string_view(text).substr(7)},
+                x, y);
+            ASSERT_EQ(pieces.pixels, want.pixels) << "pieces " << canvas_width << " at " << x << "," << y;
             ++compared;
           }
         }
@@ -181,6 +191,131 @@ TEST(BitmapFont, DrawnTextEqualsTheStraightforwardDrawing) {
     }
   }
   EXPECT_GT(compared, 600);
+}
+
+// Glyphs for the codes 33 to 255, 4 pixels wide but for a few: "." has no
+// width, "W" is 9, the code of "\u00e9" (233) 6 and 169 (a stray byte 0xA9)
+// 7; the parentheses are a pair 2 and 3 wide. A space and "\u20ac" have no
+// glyph and move the pen 3.
+BitmapFont fitting_font() {
+  BitmapFont font;
+  for (std::uint64_t code = 33; code <= 255; ++code) {
+    std::uint64_t width = 4;
+    if (code == '.') width = 0;
+    if (code == 'W') width = 9;
+    if (code == 233) width = 6;
+    if (code == 169) width = 7;
+    font.glyphs.push_back(solid_glyph(width));
+  }
+  font.parenthesis_glyphs = std::pair{solid_glyph(2), solid_glyph(3)};
+  return font;
+}
+
+// The reference: the last character (a whole UTF-8 sequence, or one stray
+// byte) dropped, the whole rest measured again, until the rest fits.
+std::string cut_by_dropping(const BitmapFont& font, std::string text, std::int64_t room) {
+  while (!text.empty() && bitmap_font_text_width(font, text) > room) {
+    std::size_t at = text.size() - 1;
+    std::size_t start = at;
+    while (start > 0 && at - start < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    if (start != at) {
+      const auto ch = decode_utf8(text, start);
+      if (ch && start + ch->len == text.size()) at = start;
+    }
+    text.resize(at);
+  }
+  return text;
+}
+
+TEST(BitmapFont, FittingTextIsWhatDroppingTheLastCharacterLeaves) {
+  const BitmapFont font = fitting_font();
+  struct Case {
+    std::string text;
+    std::int64_t room;
+    std::string fits;
+  };
+  const Case cases[] = {
+      {"", 10, ""},
+      {"", -1, ""},
+      {"ABC", 12, "ABC"},   // exactly as wide as the room
+      {"ABCD", 12, "ABC"},  // one glyph over
+      {"ABC", 11, "AB"},
+      {"ABC", 3, ""},  // the room narrower than one glyph
+      {"ABC", 0, ""},
+      {"ABC", -7, ""},
+      {"AWA", 12, "A"},
+      {"A..B", 4, "A.."},  // glyphs of no width after the last that fits stay
+      {"..", 0, ".."},
+      {"..", -1, ""},
+      {"x y", 7, "x "},  // a character without a glyph
+      {"A&B", 8, "A&"},  // an ampersand is a glyph like any other
+      {"(A)", 6, "(A"},
+      {"(A)", 9, "(A)"},
+      {"A\xC3\xA9", 9, "A"},  // a two-byte character is never split
+      {"A\xC3\xA9", 10, "A\xC3\xA9"},
+      {"A\xE2\x82\xACx", 7, "A\xE2\x82\xAC"},  // three bytes, no glyph
+      {"A\xE2\x82\xACx", 6, "A"},
+      {"A\xF0\x9F\x98\x80x", 7, "A\xF0\x9F\x98\x80"},  // four bytes
+      {"A\xA9x", 11, "A\xA9"},                         // a stray byte is a character of its value
+      {"A\xA9x", 10, "A"},
+      {"A\xE2\x82", 8, "A\xE2"},         // a sequence cut short: two stray bytes
+      {"\xC3\xA9\xA9", 12, "\xC3\xA9"},  // a character and a stray continuation
+      {"\xC3\xA9\xA9", 13, "\xC3\xA9\xA9"},
+      {"\xED\xA0\x80x", 8, "\xED\xA0"},  // an encoded surrogate: three stray bytes
+      {"\xC0\x80", 4, "\xC0"},           // an overlong form: two stray bytes
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(bitmap_font_fitting_text(font, c.text, c.room), c.fits) << c.text << " in " << c.room;
+    EXPECT_EQ(cut_by_dropping(font, c.text, c.room), c.fits) << c.text << " in " << c.room;
+  }
+
+  // Texts of characters, stray bytes and broken sequences mixed at random,
+  // in rooms from negative to wider than the text.
+  const unsigned char pool[] = {'A',  'W',  '.',  ' ',  '&',  '(',  ')',  0xC3, 0xA9, 0xE2,
+                                0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80, 0xED, 0xA0, 0xC0, 0xFF};
+  std::uint32_t seed = 11;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  for (int n = 0; n < 2000; ++n) {
+    std::string text;
+    for (std::uint32_t k = next() % 14; k > 0; --k)
+      text.push_back(static_cast<char>(pool[next() % sizeof pool]));
+    const std::int64_t room = static_cast<std::int64_t>(next() % 60) - 3;
+    ASSERT_EQ(bitmap_font_fitting_text(font, text, room), cut_by_dropping(font, text, room))
+        << quote_escaped(text, '"') << " in " << room;
+  }
+}
+
+// Cutting and drawing look at the characters they keep and the one after:
+// a text whose rest lies in unreadable memory is cut and drawn all the same,
+// so the work does not grow with what is not shown (a save's description
+// of 16 MiB in a list row or an edit field).
+TEST(BitmapFont, CuttingAndDrawingReadNoFurtherThanTheyShow) {
+  const BitmapFont font = fitting_font();
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  void* map = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  char* readable_end = static_cast<char*>(map) + page;
+  ASSERT_EQ(::mprotect(readable_end, page, PROT_NONE), 0);
+  // What can be read: the part that fits 12 pixels, then the next character
+  // whole.
+  struct Case {
+    std::string_view readable, shown;
+  };
+  const Case cases[] = {
+      {"ABCD", "ABC"}, {"ABC\xC3\xA9", "ABC"}, {"AB.C\xE2\x82\xAC", "AB.C"}, {"ABC\xA9", "ABC"}};
+  for (const Case& c : cases) {
+    char* start = readable_end - c.readable.size();
+    std::copy(c.readable.begin(), c.readable.end(), start);
+    const std::string_view text(start, c.readable.size() + 16 * page);  // runs on into unreadable memory
+    EXPECT_EQ(bitmap_font_fitting_text(font, text, 12), c.shown) << quote_escaped(c.shown, '"');
+    Canvas drawn{std::vector<std::uint8_t>(12 * 14, 1), 12, 14};
+    Canvas want = drawn;
+    bitmap_font_draw_text(font, drawn, text, 0, 0);
+    bitmap_font_draw_pieces(font, drawn, {text, "|"}, 0, 0);
+    bitmap_font_draw_text(font, want, c.shown, 0, 0);
+    EXPECT_EQ(drawn, want) << quote_escaped(c.shown, '"');
+  }
+  ::munmap(map, 2 * page);
 }
 
 TEST(BitmapFont, DarkestIndexAndCrop) {

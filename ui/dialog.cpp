@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "formats/text.h"
 #include "render/eif_images.h"
 
 namespace tolvaran {
@@ -51,19 +50,6 @@ std::string_view without_ampersands(std::string_view text, std::string& scratch)
   if (text.find('&') == std::string_view::npos) return text;
   scratch = without_ampersands(text);
   return scratch;
-}
-
-// Removes the last character: a whole UTF-8 sequence, or one stray byte.
-void drop_last_character(std::string& text) {
-  if (text.empty()) return;
-  std::size_t at = text.size() - 1;
-  std::size_t start = at;
-  while (start > 0 && at - start < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-  if (start != at) {
-    const auto ch = decode_utf8(text, start);
-    if (ch && start + ch->len == text.size()) at = start;
-  }
-  text.resize(at);
 }
 
 const std::string& control_text(const OpenDialog& dialog, const DialogItem& item) {
@@ -195,14 +181,11 @@ void draw_list_box(const HudContext& hud, Canvas& canvas, const OpenDialog& dial
     if (dialog.list_selection && *dialog.list_selection == j) {
       frame_rect_outline(canvas, r.x + 1, top, r.width - 2, kDialogListRow);
     }
-    const std::string& item = dialog.list_items[j];
-    if (bitmap_font_text_width(hud.game_font, item) <= r.width - 8) {
-      bitmap_font_draw_text(hud.game_font, canvas, item, clamp32(r.x + 4), clamp32(top + 1));
-      continue;
-    }
-    std::string text = item;
-    while (!text.empty() && bitmap_font_text_width(hud.game_font, text) > r.width - 8) drop_last_character(text);
-    bitmap_font_draw_text(hud.game_font, canvas, text, clamp32(r.x + 4), clamp32(top + 1));
+    // An item wider than the row shows as much of its start as fits; what
+    // lies beyond is never looked at, however long the item is.
+    bitmap_font_draw_text(hud.game_font, canvas,
+                          bitmap_font_fitting_text(hud.game_font, dialog.list_items[j], r.width - 8),
+                          clamp32(r.x + 4), clamp32(top + 1));
   }
 }
 
@@ -216,9 +199,11 @@ void draw_control(const HudContext& hud, Canvas& canvas, const OpenDialog& dialo
     case DialogControlClass::Edit: {
       if (item.cx > 0 && item.cy > 0) fill_rect(canvas, r.x, r.y, r.width, r.height, kDialogField);
       frame_rect_outline(canvas, r.x, r.y, r.width, r.height);
+      // The caret follows the text of the focused field; the text is not
+      // copied to add it.
       const bool focused = dialog.focused_edit && *dialog.focused_edit == item.id;
-      bitmap_font_draw_text(hud.game_font, canvas, focused ? text + "|" : text, clamp32(r.x + 3),
-                            clamp32(r.y + (r.height - 11) / 2));
+      bitmap_font_draw_pieces(hud.game_font, canvas, {text, focused ? "|" : ""}, clamp32(r.x + 3),
+                              clamp32(r.y + (r.height - 11) / 2));
       return;
     }
     case DialogControlClass::Button: {

@@ -317,7 +317,6 @@ HudPictureKey hud_picture_key(const HudContext& hud, std::uint32_t width, std::u
   key.end_summary = frame.end_summary;
   key.side_report = frame.side_report;
   key.outcome = frame.outcome;
-  if (frame.dialog) key.dialog = *frame.dialog;
   key.pointer_held = hud.pointer_held;
   key.pointer_x = hud.pointer_x;
   key.pointer_y = hud.pointer_y;
@@ -328,7 +327,8 @@ HudPictureKey hud_picture_key(const HudContext& hud, std::uint32_t width, std::u
 const Canvas& HudPicture::draw(const HudContext& hud, std::uint32_t width, std::uint32_t height,
                                const HudFrame& frame) {
   HudPictureKey key = hud_picture_key(hud, width, height, frame);
-  if (key_ && hud_ == &hud && *key_ == key) return canvas_;
+  const bool same_dialog = frame.dialog ? dialog_ && *dialog_ == *frame.dialog : !dialog_;
+  if (key_ && hud_ == &hud && *key_ == key && same_dialog) return canvas_;
   const std::size_t count = std::size_t{width} * height;
   if (canvas_.pixels.size() == count) {
     std::fill(canvas_.pixels.begin(), canvas_.pixels.end(), std::uint8_t{0});
@@ -339,6 +339,11 @@ const Canvas& HudPicture::draw(const HudContext& hud, std::uint32_t width, std::
   canvas_.height = height;
   paint(hud, canvas_, frame);
   key_ = std::move(key);
+  if (!frame.dialog) {
+    dialog_.reset();
+  } else if (!same_dialog) {
+    dialog_ = *frame.dialog;  // into the strings already held where they are large enough
+  }
   hud_ = &hud;
   ++paints_;
   return canvas_;

@@ -65,8 +65,9 @@ bool hud_button_disabled(const PlayState* play, std::uint32_t code);
 // The HUD picture of a W x H overlay.
 Canvas hud_draw(const HudContext& hud, std::uint32_t width, std::uint32_t height, const HudFrame& frame);
 
-// Everything a HUD picture shows besides the HUD's art, by value: pictures
-// drawn from equal keys with the same art are the same pixels.
+// Everything a HUD picture shows besides the HUD's art and the open dialog,
+// by value: pictures drawn from equal keys and equal dialogs with the same
+// art are the same pixels.
 struct HudPictureKey {
   std::uint32_t width = 0, height = 0;
   std::array<std::string, 3> status;
@@ -79,7 +80,6 @@ struct HudPictureKey {
   std::optional<BattleEndSummary> end_summary;
   std::optional<SideReport> side_report;
   EndOfBattleOutcome outcome;
-  std::optional<OpenDialog> dialog;
   bool pointer_held = false;
   std::int32_t pointer_x = 0, pointer_y = 0;
   TooltipCell tooltip;
@@ -91,19 +91,25 @@ HudPictureKey hud_picture_key(const HudContext& hud, std::uint32_t width, std::u
 
 // The last HUD picture drawn and what it shows: drawn again only when what
 // it shows changes, into the same pixels (no allocation once the size is
-// set). The art of a HudContext does not change once loaded; a HudContext
-// replaced in place (another game's) calls for forget().
+// set). The open dialog, whose texts may be long (a save's description), is
+// compared where it lies and copied only when it changed. The art of a
+// HudContext does not change once loaded; a HudContext replaced in place
+// (another game's) calls for forget().
 class HudPicture {
  public:
   // The HUD picture of a W x H overlay; the same pixels as hud_draw.
   const Canvas& draw(const HudContext& hud, std::uint32_t width, std::uint32_t height, const HudFrame& frame);
   // The next draw paints whatever it shows.
-  void forget() { key_.reset(); }
+  void forget() {
+    key_.reset();
+    dialog_.reset();
+  }
   // How many times draw has painted the picture (tests).
   std::uint64_t paints() const { return paints_; }
 
  private:
   std::optional<HudPictureKey> key_;
+  std::optional<OpenDialog> dialog_;  // the dialog the picture shows, with key_
   const HudContext* hud_ = nullptr;  // the art the picture was painted with
   Canvas canvas_;
   std::uint64_t paints_ = 0;

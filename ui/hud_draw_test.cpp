@@ -329,7 +329,8 @@ TEST(HudDraw, TooltipClamped) {
 
 // The kept picture is hud_draw's, painted again exactly when something it
 // shows changes: the status texts, the message log's last lines, the
-// pointer, the tooltip, the size; the same frame again paints nothing.
+// pointer, the tooltip, the size, the open dialog; the same frame again
+// paints nothing.
 TEST(HudPicture, PaintsAgainOnlyWhenWhatItShowsChanges) {
   HudContext hud = hud_with_fonts();
   hud.status_bar_art = {solid(30, 50, 20), solid(16, 50, 21), solid(30, 50, 22), solid(4, 50, 23)};
@@ -364,6 +365,20 @@ TEST(HudPicture, PaintsAgainOnlyWhenWhatItShowsChanges) {
   EXPECT_EQ(picture.paints(), paints + 1);
   paints = picture.paints();
   check(true, "size back");
+  // The open dialog: compared where it lies, not where it was copied from.
+  OpenDialog dialog;
+  dialog.resource = "LOADSAVEDLG";
+  dialog.texts[10] = "a description";
+  frame.dialog = &dialog;
+  check(true, "a dialog");
+  OpenDialog same = dialog;
+  frame.dialog = &same;
+  check(false, "an equal dialog elsewhere");
+  same.texts[10] += "!";
+  check(true, "its text");
+  frame.dialog = nullptr;
+  check(true, "closed");
+  check(false, "still closed");
   picture.forget();
   check(true, "forgotten");
   const HudContext other = hud;
