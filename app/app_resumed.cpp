@@ -47,10 +47,11 @@ tl::expected<void, std::string> app_resumed(AppState& app, const PresenterFactor
 
   const auto volumes = preference_volumes(app.preferences);
   app.services->sound_set_volumes(volumes[0], volumes[1], volumes[2]);
-  if (app.start_screens) app.title = game_exe_title(app.data_dir);
+  const GameExecutable& exe = current_game_executable(app);
+  if (app.start_screens) app.title = game_exe_title(exe);
 
   app.cursor_names.clear();
-  if (auto resources = load_game_exe_resources(app.data_dir)) {
+  if (const ExeResources* resources = exe.resources.get()) {
     for (std::string_view name : kCursorNames) {
       auto image = pe_cursor(*resources, name);
       if (!image || !cursor_image_usable(*image)) continue;

@@ -6,6 +6,7 @@
 
 #include "formats/text.h"
 #include "app/battle_start.h"
+#include "app/game_files.h"
 #include "render/game_folder.h"
 
 namespace tolvaran {
@@ -119,7 +120,7 @@ tl::expected<AppState, StartError> app_start(StartInputs inputs) {
     app.computer_sides = sides;
     battle = true;
   } else if (!args.empty() || app.current_game != GameKind::None) {
-    app.start_screens = services.build_start_screens(app.data_dir);
+    app.start_screens = services.build_start_screens(app.data_dir, current_game_executable(app));
   }
   if (!battle) {
     app.canvases.clear();
@@ -135,9 +136,9 @@ tl::expected<AppState, StartError> app_start(StartInputs inputs) {
   const Canvas& level = app.canvases[app.zoom_level];
   app.view_centre = {static_cast<float>(level.width) / 2, static_cast<float>(level.height) / 2};
 
-  app.hud = services.hud_load(app.data_dir);
+  app.hud = services.hud_load(app.data_dir, current_game_executable(app));
   app.hud_picture.forget();
-  app.menu_bar = services.menu_load(app.data_dir);
+  app.menu_bar = services.menu_load(app.data_dir, current_game_executable(app));
   if (args.empty() && app.current_game == GameKind::None) app.shell_screen = ShellScreen{};
 
   // A script that is not valid text counts as none.

@@ -21,6 +21,7 @@
 #include "formats/palette.h"
 #include "render/battlefield.h"
 #include "render/canvas.h"
+#include "render/game_folder.h"
 #include "play/battle_animations.h"
 #include "play/battle_reports.h"
 #include "play/battle_setup.h"
@@ -118,6 +119,9 @@ struct AppState {
 
   // Services and assets.
   std::filesystem::path data_dir;
+  // The executable of the data folder's game, found and read once
+  // (current_game_executable, app/game_files.h).
+  GameExecutable game_exe;
   std::optional<HudContext> hud;
   // The last HUD picture and what it shows: a cache that composing reads
   // through (it never changes what is shown), hence mutable.

@@ -11,6 +11,7 @@
 #include "formats/palette.h"
 #include "render/game_folder.h"
 #include "app/app_resumed.h"
+#include "app/game_files.h"
 #include "app/screen.h"
 #include "app/settings.h"
 #include "app/zoom_levels.h"
@@ -136,7 +137,7 @@ tl::expected<void, std::string> start_battle(AppState& app, const BattleStart& s
     if (auto layers = rebuild_gpu_layers(app); !layers) fmt::print(stderr, "battle: {}\n", layers.error());
     return tl::unexpected(fmt::format("{} could not be made current", game_kind_title(*switch_to)));
   }
-  app.menu_bar = app.services->menu_load(app.data_dir);
+  app.menu_bar = app.services->menu_load(app.data_dir, current_game_executable(app));
   if (folder_game == GameKind::Talvorian) {
     if (options.group_orders) {
       app.services->menu_insert_item(app.menu_bar.titles, 212, 260, "Group Restore &Cohesion");

@@ -25,7 +25,7 @@ struct MenuServices : AppServices {
   int menu_loads = 0;
   std::vector<std::uint16_t> sounds;
   std::vector<bool> ambient;
-  Menu menu_load(const std::filesystem::path&) override {
+  Menu menu_load(const std::filesystem::path&, const GameExecutable&) override {
     ++menu_loads;
     inserted.clear();
     return {};

@@ -19,9 +19,9 @@ void redraw(AppState& app) {
 }
 
 // The template's edit controls in template order: the Tab order.
-std::vector<std::uint16_t> edit_controls(const AppState& app, const OpenDialog& dialog) {
+std::vector<std::uint16_t> edit_controls(AppState& app, const OpenDialog& dialog) {
   std::vector<std::uint16_t> ids;
-  const auto resources = load_game_exe_resources(app.data_dir);
+  const ExeResources* resources = current_game_executable(app).resources.get();
   if (!resources) return ids;
   const auto layout = pe_dialog_template(*resources, dialog.resource);
   if (!layout) return ids;

@@ -20,8 +20,8 @@ namespace tolvaran {
 
 namespace {
 
-std::string fallback_text(const std::filesystem::path& data_dir) {
-  auto resources = load_game_exe_resources(data_dir);
+std::string fallback_text(AppState& app) {
+  const ExeResources* resources = current_game_executable(app).resources.get();
   if (!resources) return {};
   return pe_string(*resources, 83).value_or(std::string{});
 }
@@ -46,17 +46,17 @@ const std::optional<HelpFile>& load_help_file(AppState& app) {
   return app.help_file;
 }
 
-std::string about_dialog_close_label(const std::filesystem::path& data_dir) {
-  if (auto resources = load_game_exe_resources(data_dir))
+std::string about_dialog_close_label(AppState& app) {
+  if (const ExeResources* resources = current_game_executable(app).resources.get())
     if (auto about = pe_dialog_template(*resources, "ABOUTDLG"))
       for (const auto& item : about->items)
         if (item.id == 1) return item.title;
   return "&Close";
 }
 
-HelpReader about_reader(const std::filesystem::path& data_dir) {
+HelpReader about_reader(AppState& app) {
   HelpReader reader;
-  if (auto resources = load_game_exe_resources(data_dir)) {
+  if (const ExeResources* resources = current_game_executable(app).resources.get()) {
     if (auto about = pe_dialog_template(*resources, "ABOUTDLG")) {
       reader.title = about->title;
       std::vector<const DialogItem*> statics;
@@ -68,16 +68,16 @@ HelpReader about_reader(const std::filesystem::path& data_dir) {
       for (const DialogItem* item : statics) reader.paragraphs.push_back(item->title);
     }
   }
-  if (auto credits = find_file_ignore_case(data_dir, "CREDITS.RTF"))
+  if (auto credits = find_file_ignore_case(app.data_dir, "CREDITS.RTF"))
     if (auto bytes = read_regular_file(*credits, kHelpLimit))
       for (auto& line : rtf_to_text(*bytes).lines) reader.paragraphs.push_back(std::move(line));
   reader.links.assign(reader.paragraphs.size(), std::nullopt);
-  reader.buttons = {about_dialog_close_label(data_dir)};
+  reader.buttons = {about_dialog_close_label(app)};
   return reader;
 }
 
 void open_help_topic(AppState& app, std::size_t n) {
-  const std::string close = about_dialog_close_label(app.data_dir);
+  const std::string close = about_dialog_close_label(app);
   const auto& help = load_help_file(app);
   if (!help || n >= help->topics.size()) return;
   const HelpTopic& topic = help->topics[n];
@@ -102,7 +102,7 @@ void open_help_contents(AppState& app) {
     reader.paragraphs.push_back(help->topics[i].title);
     reader.links.emplace_back(i);
   }
-  reader.buttons = {about_dialog_close_label(app.data_dir)};
+  reader.buttons = {about_dialog_close_label(app)};
   app.help_reader = std::move(reader);
 }
 
@@ -133,11 +133,11 @@ void open_campaign_help(AppState& app) {
 
 void show_info_screen(AppState& app, int kind) {
   if (kind == 0) {
-    app.help_reader = about_reader(app.data_dir);
+    app.help_reader = about_reader(app);
     return;
   }
   HelpReader reader;
-  reader.buttons = {about_dialog_close_label(app.data_dir)};
+  reader.buttons = {about_dialog_close_label(app)};
   const std::string battle = ascii_lowered(app.title);
   const auto& help = load_help_file(app);
   const HelpTopic* found = nullptr;
@@ -170,7 +170,7 @@ void show_info_screen(AppState& app, int kind) {
     reader.paragraphs.assign(from, found->paragraphs.end());
   } else {
     reader.title = app.title;
-    reader.paragraphs = {fallback_text(app.data_dir)};
+    reader.paragraphs = {fallback_text(app)};
   }
   reader.links.assign(reader.paragraphs.size(), std::nullopt);
   app.help_reader = std::move(reader);

@@ -24,12 +24,13 @@ std::string_view help_file_name(GameKind game);
 // when it is missing or does not parse (the next call tries again).
 const std::optional<HelpFile>& load_help_file(AppState& app);
 
-// The caption of control 1 of the game's ABOUTDLG template, else "&Close".
-std::string about_dialog_close_label(const std::filesystem::path& data_dir);
+// The caption of control 1 of the current game's ABOUTDLG template, else
+// "&Close".
+std::string about_dialog_close_label(AppState& app);
 
 // The About texts: the template's caption as the title, its unnamed static
-// texts top to bottom, then the lines of CREDITS.RTF.
-HelpReader about_reader(const std::filesystem::path& data_dir);
+// texts top to bottom, then the lines of the data folder's CREDITS.RTF.
+HelpReader about_reader(AppState& app);
 
 // Opens topic n in the help reader; nothing without a help file or topic.
 void open_help_topic(AppState& app, std::size_t topic);

@@ -49,7 +49,7 @@ TEST_F(HelpTest, ContentsTopicsAndTheCloseLabel) {
   testkit::GameFolderSpec without_exe;
   without_exe.executable = false;
   AppState no_exe = app_on(without_exe, "other");
-  EXPECT_EQ(about_dialog_close_label(no_exe.data_dir), "&Close");
+  EXPECT_EQ(about_dialog_close_label(no_exe), "&Close");
 }
 
 TEST_F(HelpTest, BadHelpFileIsReadAgainAndUntitledTopicsTakeTheirFirstParagraph) {
@@ -78,8 +78,7 @@ TEST_F(HelpTest, HugeHelpAndCreditsFilesAreNotRead) {
   testkit::write_sparse_file(app.data_dir / std::string(help_file_name(detect_game_folder(app.data_dir))));
   testkit::write_sparse_file(app.data_dir / "CREDITS.RTF");
   EXPECT_FALSE(load_help_file(app));
-  EXPECT_EQ(about_reader(app.data_dir).paragraphs,
-            (std::vector<std::string>{"Synthetic Battles", "Version 1.0"}));
+  EXPECT_EQ(about_reader(app).paragraphs, (std::vector<std::string>{"Synthetic Battles", "Version 1.0"}));
 }
 
 TEST_F(HelpTest, TutorialWithoutATopicGivesTheMessage) {
@@ -102,7 +101,7 @@ TEST_F(HelpTest, AboutShowsTheDialogTextsThenTheCredits) {
                                                               "Credits one", "Credits two"}));
   EXPECT_EQ(app.help_reader->buttons, std::vector<std::string>{"&Done"});
   fs::remove(app.data_dir / "CREDITS.RTF");
-  EXPECT_EQ(about_reader(app.data_dir).paragraphs.size(), 2u);
+  EXPECT_EQ(about_reader(app).paragraphs.size(), 2u);
 }
 
 TEST_F(HelpTest, HistoryAndVictoryConditionsByTheBattleTitle) {

@@ -207,7 +207,7 @@ std::optional<std::uint8_t> network_dialog_stage(const OpenDialog& dialog) {
 }
 
 void open_network_dialog(AppState& app) {
-  const auto resources = load_game_exe_resources(app.data_dir);
+  const ExeResources* resources = current_game_executable(app).resources.get();
   OpenDialog dialog;
   dialog.resource = "ENUMDIALOG";
   dialog.purpose = dialog_purpose::Network{};

@@ -112,12 +112,16 @@ void update_window_title(AppState& app) {
   if (app.presenter) app.presenter->set_title(window_title(app));
 }
 
-std::string game_exe_title(const std::filesystem::path& data_dir) {
-  if (auto resources = load_game_exe_resources(data_dir)) {
+std::string game_exe_title(const GameExecutable& exe) {
+  if (exe.resources) {
     // An empty entry is no title: the window's title never goes empty.
-    if (auto title = pe_string(*resources, 1); title && !title->empty()) return *title;
+    if (auto title = pe_string(*exe.resources, 1); title && !title->empty()) return *title;
   }
   return "tolvaran";
+}
+
+std::string game_exe_title(const std::filesystem::path& data_dir) {
+  return game_exe_title(read_game_executable(data_dir));
 }
 
 Palette current_palette(const AppState& app) {
@@ -143,7 +147,7 @@ void show_message_lines(AppState& app, const std::vector<std::string>& lines) {
 }
 
 void show_message_ids(AppState& app, const std::vector<std::uint16_t>& ids) {
-  const auto resources = load_game_exe_resources(app.data_dir);
+  const ExeResources* resources = current_game_executable(app).resources.get();
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < ids.size() && i < 3; ++i) {
     std::optional<std::string> text;

@@ -32,6 +32,8 @@ std::string window_title(const AppState& app);
 void update_window_title(AppState& app);
 
 // String 1 of the game executable's string table, else "tolvaran".
+std::string game_exe_title(const GameExecutable& exe);
+// The same of the executable beside a data folder, read now.
 std::string game_exe_title(const std::filesystem::path& data_dir);
 
 // The palette of the current screen (with the water colours of the phase)

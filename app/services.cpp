@@ -14,7 +14,10 @@ Palette AppServices::content_manager_palette() {
   return palette;
 }
 
-std::optional<StartScreens> AppServices::build_start_screens(const std::filesystem::path&) { return std::nullopt; }
+std::optional<StartScreens> AppServices::build_start_screens(const std::filesystem::path&,
+                                                             const GameExecutable&) {
+  return std::nullopt;
+}
 
 Canvas AppServices::build_start_state(const StartScreens&) { return Canvas{{0}, 1, 1}; }
 
@@ -23,11 +26,14 @@ tl::expected<BattleSetup, std::string> AppServices::load_battle(const BattleFold
   return tolvaran::load_battle(folders, request);
 }
 
-std::optional<HudContext> AppServices::hud_load(const std::filesystem::path& data_dir) {
-  return ::tolvaran::hud_load(data_dir);
+std::optional<HudContext> AppServices::hud_load(const std::filesystem::path& data_dir,
+                                                const GameExecutable& exe) {
+  return ::tolvaran::hud_load(data_dir, exe);
 }
 
-Menu AppServices::menu_load(const std::filesystem::path& data_dir) { return ::tolvaran::menu_load(data_dir, "CHILDMENU"); }
+Menu AppServices::menu_load(const std::filesystem::path& data_dir, const GameExecutable& exe) {
+  return ::tolvaran::menu_load(data_dir, exe, "CHILDMENU");
+}
 
 void AppServices::sound_set_volumes(float, float, float) {}
 

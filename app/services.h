@@ -27,6 +27,7 @@
 #include "formats/menu_resource.h"
 #include "formats/palette.h"
 #include "render/canvas.h"
+#include "render/game_folder.h"
 #include "play/battle_setup.h"
 #include "campaign/campaign_state.h"
 #include "ui/hud_assets.h"
@@ -107,17 +108,21 @@ class AppServices {
   // "tolvaran".
   virtual Palette content_manager_palette();
   // The imported game's start screens and their first picture. Absent: none.
-  virtual std::optional<StartScreens> build_start_screens(const std::filesystem::path& data_dir);
+  // These and the HUD and menu bar below take the game's executable as read
+  // once for the data folder (current_game_executable, app/game_files.h).
+  virtual std::optional<StartScreens> build_start_screens(const std::filesystem::path& data_dir,
+                                                          const GameExecutable& exe);
   virtual Canvas build_start_state(const StartScreens& screens);
   // Battle set-up from a MAP or SCN file: load_battle.
   virtual tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
                                                               const BattleRequest& request);
   // The HUD of the data folder: the interface's hud_load (tests answer
   // none to run without a HUD).
-  virtual std::optional<HudContext> hud_load(const std::filesystem::path& data_dir);
+  virtual std::optional<HudContext> hud_load(const std::filesystem::path& data_dir,
+                                             const GameExecutable& exe);
   // The "CHILDMENU" menu bar of the game executable (tests answer an empty
   // one).
-  virtual Menu menu_load(const std::filesystem::path& data_dir);
+  virtual Menu menu_load(const std::filesystem::path& data_dir, const GameExecutable& exe);
   // Inserts a menu item (id, text) directly after the item `after` of the
   // menu bar's drop-downs, unless the id is already there.
   virtual void menu_insert_item(std::vector<MenuItem>& menu_bar, std::uint16_t after, std::uint16_t id,

@@ -5,6 +5,7 @@
 
 #include "render/geometry.h"
 #include "app/camera.h"
+#include "app/game_files.h"
 #include "app/net_game.h"
 #include "app/screen.h"
 
@@ -67,9 +68,9 @@ void leave_battle(AppState& app) {
       app.services->switch_game(app, *chosen)) {
     return;
   }
-  app.title = game_exe_title(app.data_dir);
+  app.title = game_exe_title(current_game_executable(app));
   app.services->sound_set_music_state(3);
-  app.start_screens = app.services->build_start_screens(app.data_dir);
+  app.start_screens = app.services->build_start_screens(app.data_dir, current_game_executable(app));
   if (!app.start_screens) {
     // Without the game's start screens the program's own screens show.
     app.shell_screen = ShellScreen{};

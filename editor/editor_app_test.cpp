@@ -16,6 +16,7 @@
 #include "app/after_command.h"
 #include "app/app_start.h"
 #include "app/battle_start.h"
+#include "app/game_files.h"
 #include "app/saved_games.h"
 #include "app/net_game.h"
 #include "app/platform/net_sockets.h"
@@ -57,7 +58,8 @@ struct LibraryServices : AppServices {
     }
     return std::nullopt;
   }
-  std::optional<StartScreens> build_start_screens(const std::filesystem::path&) override {
+  std::optional<StartScreens> build_start_screens(const std::filesystem::path&,
+                                                  const GameExecutable&) override {
     return start_screens ? std::optional<StartScreens>(StartScreens{}) : std::nullopt;
   }
   bool switch_game(AppState& app, GameKind game) override {
@@ -67,7 +69,7 @@ struct LibraryServices : AppServices {
     app.current_game = game;
     app.data_dir = *dir;
     if (auto palette = folder_palette(*dir)) app.palette = std::move(*palette);
-    app.start_screens = build_start_screens(*dir);
+    app.start_screens = build_start_screens(*dir, current_game_executable(app));
     apply_palette(app);
     return true;
   }

@@ -45,19 +45,6 @@ TEST(ReadRegularFile, ReadsUpToTheLimitAndRefusesOneByteMore) {
   EXPECT_FALSE(read_regular_file_or_none(folder.path() / "OVER.SCN", kTestLimit));
 }
 
-// The bytes this process has read from files so far (rchar of
-// /proc/self/io, which counts its own reading too).
-std::uint64_t bytes_read_so_far() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") return value;
-  }
-  ADD_FAILURE() << "no rchar in /proc/self/io";
-  return 0;
-}
-
 // A 200 GiB file with nothing on disk: refused by its stated size before
 // anything is allocated or read (an allocation of its size would abort the
 // sanitized test), so at once.
@@ -66,13 +53,13 @@ TEST(ReadRegularFile, RefusesAHugeSparseFileAtOnce) {
   const fs::path big = folder.path() / "BIG.SCN";
   testkit::write_sparse_file(big);
   const auto start = std::chrono::steady_clock::now();
-  const std::uint64_t read_before = bytes_read_so_far();
+  const std::uint64_t read_before = testkit::bytes_read_so_far();
   const auto read = read_regular_file(big, kBattleFileLimit);
   ASSERT_FALSE(read);
   EXPECT_FALSE(read_text_file(big, kSaveLimit));
   EXPECT_FALSE(read_regular_file_or_none(big, kPaletteLimit));
   // Not a byte of it was read: only /proc/self/io's own few lines.
-  EXPECT_LT(bytes_read_so_far() - read_before, 4096u);
+  EXPECT_LT(testkit::bytes_read_so_far() - read_before, 4096u);
   EXPECT_EQ(file_read_error_text(read.error(), "BIG.SCN"),
             "BIG.SCN is larger than 16 MiB, the most a battle file may be");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));

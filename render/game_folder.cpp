@@ -144,14 +144,18 @@ std::optional<std::vector<std::uint8_t>> read_exe_file(const std::filesystem::pa
   return read_regular_file_or_none(exe, kExecutableLimit);
 }
 
+std::optional<std::string> title_of(Bytes exe) {
+  auto resources = pe_read_resources(exe);
+  if (!resources) return std::nullopt;
+  return pe_string(*resources, 1);
+}
+
 }  // namespace
 
 std::optional<std::string> exe_file_title(const std::filesystem::path& exe) {
   auto bytes = read_exe_file(exe);
   if (!bytes) return std::nullopt;
-  auto resources = pe_read_resources(Bytes(*bytes));
-  if (!resources) return std::nullopt;
-  return pe_string(*resources, 1);
+  return title_of(Bytes(*bytes));
 }
 
 bool exe_title_names_game(std::string_view title, GameKind game) {
@@ -164,11 +168,19 @@ namespace {
 // As many links as the system follows in one path.
 constexpr int kLinkLimit = 40;
 
-// The game's executable in a folder: the file with the game's fixed name
-// (letter case ignored), else the first ".exe" in byte order of names whose
-// title names the game.
-std::optional<std::filesystem::path> executable_in(const std::filesystem::path& folder, GameKind game) {
-  if (auto fixed = find_file_ignore_case(folder, game_exe_name(game))) return fixed;
+// The game's executable in the game folder, and its contents when they were
+// read to find it.
+struct FoundExecutable {
+  std::filesystem::path path;
+  std::optional<std::vector<std::uint8_t>> bytes;
+};
+
+// The game's executable in the game folder: the file with the game's fixed
+// name (letter case ignored, not read), else the first ".exe" in byte order
+// of names whose title names the game (each read once, until one does).
+std::optional<FoundExecutable> executable_in(const std::filesystem::path& folder, GameKind game) {
+  if (auto fixed = find_file_ignore_case(folder, game_exe_name(game)))
+    return FoundExecutable{*fixed, std::nullopt};
   if (game_kind_key(game).empty()) return std::nullopt;
   std::vector<std::filesystem::path> candidates;
   std::error_code ec;
@@ -180,25 +192,36 @@ std::optional<std::filesystem::path> executable_in(const std::filesystem::path& 
   std::sort(candidates.begin(), candidates.end(),
             [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
   for (const std::filesystem::path& path : candidates) {
-    auto title = exe_file_title(path);
-    if (title && exe_title_names_game(*title, game)) return path;
+    auto bytes = read_exe_file(path);
+    if (!bytes) continue;
+    const auto title = title_of(Bytes(*bytes));
+    if (title && exe_title_names_game(*title, game)) return FoundExecutable{path, std::move(bytes)};
   }
   return std::nullopt;
 }
 
-// The entry a path names: its last name (trailing separators aside) and the
-// folder holding it, resolved as the system does. None when the last name is
-// "." or ".." or there is none, or when the folder does not resolve.
+// A path without its trailing "." names and separators: "y/DATA/./" names
+// the entry "y/DATA". A path of nothing else becomes empty; a root stays.
+std::filesystem::path without_trailing_dots(std::filesystem::path path) {
+  while (path.has_relative_path() && (path.filename().empty() || path.filename() == ".")) {
+    path = path.parent_path();
+  }
+  return path;
+}
+
+// The entry a path names: its last name (trailing "." names and separators
+// aside) and the folder holding it, resolved as the system does. None when
+// the last name is ".." or there is none, or when the folder does not
+// resolve.
 struct NamedEntry {
   std::filesystem::path folder;
   std::filesystem::path name;
 };
 
 std::optional<NamedEntry> named_entry(const std::filesystem::path& path) {
-  std::filesystem::path named = path;
-  if (!named.has_filename() && named.has_relative_path()) named = named.parent_path();
+  const std::filesystem::path named = without_trailing_dots(path);
   std::filesystem::path name = named.filename();
-  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  if (name.empty() || name == "..") return std::nullopt;
   std::error_code ec;
   std::filesystem::path folder = std::filesystem::canonical(
       named.has_parent_path() ? named.parent_path() : std::filesystem::path("."), ec);
@@ -217,15 +240,17 @@ std::optional<std::filesystem::path> game_folder_of(const std::filesystem::path&
   if (ec || !std::filesystem::is_directory(folder, ec)) return std::nullopt;
   const std::filesystem::path up = folder.parent_path();
   if (up.empty() || up == folder) return std::nullopt;
-  // The entries that lead to the data folder. Without links the first one's
-  // folder is `up`, and nothing is read.
+  // The entries that lead to the data folder, each in a folder other than
+  // `up`: such a folder counts by the game's fixed executable name alone,
+  // which a listing shows, so no program is opened. Without links the first
+  // entry's folder is `up`.
   std::optional<GameKind> game;
   std::filesystem::path path = data_dir;
   for (int links = 0; links <= kLinkLimit; ++links) {
     const std::optional<NamedEntry> entry = named_entry(path);
     if (!entry || entry->folder == up) break;
     if (!game) game = detect_game_folder(folder);
-    if (executable_in(entry->folder, *game)) return entry->folder;
+    if (find_file_ignore_case(entry->folder, game_exe_name(*game))) return entry->folder;
     const std::filesystem::path link = entry->folder / entry->name;
     if (!std::filesystem::is_symlink(link, ec)) break;
     const std::filesystem::path target = std::filesystem::read_symlink(link, ec);
@@ -238,21 +263,37 @@ std::optional<std::filesystem::path> game_folder_of(const std::filesystem::path&
 std::optional<std::filesystem::path> find_game_executable(const std::filesystem::path& data_dir) {
   const std::optional<std::filesystem::path> folder = game_folder_of(data_dir);
   if (!folder) return std::nullopt;
-  return executable_in(*folder, detect_game_folder(data_dir));
+  auto found = executable_in(*folder, detect_game_folder(data_dir));
+  if (!found) return std::nullopt;
+  return std::move(found->path);
 }
 
 std::optional<std::filesystem::path> game_exe_path(const std::filesystem::path& data_dir) {
   return find_game_executable(data_dir);
 }
 
+GameExecutable read_game_executable(const std::filesystem::path& data_dir) {
+  GameExecutable exe;
+  exe.data_dir = data_dir;
+  const std::optional<std::filesystem::path> folder = game_folder_of(data_dir);
+  if (!folder) return exe;
+  std::optional<FoundExecutable> found = executable_in(*folder, detect_game_folder(data_dir));
+  if (!found) return exe;
+  exe.path = std::move(found->path);
+  std::optional<std::vector<std::uint8_t>> bytes =
+      found->bytes ? std::move(found->bytes) : read_exe_file(*exe.path);
+  if (!bytes) return exe;
+  if (auto resources = pe_read_resources(Bytes(*bytes))) {
+    exe.resources = std::make_shared<const ExeResources>(std::move(*resources));
+  }
+  exe.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+  return exe;
+}
+
 std::optional<ExeResources> load_game_exe_resources(const std::filesystem::path& data_dir) {
-  const auto exe = find_game_executable(data_dir);
-  if (!exe) return std::nullopt;
-  auto bytes = read_exe_file(*exe);
-  if (!bytes) return std::nullopt;
-  auto resources = pe_read_resources(Bytes(*bytes));
-  if (!resources) return std::nullopt;
-  return std::move(*resources);
+  const GameExecutable exe = read_game_executable(data_dir);
+  if (!exe.resources) return std::nullopt;
+  return *exe.resources;
 }
 
 std::optional<EifLibrary> load_eif(const std::filesystem::path& folder, std::string_view file_name) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -97,33 +98,58 @@ bool exe_title_names_game(std::string_view title, GameKind game);
 // The game folder, which holds the executable, the intro video and the music
 // beside the data folder, as an absolute path without links. The entries
 // that lead to the data folder are tried in turn: the one the path names (its
-// last name, trailing separators aside; none when that is "." or ".."), then,
-// while the entry is a link, the one its target names. Each is taken in its
-// folder resolved as the system does. The first of those folders that holds
-// the executable of the data folder's game (as find_game_executable looks
-// for it; another game's does not count) or is the folder that `data_dir/..`
-// names is the game folder; when none is, the folder `data_dir/..` names.
+// last name, trailing "." names and separators aside, so that "y/DATA/." and
+// "y/DATA/" name the entry "y/DATA"; none when that is ".."), then, while the
+// entry is a link, the one its target names. Each is taken in its folder
+// resolved as the system does. The game folder is the first of those folders
+// that is the folder `data_dir/..` names, or that holds the data folder's
+// game's executable by its fixed name (game_exe_name, letter case ignored;
+// another game's does not count, nor does a program under another name,
+// whatever its title: a setup program beside a link is not the game's);
+// when none is, the folder `data_dir/..` names. No program is opened.
 // So a data folder that is a link to data kept elsewhere gives the folder
-// holding the link, a link placed elsewhere to a data folder gives the folder
-// of the data folder, and every way of writing the path (relative to the
-// working folder, with a trailing separator, absolute, with "." and ".."
-// parts) gives the same folder. Nothing for an empty path, a missing folder,
-// a file or a root.
+// holding the link when the executable is there, a link placed elsewhere to
+// a data folder gives the folder of the data folder, and every way of writing
+// the path (relative to the working folder, with a trailing separator or
+// ".", absolute, with "." and ".." parts) gives the same folder. Nothing for
+// an empty path, a missing folder, a file or a root.
 std::optional<std::filesystem::path> game_folder_of(const std::filesystem::path& data_dir);
 
 // The game executable beside a data folder (in game_folder_of): the file with
 // the game's fixed name (letter case ignored), else the first ".exe" in byte
 // order of names whose title names the data folder's game (an import keeps a
-// renamed executable under its own name). Nothing when there is no game
-// folder or neither is there.
+// renamed executable under its own name); only the folder `data_dir/..`
+// names can hold such a one, as any other game folder holds the fixed name.
+// Nothing when there is no game folder or neither is there. Opens no program
+// outside the game folder, and in it each ".exe" at most once, and only when
+// the fixed name is missing.
 std::optional<std::filesystem::path> find_game_executable(const std::filesystem::path& data_dir);
 
 // The path of the executable of the data folder's game: find_game_executable.
 std::optional<std::filesystem::path> game_exe_path(const std::filesystem::path& data_dir);
 
-// The resources of the executable of the data folder's game (game_exe_path).
-// Nothing when the executable is missing, unreadable, not a PE file or
-// without resources.
+// The executable of a data folder's game, found and read once: what every
+// lookup of the game's title, interface, menus, cursors and texts takes, so
+// that a game made current reads each program beside its data folder at
+// most once. Shared and never changed once made.
+struct GameExecutable {
+  std::filesystem::path data_dir;             // the data folder it was found for, as given
+  std::optional<std::filesystem::path> path;  // find_game_executable
+  // Its contents: none when there is none, it is larger than
+  // kExecutableLimit or cannot be read.
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+  // Its resources: none without contents, or when they are no PE file or
+  // have no resources.
+  std::shared_ptr<const ExeResources> resources;
+};
+
+// find_game_executable and its contents, the program found by its title
+// read once for both.
+GameExecutable read_game_executable(const std::filesystem::path& data_dir);
+
+// The resources of the executable of the data folder's game
+// (read_game_executable). Nothing when the executable is missing, unreadable,
+// not a PE file or without resources.
 std::optional<ExeResources> load_game_exe_resources(const std::filesystem::path& data_dir);
 
 // The EIF library of that name in the folder (letter case ignored), or

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -307,11 +308,14 @@ TEST(GameFolderOf, EveryFormOfTheDataFolderGivesTheGameFolder) {
   }
 }
 
-// A data folder `y`/DATA that is a link to `store`/DATA: `y` is the game
-// folder when it holds the executable of the data folder's game, by its
-// fixed name or by a title that names the game; else `store`, the folder
-// ".." names. A path ending in "." names no entry of `y`.
-TEST(GameFolderOf, ALinkedDataFolderCountsWhereTheGamesExecutableIs) {
+// A link `y`/DATA to the data folder `store`/DATA, which stands for a data
+// folder kept elsewhere as much as for a link placed on a desktop or in a
+// downloads folder beside setup programs. In `y` only the game's own fixed
+// name counts (letter case aside); a ".exe" titled for the game counts in
+// `store` alone, the folder `y/DATA/..` names, which is the game folder when
+// `y` holds no such name. A path ending in "." names the same entry as the
+// path without it.
+TEST(GameFolderOf, BesideALinkOnlyTheFixedNameCounts) {
   testkit::GameFolderSpec spec;
   spec.game = GameKind::Vorsanth;
   spec.title = "The Vandrelle of Vorsanth";
@@ -319,19 +323,31 @@ TEST(GameFolderOf, ALinkedDataFolderCountsWhereTheGamesExecutableIs) {
   spec.game = GameKind::Talvorian;
   spec.title = "The Vandrelle of Talvorian";
   const auto talvorian = testkit::game_folder_executable(spec);
+  spec.title = "Setup of The Vandrelle of Talvorian";
+  const auto setup = testkit::game_folder_executable(spec);
+  // The contents of each program by its name.
+  const std::map<std::string, std::vector<std::uint8_t>> programs = {
+      {"TALV.EXE", talvorian}, {"Talv.exe", bytes_of("MZ")}, {"Talv95.exe", talvorian},
+      {"Setup.exe", setup},    {"VORSANTH.EXE", vorsanth},   {"Vors95.exe", vorsanth},
+  };
   struct Case {
     const char* what;
-    const char* exe;  // written in `y`; null: none
-    std::vector<std::uint8_t> bytes;
-    bool in_y;  // the game folder is `y`, else `store`
+    const char* in_y;      // the program in `y`; null: none
+    const char* in_store;  // the program in `store`; null: none
+    const char* game;      // "y" or "store"
+    const char* exe;       // in the game folder; null: none
   };
   const Case cases[] = {
-      {"the game's executable", "TALV.EXE", talvorian, true},
-      {"the fixed name, letter case aside", "Talv.exe", bytes_of("MZ"), true},
-      {"another name, titled for the game", "Talv95.exe", talvorian, true},
-      {"another game's executable", "VORSANTH.EXE", vorsanth, false},
-      {"another name, titled for another game", "Vors95.exe", vorsanth, false},
-      {"no executable", nullptr, {}, false},
+      {"the game's executable", "TALV.EXE", "TALV.EXE", "y", "TALV.EXE"},
+      {"the fixed name, letter case aside", "Talv.exe", "TALV.EXE", "y", "Talv.exe"},
+      {"the fixed name beside, a renamed one in store", "TALV.EXE", "Talv95.exe", "y", "TALV.EXE"},
+      {"another name, titled for the game", "Talv95.exe", "TALV.EXE", "store", "TALV.EXE"},
+      {"a setup program beside, a renamed one in store", "Setup.exe", "Talv95.exe", "store", "Talv95.exe"},
+      {"a setup program beside, none in store", "Setup.exe", nullptr, "store", nullptr},
+      {"a renamed one in store", nullptr, "Talv95.exe", "store", "Talv95.exe"},
+      {"another game's executable", "VORSANTH.EXE", "TALV.EXE", "store", "TALV.EXE"},
+      {"another name, titled for another game", "Vors95.exe", "TALV.EXE", "store", "TALV.EXE"},
+      {"no executable beside", nullptr, "TALV.EXE", "store", "TALV.EXE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -341,25 +357,55 @@ TEST(GameFolderOf, ALinkedDataFolderCountsWhereTheGamesExecutableIs) {
     fs::create_directories(y);
     fs::create_directories(store / "DATA");
     write(store / "DATA" / "GAME.PAL", testkit::PaletteBuilder{}.build());
-    write(store / "TALV.EXE", talvorian);
     fs::create_directory_symlink(store / "DATA", y / "DATA");
-    if (c.exe) write(y / c.exe, c.bytes);
-    const fs::path game = c.in_y ? y : store;
-    const fs::path exe = c.in_y ? y / c.exe : store / "TALV.EXE";
+    if (c.in_y) write(y / c.in_y, programs.at(c.in_y));
+    if (c.in_store) write(store / c.in_store, programs.at(c.in_store));
+    const fs::path game = temp.path() / c.game;
+    const std::optional<fs::path> exe = c.exe ? std::optional(game / c.exe) : std::nullopt;
     struct Form {
-      fs::path working, path, game, exe;
+      fs::path working, path;
     };
     const Form forms[] = {
-        {temp.path(), fs::path("y") / "DATA", game, exe},
-        {y, "DATA", game, exe},  // the folder holding the entry is the working folder
-        {temp.path(), y / "DATA" / "", game, exe},
-        {temp.path(), y / "DATA" / ".", store, store / "TALV.EXE"},
+        {temp.path(), fs::path("y") / "DATA"},
+        {y, "DATA"},  // the folder holding the entry is the working folder
+        {temp.path(), y / "DATA" / ""},
+        {temp.path(), y / "DATA" / "."},
+        {y, fs::path("DATA") / "." / ""},
     };
     for (const Form& form : forms) {
       const testkit::WorkingFolder working(form.working);
-      EXPECT_EQ(game_folder_of(form.path), form.game) << form.path;
-      EXPECT_EQ(find_game_executable(form.path), form.exe) << form.path;
+      EXPECT_EQ(game_folder_of(form.path), game) << form.path;
+      EXPECT_EQ(find_game_executable(form.path), exe) << form.path;
     }
+  }
+}
+
+// A link to a data folder placed beside large programs (a downloads folder):
+// finding the game folder and its executable opens none of them, nor does
+// reading the executable's resources, whatever form names the link.
+TEST(GameFolderOf, ReadsNoProgramBesideALink) {
+  constexpr std::uint64_t kProgram = std::uint64_t{32} << 20;  // under the executable limit: read if opened
+  TempFolder temp;
+  const fs::path game = temp.path() / "game";
+  const fs::path downloads = temp.path() / "downloads";
+  fs::create_directories(game / "DATA");
+  fs::create_directories(downloads);
+  write(game / "DATA" / "GAME.PAL", testkit::PaletteBuilder{}.build());
+  testkit::GameFolderSpec spec;
+  spec.title = "The Vandrelle of Talvorian";
+  write(game / "TALV.EXE", testkit::game_folder_executable(spec));
+  for (const char* name : {"Setup.exe", "patch.EXE", "Tools.exe"})
+    testkit::write_sparse_file(downloads / name, kProgram);
+  fs::create_directory_symlink(game / "DATA", downloads / "DATA");
+  const fs::path real = fs::canonical(game);
+  const testkit::WorkingFolder working(downloads);
+  for (const fs::path& path : {fs::path("DATA"), downloads / "DATA" / "", fs::path("DATA") / "."}) {
+    SCOPED_TRACE(path.string());
+    const std::uint64_t before = testkit::bytes_read_so_far();
+    EXPECT_EQ(game_folder_of(path), real);
+    EXPECT_EQ(find_game_executable(path), real / "TALV.EXE");
+    EXPECT_TRUE(load_game_exe_resources(path));
+    EXPECT_LT(testkit::bytes_read_so_far() - before, kProgram / 8);
   }
 }
 

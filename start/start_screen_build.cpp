@@ -82,8 +82,7 @@ std::string title_from_file(std::string_view file) {
   return title;
 }
 
-
-std::optional<DialogTemplate> usable_template(const std::optional<ExeResources>& resources, std::string_view name) {
+std::optional<DialogTemplate> usable_template(const ExeResources* resources, std::string_view name) {
   if (!resources) return std::nullopt;
   auto dialog = pe_dialog_template(*resources, name);
   if (!dialog || !template_pixel_size(*dialog)) return std::nullopt;
@@ -162,6 +161,10 @@ std::optional<PixelSize> template_pixel_size(const DialogTemplate& dialog) {
 }
 
 StartScreens build_start_screens(const std::filesystem::path& dir) {
+  return build_start_screens(dir, read_game_executable(dir));
+}
+
+StartScreens build_start_screens(const std::filesystem::path& dir, const GameExecutable& exe) {
   StartScreens s;
   const auto dialog_art = load_eif(dir, "DIALOG.EIF");
   const auto button_art = load_eif(dir, "DLGBTN.EIF");
@@ -180,8 +183,7 @@ StartScreens build_start_screens(const std::filesystem::path& dir) {
   s.game = kind == GameKind::Vorsanth ? 1 : kind == GameKind::Ilvret ? 2 : 0;
   if (s.game == 2) s.text_box = {41, 200, 382};
 
-  const std::optional<ExeResources> resources = load_game_exe_resources(dir);
-  const ExeResources* strings = resources ? &*resources : nullptr;
+  const ExeResources* strings = exe.resources.get();
 
   const auto overview_art = load_eif(dir, "OVERVIEW.EIF");
   const auto extra_overview_art = load_eif(dir, "KD-OVER.EIF");
@@ -264,10 +266,10 @@ StartScreens build_start_screens(const std::filesystem::path& dir) {
   if (!s.scenario_map) s.scenario_map = group_cel(dialog_art, "Campaign Map", 0);
 
   s.game_font = bitmap_font_load(dir);
-  s.startgame_template = usable_template(resources, "STARTGAME");
-  s.scenario_template = usable_template(resources, "SCENARIO");
-  s.intro_template = usable_template(resources, "INTRODLG");
-  s.army_rout_template = usable_template(resources, "ARMYROUTDLG");
+  s.startgame_template = usable_template(strings, "STARTGAME");
+  s.scenario_template = usable_template(strings, "SCENARIO");
+  s.intro_template = usable_template(strings, "INTRODLG");
+  s.army_rout_template = usable_template(strings, "ARMYROUTDLG");
   return s;
 }
 

@@ -16,6 +16,7 @@
 #include "formats/dialog_template.h"
 #include "formats/exe_resources.h"
 #include "formats/palette.h"
+#include "render/game_folder.h"
 #include "app/start_screens.h"
 
 namespace tolvaran {
@@ -52,7 +53,10 @@ struct PixelSize {
 };
 std::optional<PixelSize> template_pixel_size(const DialogTemplate& dialog);
 
-// The start screens of a data folder, in state 0. Never fails.
+// The start screens of a data folder, in state 0, with the game's
+// executable as read once for it (read_game_executable). Never fails.
+StartScreens build_start_screens(const std::filesystem::path& data_dir, const GameExecutable& exe);
+// The same, reading the executable now.
 StartScreens build_start_screens(const std::filesystem::path& data_dir);
 
 }  // namespace tolvaran

@@ -453,6 +453,40 @@ TEST_F(StartFlow, FromTheTitleToABattleAndBack) {
   EXPECT_EQ(recording_.titles.back(), "tolvaran: First Game");
 }
 
+EnvLookup saves_in(const std::filesystem::path& folder) {
+  const std::string saves = (folder / "saves").string();
+  return [saves](std::string_view n) -> std::optional<std::string> {
+    if (n == "YELT_SAVES") return saves;
+    return std::nullopt;
+  };
+}
+
+// "tolvaran DIR DIR/PARAIT.SCN ai" with the start services, its window (a
+// fake presenter recording into `recording`) and Control+Q: the program on
+// the start screens that follow the battle. None, and a failure, when it did
+// not start.
+std::optional<AppState> leave_command_line_battle(const std::filesystem::path& dir, const EnvLookup& env,
+                                                  testing_presenter::Recording& recording) {
+  auto app = app_start(StartInputs{{dir.string(), (dir / "PARAIT.SCN").string(), "ai"},
+                                   env,
+                                   Clock::time_point{},
+                                   std::make_unique<StartServices>(env)});
+  if (!app) {
+    ADD_FAILURE() << app.error().message;
+    return std::nullopt;
+  }
+  EXPECT_TRUE(app_resumed(*app, testing_presenter::fake(&recording)));
+  EXPECT_TRUE(app->play);
+  app_window_event(*app, window_event::ModifiersChanged{kModControl});
+  app_window_event(*app, window_event::Key{std::string("q"), true});
+  EXPECT_FALSE(app->play);
+  if (!app->start_screens) {
+    ADD_FAILURE() << "no start screens";
+    return std::nullopt;
+  }
+  return std::move(*app);
+}
+
 // "tolvaran DATA DATA/PARAIT.SCN ai" and Control+Q: the start screens that
 // follow the battle are the same whichever form of the data folder started
 // it, a link to it too, and a data folder that is itself a link in the game
@@ -462,11 +496,7 @@ TEST(StartFromTheCommandLine, EveryFormOfTheDataFolderLeavesToTheSameStartScreen
   testkit::GameFolderSpec spec;
   spec.title = "Command Line Game";
   const std::filesystem::path data = testkit::write_game_folder(temp.path() / "game", spec);
-  const std::string saves = (temp.path() / "saves").string();
-  const EnvLookup env = [saves](std::string_view n) -> std::optional<std::string> {
-    if (n == "YELT_SAVES") return saves;
-    return std::nullopt;
-  };
+  const EnvLookup env = saves_in(temp.path());
   struct Left {
     std::string title;
     std::optional<DialogTemplate> startgame;
@@ -474,24 +504,9 @@ TEST(StartFromTheCommandLine, EveryFormOfTheDataFolderLeavesToTheSameStartScreen
     std::vector<Canvas> canvases;
   };
   const auto leave_battle_from = [&](const std::filesystem::path& dir) -> Left {
-    auto app = app_start(StartInputs{{dir.string(), (dir / "PARAIT.SCN").string(), "ai"},
-                                     env,
-                                     Clock::time_point{},
-                                     std::make_unique<StartServices>(env)});
-    if (!app) {
-      ADD_FAILURE() << app.error().message;
-      return {};
-    }
     testing_presenter::Recording recording;
-    EXPECT_TRUE(app_resumed(*app, testing_presenter::fake(&recording)));
-    EXPECT_TRUE(app->play);
-    app_window_event(*app, window_event::ModifiersChanged{kModControl});
-    app_window_event(*app, window_event::Key{std::string("q"), true});
-    EXPECT_FALSE(app->play);
-    if (!app->start_screens) {
-      ADD_FAILURE() << "no start screens";
-      return {};
-    }
+    std::optional<AppState> app = leave_command_line_battle(dir, env, recording);
+    if (!app) return {};
     return {app->title, app->start_screens->startgame_template,
             start_screen_hit(*app->start_screens, 440, 165), app->canvases};
   };
@@ -510,6 +525,37 @@ TEST(StartFromTheCommandLine, EveryFormOfTheDataFolderLeavesToTheSameStartScreen
     EXPECT_EQ(left.new_battle, real.new_battle) << form.name;
     EXPECT_TRUE(left.canvases == real.canvases) << form.name;
   }
+}
+
+// A link to the data folder in a downloads folder beside large programs,
+// and in the game folder a large program before the game's executable, kept
+// under another name: the whole start of a battle from the command line and
+// the start screens after it read the large program of the game folder once
+// (its title is looked at to find the executable) and none beside the link.
+TEST(StartFromTheCommandLine, ReadsEachProgramBesideTheDataFolderOnce) {
+  constexpr std::uint64_t kProgram = std::uint64_t{32} << 20;  // under the executable limit: read if opened
+  TempFolder temp;
+  testkit::GameFolderSpec spec;
+  spec.title = "The Vandrelle of Talvorian";
+  const std::filesystem::path data = testkit::write_game_folder(temp.path() / "game", spec);
+  const std::filesystem::path game = data.parent_path();
+  std::filesystem::rename(game / "TALV.EXE", game / "Talv95.exe");
+  testkit::write_sparse_file(game / "Patch.exe", kProgram);
+  const std::filesystem::path downloads = temp.path() / "downloads";
+  std::filesystem::create_directories(downloads);
+  for (const char* name : {"Setup.exe", "Tools.exe"}) testkit::write_sparse_file(downloads / name, kProgram);
+  std::filesystem::create_directory_symlink(data, downloads / "DATA");
+  const EnvLookup env = saves_in(temp.path());
+
+  testing_presenter::Recording recording;
+  const std::uint64_t before = testkit::bytes_read_so_far();
+  const std::optional<AppState> app = leave_command_line_battle(downloads / "DATA", env, recording);
+  const std::uint64_t read = testkit::bytes_read_so_far() - before;
+  ASSERT_TRUE(app);
+  EXPECT_EQ(app->title, "The Vandrelle of Talvorian");  // the renamed executable's
+  EXPECT_FALSE(app->menu_bar.titles.empty());
+  EXPECT_GE(read, kProgram);
+  EXPECT_LT(read, 2 * kProgram) << read;
 }
 
 TEST_F(StartFlow, AJoinedPlayersOwnBattleIsRefusedOnTheStatusLine) {

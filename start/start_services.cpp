@@ -33,8 +33,9 @@ void StartServices::shell_wheel(AppState& app, double dy, bool lines) { tolvaran
 
 void StartServices::import_poll(AppState& app) { tolvaran::import_poll(app); }
 
-std::optional<StartScreens> StartServices::build_start_screens(const std::filesystem::path& data_dir) {
-  return tolvaran::build_start_screens(data_dir);
+std::optional<StartScreens> StartServices::build_start_screens(const std::filesystem::path& data_dir,
+                                                               const GameExecutable& exe) {
+  return tolvaran::build_start_screens(data_dir, exe);
 }
 
 Canvas StartServices::build_start_state(const StartScreens& screens) { return tolvaran::build_start_state(screens); }

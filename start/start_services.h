@@ -26,7 +26,8 @@ class StartServices : public AppServices {
   void shell_click(AppState& app) override;
   void shell_wheel(AppState& app, double dy, bool lines) override;
   void import_poll(AppState& app) override;
-  std::optional<StartScreens> build_start_screens(const std::filesystem::path& data_dir) override;
+  std::optional<StartScreens> build_start_screens(const std::filesystem::path& data_dir,
+                                                  const GameExecutable& exe) override;
   Canvas build_start_state(const StartScreens& screens) override;
   void show_start_screen(AppState& app) override;
   bool start_screen_click(AppState& app) override;

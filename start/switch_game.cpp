@@ -4,6 +4,7 @@
 #include "formats/palette.h"
 #include "render/game_folder.h"
 #include "app/app_resumed.h"
+#include "app/game_files.h"
 #include "app/screen.h"
 #include "app/zoom_levels.h"
 #include "start/start_screen_build.h"
@@ -22,11 +23,16 @@ bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b)
 bool switch_game(AppState& app, GameKind game) {
   const auto dir = app.services->imported_data_dir(game);
   if (!dir) return false;
-  if (game != app.current_game || !same_folder(*dir, app.data_dir)) {
-    app.data_dir = *dir;
-    app.hud = app.services->hud_load(*dir);
+  const bool changed = game != app.current_game || !same_folder(*dir, app.data_dir);
+  app.data_dir = *dir;
+  // The game made current: its executable is found and read once for all
+  // that follows, again even in the same folder, whose files may have been
+  // imported again.
+  const GameExecutable& exe = reread_game_executable(app);
+  if (changed) {
+    app.hud = app.services->hud_load(*dir, exe);
     app.hud_picture.forget();
-    app.menu_bar = app.services->menu_load(*dir);
+    app.menu_bar = app.services->menu_load(*dir, exe);
     if (auto palette = folder_palette(*dir)) app.palette = std::move(*palette);
     app.services->sound_new(*dir);
     // The preferences again, for the new game's battle pictures and sound.
@@ -48,8 +54,8 @@ bool switch_game(AppState& app, GameKind game) {
     app.help_file.reset();
     app.current_game = game;
   }
-  app.start_screens = app.services->build_start_screens(*dir);
-  app.title = game_exe_title(*dir);
+  app.start_screens = app.services->build_start_screens(*dir, exe);
+  app.title = game_exe_title(exe);
   app.services->show_start_screen(app);
   apply_palette(app);
   app.services->sound_set_music_state(3);

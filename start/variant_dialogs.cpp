@@ -7,6 +7,7 @@
 #include "formats/scenario.h"
 #include "render/game_folder.h"
 #include "app/battle_start.h"
+#include "app/game_files.h"
 #include "app/screen.h"
 #include "start/battle_list.h"
 #include "start/start_screen_draw.h"
@@ -104,7 +105,7 @@ void open_variant_folder_dialog(AppState& app) {
 
 void open_variant_list_dialog(AppState& app, const std::vector<std::pair<std::string, std::string>>& variants) {
   std::string standard = "Standard";
-  if (const auto resources = load_game_exe_resources(app.data_dir)) {
+  if (const ExeResources* resources = current_game_executable(app).resources.get()) {
     if (auto text = pe_string(*resources, 47)) standard = std::move(*text);
   }
   std::vector<std::string> rows{standard};

@@ -26,6 +26,12 @@ std::vector<DataFolderForm> data_folder_forms(const fs::path& game, const fs::pa
   fs::create_directory_symlink(stored, game / "LINKED_DATA");
   fs::create_directory_symlink(stored.lexically_relative(game), game / "RELATIVE_LINKED_DATA");
   fs::create_directory_symlink(game / "LINKED_DATA", elsewhere / "CHAINED_LINK");
+  // A chain of three links whose middle one is relative to its own folder,
+  // neither the working folder nor the first link's.
+  const fs::path middle = elsewhere / "middle" / "MIDDLE_LINK";
+  fs::create_directories(middle.parent_path());
+  fs::create_directory_symlink((game / "LINKED_DATA").lexically_relative(middle.parent_path()), middle);
+  fs::create_directory_symlink(middle, elsewhere / "CHAIN_START");
   const fs::path slash = fs::path("DATA") / "";
   return {
       {"relative", game, "DATA"},
@@ -46,6 +52,10 @@ std::vector<DataFolderForm> data_folder_forms(const fs::path& game, const fs::pa
       {"link in the game folder, dot-dot before it", elsewhere, data / ".." / "LINKED_DATA"},
       {"relative link in the game folder", data, fs::path("..") / "RELATIVE_LINKED_DATA"},
       {"link to the link in the game folder", elsewhere, "CHAINED_LINK"},
+      {"link in the game folder, dot inside it", elsewhere, game / "LINKED_DATA" / "."},
+      {"link in the game folder, dot and separator", game, fs::path("LINKED_DATA") / "." / ""},
+      {"link in the game folder, dots", game, fs::path(".") / "LINKED_DATA" / "." / "."},
+      {"chain with a relative middle link", data, (elsewhere / "CHAIN_START").lexically_relative(data)},
   };
 }
 

@@ -39,7 +39,11 @@ struct DataFolderForm {
 // `game`/DATA made now in `elsewhere`/store, which holds nothing else, and
 // the links `game`/LINKED_DATA (absolute) and `game`/RELATIVE_LINKED_DATA
 // (relative) to it, given relative, absolute with a trailing separator and
-// with ".." parts, and through `elsewhere`/CHAINED_LINK, a link to the first.
+// with ".." parts, with "." after it (which names the same entry), through
+// `elsewhere`/CHAINED_LINK, a link to the first, and through
+// `elsewhere`/CHAIN_START, a link to `elsewhere`/middle/MIDDLE_LINK, a link
+// relative to its own folder to `game`/LINKED_DATA, given from inside the
+// data folder.
 // Each form names the game folder `game`, which must hold the game's
 // executable for the links in it to count.
 std::vector<DataFolderForm> data_folder_forms(const std::filesystem::path& game,

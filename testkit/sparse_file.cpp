@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace tolvaran::testkit {
 
@@ -16,6 +18,17 @@ void write_sparse_file(const std::filesystem::path& path, std::uint64_t size) {
     std::fprintf(stderr, "cannot make the sparse file %s\n", path.c_str());
     std::abort();
   }
+}
+
+std::uint64_t bytes_read_so_far() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  std::fprintf(stderr, "no rchar in /proc/self/io\n");
+  std::abort();
 }
 
 }  // namespace tolvaran::testkit

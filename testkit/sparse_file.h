@@ -13,4 +13,9 @@ inline constexpr std::uint64_t kHugeFileBytes = std::uint64_t{200} << 30;
 // hole of zero bytes made by ftruncate. Fails the calling test when it cannot.
 void write_sparse_file(const std::filesystem::path& path, std::uint64_t size = kHugeFileBytes);
 
+// The bytes this process has read from files so far: rchar of
+// /proc/self/io, which counts the reading of /proc/self/io too (a few hundred
+// bytes). Aborts where the system does not tell it.
+std::uint64_t bytes_read_so_far();
+
 }  // namespace tolvaran::testkit

@@ -281,6 +281,10 @@ std::array<std::array<std::uint8_t, 256>, 5> hud_remap_tables(const Palette* pal
 }
 
 HudContext hud_load(const std::filesystem::path& data_dir) {
+  return hud_load(data_dir, read_game_executable(data_dir));
+}
+
+HudContext hud_load(const std::filesystem::path& data_dir, const GameExecutable& exe) {
   HudContext hud;
   const GameKind game = detect_game_folder(data_dir);
   hud.toolbar = toolbar_table(game);
@@ -339,16 +343,14 @@ HudContext hud_load(const std::filesystem::path& data_dir) {
 
   // The executable: its resources and templates, and the toolbar texts of the
   // release the table was made for.
-  if (const auto exe_path = game_exe_path(data_dir)) {
-    if (const auto bytes = read_regular_file(*exe_path, kExecutableLimit)) {
-      if (auto resources = pe_read_resources(Bytes(*bytes))) hud.resources = std::move(*resources);
-      if (auto texts = hud_toolbar_texts(Bytes(*bytes), hud.toolbar)) {
-        hud.button_texts = std::move(texts->rows);
-        hud.alternative_overview_tooltip = std::move(texts->alternatives[0]);
-        hud.alternative_overview_hint = std::move(texts->alternatives[1]);
-        hud.alternative_grid_tooltip = std::move(texts->alternatives[2]);
-        hud.alternative_grid_hint = std::move(texts->alternatives[3]);
-      }
+  if (exe.resources) hud.resources = *exe.resources;
+  if (exe.bytes) {
+    if (auto texts = hud_toolbar_texts(Bytes(*exe.bytes), hud.toolbar)) {
+      hud.button_texts = std::move(texts->rows);
+      hud.alternative_overview_tooltip = std::move(texts->alternatives[0]);
+      hud.alternative_overview_hint = std::move(texts->alternatives[1]);
+      hud.alternative_grid_tooltip = std::move(texts->alternatives[2]);
+      hud.alternative_grid_hint = std::move(texts->alternatives[3]);
     }
   }
   if (hud.resources) {

@@ -19,6 +19,7 @@
 #include "formats/game_kind.h"
 #include "formats/palette.h"
 #include "render/canvas.h"
+#include "render/game_folder.h"
 #include "ui/bitmap_font.h"
 
 namespace tolvaran {
@@ -146,7 +147,10 @@ struct HudContext {
   std::uint8_t tooltip_colour = 255;
 };
 
-// Loads the whole record for a data folder. Never fails.
+// Loads the whole record for a data folder, with the game's executable as
+// read once for it (read_game_executable). Never fails.
+HudContext hud_load(const std::filesystem::path& data_dir, const GameExecutable& exe);
+// The same, reading the executable now.
 HudContext hud_load(const std::filesystem::path& data_dir);
 
 // The images of a toolbar button's group: in cel order, or, when cels named

@@ -72,9 +72,13 @@ void draw_check_mark(Canvas& canvas, std::int32_t x, std::int32_t top, std::uint
 }  // namespace
 
 Menu menu_load(const std::filesystem::path& data_dir, std::string_view name) {
+  return menu_load(data_dir, read_game_executable(data_dir), name);
+}
+
+Menu menu_load(const std::filesystem::path& data_dir, const GameExecutable& exe, std::string_view name) {
   Menu menu;
-  if (auto resources = load_game_exe_resources(data_dir))
-    if (auto titles = pe_menu(*resources, name)) menu.titles = std::move(*titles);
+  if (exe.resources)
+    if (auto titles = pe_menu(*exe.resources, name)) menu.titles = std::move(*titles);
   menu.font = bitmap_font_load(data_dir);
   menu.colour = menu.font.has_text_colour ? menu.font.text_colour : 1;
   return menu;

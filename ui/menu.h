@@ -16,6 +16,7 @@
 
 #include "formats/menu_resource.h"
 #include "render/canvas.h"
+#include "render/game_folder.h"
 #include "ui/bitmap_font.h"
 
 namespace tolvaran {
@@ -62,8 +63,11 @@ inline constexpr std::uint8_t kMenuShadow = 248;
 inline constexpr std::uint8_t kMenuWhite = 255;
 inline constexpr std::uint8_t kMenuHighlight = 4;
 
-// The named menu of the game executable beside the data folder with the
-// folder's font. Never fails: a missing executable or menu gives no titles.
+// The named menu of the game executable beside the data folder, as read
+// once for it (read_game_executable), with the folder's font. Never fails: a
+// missing executable or menu gives no titles.
+Menu menu_load(const std::filesystem::path& data_dir, const GameExecutable& exe, std::string_view name);
+// The same, reading the executable now.
 Menu menu_load(const std::filesystem::path& data_dir, std::string_view name);
 
 ParsedLabel menu_parse_label(std::string_view text);

@@ -14,6 +14,7 @@
 #include "campaign/screen/campaign_map_draw.h"
 #include "campaign/screen/campaign_map_input.h"
 #include "app/battle_start.h"
+#include "app/game_files.h"
 #include "app/help.h"
 #include "app/net_game.h"
 #include "app/screen.h"
@@ -47,9 +48,8 @@ void show_map(AppState& app) {
   if (!app.campaign) return;
   CampaignState& campaign = *app.campaign;
   const std::vector<CampaignEvent> events = campaign_begin_round(campaign);
-  const std::optional<ExeResources> resources = load_game_exe_resources(app.data_dir);
   const CampaignScreen& screen = campaign_screen_get(app);
-  const ExeResources* strings = resources ? &*resources : nullptr;
+  const ExeResources* strings = current_game_executable(app).resources.get();
   std::vector<std::string> lines = campaign_report_lines(campaign.events, screen.province_names, campaign.game, strings);
   if (lines.empty()) lines = campaign_report_lines(events, screen.province_names, campaign.game, strings);
   const auto changed = campaign_changed_provinces(events);
@@ -117,7 +117,9 @@ std::span<const char* const> campaign_battle_files(std::uint8_t game) {
 }
 
 const CampaignScreen& campaign_screen_get(AppState& app) {
-  if (!app.campaign_screen) app.campaign_screen = std::make_shared<const CampaignScreen>(campaign_screen_load(app.data_dir));
+  if (!app.campaign_screen)
+    app.campaign_screen = std::make_shared<const CampaignScreen>(
+        campaign_screen_load(app.data_dir, current_game_executable(app)));
   return *app.campaign_screen;
 }
 

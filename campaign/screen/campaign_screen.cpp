@@ -84,25 +84,25 @@ ShadowTable folder_shadow_table(const std::filesystem::path& data_dir) {
   return table;
 }
 
-std::vector<std::uint8_t> executable_bytes(const std::filesystem::path& data_dir) {
-  const auto path = game_exe_path(data_dir);
-  if (!path) return {};
-  return read_regular_file_or_none(*path, kExecutableLimit).value_or(std::vector<std::uint8_t>{});
+std::vector<std::string> names_at_address(const GameExecutable& exe, std::uint32_t address,
+                                          std::size_t count) {
+  return campaign_names_at_address(exe.bytes ? *exe.bytes : std::vector<std::uint8_t>{}, address, count);
 }
 
 // Everything both kinds of loading share: the push button, the dialog, the
 // resources and the shadow table.
-void load_common(CampaignScreen& screen, const std::filesystem::path& data_dir,
-                 const std::optional<ExeResources>& resources) {
+void load_common(CampaignScreen& screen, const std::filesystem::path& data_dir, const GameExecutable& exe) {
   screen.push_button = group_images(load_eif(data_dir, "DLGBTN.EIF"), "Pushbutton");
-  if (resources) screen.dialog = pe_dialog_template(*resources, "CAMPAIGNMAP");
-  screen.resources = resources;
+  if (exe.resources) {
+    screen.dialog = pe_dialog_template(*exe.resources, "CAMPAIGNMAP");
+    screen.resources = *exe.resources;
+  }
   screen.shadow_table = folder_shadow_table(data_dir);
 }
 
-CampaignScreen load_first_game(const std::filesystem::path& data_dir, const std::optional<EifLibrary>& campaign,
-                               const std::optional<EifLibrary>& dialogs,
-                               const std::optional<ExeResources>& resources) {
+CampaignScreen load_first_game(const std::filesystem::path& data_dir,
+                               const std::optional<EifLibrary>& campaign,
+                               const std::optional<EifLibrary>& dialogs, const GameExecutable& exe) {
   CampaignScreen screen;
   if (campaign) {
     if (const EifGroup* names = find_eif_group(*campaign, "Area Names")) {
@@ -138,7 +138,7 @@ CampaignScreen load_first_game(const std::filesystem::path& data_dir, const std:
   screen.army_flag = first_image(campaign, "Flags");
   screen.numerals = group_images(campaign, "Numerals");
   screen.battle_labels = group_images(campaign, "Battles");
-  load_common(screen, data_dir, resources);
+  load_common(screen, data_dir, exe);
   screen.game = 0;
   return screen;
 }
@@ -183,9 +183,9 @@ std::vector<std::string> campaign_names_at_address(const std::vector<std::uint8_
 
 CampaignScreen campaign_art_load_later_games(const std::filesystem::path& data_dir,
                                              const std::optional<EifLibrary>& library,
-                                             const std::optional<ExeResources>& resources) {
+                                             const GameExecutable& exe) {
   CampaignScreen screen;
-  screen.province_names = campaign_names_at_address(executable_bytes(data_dir), 0x655500, 10);
+  screen.province_names = names_at_address(exe, 0x655500, 10);
   const std::vector<Canvas> victory = group_images(library, "Victory");
   const std::vector<Canvas> defeat = group_images(library, "Defeat");
   screen.victory_picture = cel_image(victory, 0);
@@ -207,7 +207,7 @@ CampaignScreen campaign_art_load_later_games(const std::filesystem::path& data_d
   screen.cavalry_icons = group_images(library, "Dark Units");
   screen.navy_marker = first_image(library, "Navy");
   screen.army_flag = first_image(library, "Flags");
-  load_common(screen, data_dir, resources);
+  load_common(screen, data_dir, exe);
   for (const LaterProvince& p : kSecondGame) {
     screen.area_origins.push_back(p.area);
     screen.name_points.emplace_back();
@@ -225,14 +225,17 @@ CampaignScreen campaign_art_load_later_games(const std::filesystem::path& data_d
 }
 
 CampaignScreen campaign_screen_load(const std::filesystem::path& data_dir) {
+  return campaign_screen_load(data_dir, read_game_executable(data_dir));
+}
+
+CampaignScreen campaign_screen_load(const std::filesystem::path& data_dir, const GameExecutable& exe) {
   const std::optional<EifLibrary> campaign = load_eif(data_dir, "CAMPAIGN.EIF");
   const std::optional<EifLibrary> dialogs = load_eif(data_dir, "DIALOG.EIF");
-  const std::optional<ExeResources> resources = load_game_exe_resources(data_dir);
   const GameKind game = detect_game_folder(data_dir);
   if (game != GameKind::Vorsanth && game != GameKind::Ilvret) {
-    return load_first_game(data_dir, campaign, dialogs, resources);
+    return load_first_game(data_dir, campaign, dialogs, exe);
   }
-  CampaignScreen screen = campaign_art_load_later_games(data_dir, campaign, resources);
+  CampaignScreen screen = campaign_art_load_later_games(data_dir, campaign, exe);
   if (game == GameKind::Vorsanth) return screen;
 
   screen.area_origins.clear();
@@ -252,7 +255,7 @@ CampaignScreen campaign_screen_load(const std::filesystem::path& data_dir) {
   screen.dissolve_block = 2;
   screen.map_top = 0;
   screen.battle_labels_shown = false;
-  screen.province_names = campaign_names_at_address(executable_bytes(data_dir), 0x637379, 13);
+  screen.province_names = names_at_address(exe, 0x637379, 13);
   const std::vector<Canvas> flags = group_images(campaign, "Flags");
   screen.army_flag = cel_image(flags, 0);
   screen.enemy_flag = cel_image(flags, 1);

@@ -16,6 +16,7 @@
 #include "formats/eif.h"
 #include "formats/exe_resources.h"
 #include "render/canvas.h"
+#include "render/game_folder.h"
 #include "ui/bitmap_font.h"
 
 namespace tolvaran {
@@ -70,15 +71,18 @@ struct CampaignScreen {
 std::int32_t campaign_dialog_width(const CampaignScreen& screen);
 std::int32_t campaign_dialog_height(const CampaignScreen& screen);
 
-// The art of a data folder's game. Never fails: what cannot be found or read
+// The art of a data folder's game, with the game's executable as read once
+// for it (read_game_executable). Never fails: what cannot be found or read
 // is left empty or absent.
+CampaignScreen campaign_screen_load(const std::filesystem::path& data_dir, const GameExecutable& exe);
+// The same, reading the executable now.
 CampaignScreen campaign_screen_load(const std::filesystem::path& data_dir);
 
 // The second game's layout from the folder, its CAMPAIGN.EIF and its
-// executable's resources.
+// executable's data and resources.
 CampaignScreen campaign_art_load_later_games(const std::filesystem::path& data_dir,
                                              const std::optional<EifLibrary>& library,
-                                             const std::optional<ExeResources>& resources);
+                                             const GameExecutable& exe);
 
 // `count` zero-terminated names read one after the other from the
 // executable's data, the first at `address`; a name that cannot be read is
