@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include <fmt/format.h>
 
@@ -96,13 +97,23 @@ class EditorApp : public ::testing::Test {
       testkit::GameFolderSpec spec;
       spec.game = game;
       spec.palette = game != GameKind::Ilvret || third_palette;
-      const std::filesystem::path data = testkit::write_game_folder(
-          root_.path() / "user" / "games" / std::string(game_kind_key(game)), spec);
-      if ((game == GameKind::Ilvret && third_game_other_play_) ||
-          (game == GameKind::Vorsanth && second_game_other_play_)) {
+      const bool other_play = (game == GameKind::Ilvret && third_game_other_play_) ||
+                              (game == GameKind::Vorsanth && second_game_other_play_);
+      const std::filesystem::path folder = root_.path() / "user" / "games" / std::string(game_kind_key(game));
+      // A folder written as asked already is used again: a test that runs
+      // the program many times writes it once.
+      const std::pair<bool, bool> written{spec.palette, other_play};
+      if (const auto it = written_.find(game); it != written_.end() && it->second == written) {
+        services->games.emplace_back(game, folder / "DATA");
+        continue;
+      }
+      std::filesystem::remove_all(folder);
+      const std::filesystem::path data = testkit::write_game_folder(folder, spec);
+      if (other_play) {
         std::filesystem::copy_file(data / "PARAIT.SCN", data / "PLAY.SCN",
                                    std::filesystem::copy_options::overwrite_existing);
       }
+      written_[game] = written;
       services->games.emplace_back(game, data);
     }
     services_ = services.get();
@@ -248,6 +259,8 @@ class EditorApp : public ::testing::Test {
   }
 
   testkit::TempFolder root_;
+  // The game folders written, and how: with a palette, with the other play.
+  std::map<GameKind, std::pair<bool, bool>> written_;
   // The second game is imported too.
   bool second_game_ = false;
   // The third game's PLAY.SCN is another battle, its PARAIT.SCN; likewise
