@@ -216,6 +216,17 @@ class EditorApp : public ::testing::Test {
     ASSERT_FALSE(save->game);
   }
 
+  // Loads `name`, which must give `game` with nothing said of the load,
+  // played in `played_in`, which is current with its folder.
+  void expect_loads(AppState& app, const std::string& name, const Game& game, GameKind played_in) {
+    const std::string printed = load_quietly(app, name);
+    ASSERT_TRUE(app.play) << printed;
+    EXPECT_EQ(printed.find("load "), std::string::npos) << printed;
+    EXPECT_TRUE(app.play->game == game);
+    EXPECT_EQ(app.current_game, played_in);
+    EXPECT_EQ(app.data_dir, *services_->imported_data_dir(played_in));
+  }
+
   // Loads `name` with what that prints on standard error given back.
   static std::string load_quietly(AppState& app, const std::string& name) {
     testing::internal::CaptureStderr();
@@ -513,12 +524,7 @@ TEST_F(EditorApp, ASaveIsPlayedInTheGameItNames) {
       SCOPED_TRACE(fmt::format("{} loaded from {}", saved.name, place.where));
       AppState app = on_the_first_game();
       place.before(app);
-      const std::string printed = load_quietly(app, saved.name);
-      ASSERT_TRUE(app.play) << printed;
-      EXPECT_EQ(printed.find("load "), std::string::npos) << printed;
-      EXPECT_TRUE(app.play->game == saved.game);
-      EXPECT_EQ(app.current_game, saved.played_in);
-      EXPECT_EQ(app.data_dir, *services_->imported_data_dir(saved.played_in));
+      expect_loads(app, saved.name, saved.game, saved.played_in);
       EXPECT_FALSE(app.start_screens);
       EXPECT_EQ(rec_.layers, app.canvases);
       EXPECT_EQ(rec_.tiles, app.level_tiles);
@@ -568,11 +574,7 @@ TEST_F(EditorApp, ACampaignsSaveIsPlayedInItsGame) {
     if (in_battle) {
       ASSERT_TRUE(start_battle(app, "PLAY.SCN", 0, 0));
     }
-    const std::string printed = load_quietly(app, "Campaign");
-    ASSERT_TRUE(app.play) << printed;
-    EXPECT_TRUE(app.play->game == *battle);
-    EXPECT_EQ(app.current_game, GameKind::Ilvret);
-    EXPECT_EQ(app.data_dir, *services_->imported_data_dir(GameKind::Ilvret));
+    expect_loads(app, "Campaign", *battle, GameKind::Ilvret);
     ASSERT_TRUE(app.campaign);
     EXPECT_EQ(campaign_save_write(*app.campaign), campaign_save_write(campaign));
     EXPECT_TRUE(app.campaign_battle);
@@ -626,12 +628,7 @@ TEST_F(EditorApp, ASaveThatNamesNoGameIsPlayedAsBefore) {
     SCOPED_TRACE(c.what);
     AppState app = on_the_game(c.on);
     c.before(app);
-    const std::string printed = load_quietly(app, c.name);
-    ASSERT_TRUE(app.play) << printed;
-    EXPECT_EQ(printed.find("load "), std::string::npos) << printed;
-    EXPECT_TRUE(app.play->game == c.game);
-    EXPECT_EQ(app.current_game, c.played_in);
-    EXPECT_EQ(app.data_dir, *services_->imported_data_dir(c.played_in));
+    expect_loads(app, c.name, c.game, c.played_in);
   }
 }
 
