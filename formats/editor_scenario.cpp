@@ -190,6 +190,13 @@ FormatResult<std::array<EditorOrderSlot, kEditorOrderSlots>> editor_group_orders
   return slots;
 }
 
+std::optional<std::uint64_t> editor_scenario_id_offset(Bytes data) {
+  constexpr std::uint64_t kHead = 8;
+  constexpr std::uint64_t kIdSize = std::tuple_size_v<decltype(ScenarioEditorPart::id)>;
+  if (data.size() < kHead + kIdSize || load_u32(data, 0) != 0 || load_u32(data, 4) != 2) return std::nullopt;
+  return kHead;
+}
+
 FormatResult<Scenario> scenario_read_editor(Bytes data) {
   ByteReader r(data);
   TOLVARAN_TRY(Bytes head, r.bytes(8));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,10 @@ bool editor_unit_kind_has_extra(std::uint8_t kind);
 
 // Reads an editor scenario file (version 2).
 FormatResult<Scenario> scenario_read_editor(Bytes data);
+
+// The offset of the 16-byte save id in a file that begins as an editor
+// scenario (version 2) and is long enough to hold it; none otherwise.
+std::optional<std::uint64_t> editor_scenario_id_offset(Bytes data);
 
 // Writes a scenario as an editor scenario file (version 2). Texts and lists
 // are cut to what their length and count fields hold, and every unit is

@@ -60,8 +60,13 @@ bool grid_is_whole(const BattleMap& map) {
 
 }  // namespace
 
+std::optional<std::uint64_t> map_identifier_offset(Bytes data) {
+  if (data.size() <= kPrefixSize || load_u32(data, 0) != 0) return std::nullopt;
+  return 4;
+}
+
 FormatResult<BattleMap> map_read(Bytes data) {
-  if (data.size() > kPrefixSize && load_u32(data, 0) == 0) data = data.subspan(kPrefixSize);
+  if (map_identifier_offset(data)) data = data.subspan(kPrefixSize);
   ByteReader r(data);
   BattleMap map;
   TOLVARAN_TRY(std::uint16_t name_len, r.u16());

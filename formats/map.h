@@ -46,6 +46,11 @@ struct BattleMap {
 // Reads a MAP file (with or without the editor's 20-byte prefix).
 FormatResult<BattleMap> map_read(Bytes data);
 
+// Where the editor's prefix holds the map's 16-byte identifier (a u32 0,
+// then the identifier): the offset of the identifier in a file that
+// map_read reads with the prefix; none for a map without one.
+std::optional<std::uint64_t> map_identifier_offset(Bytes data);
+
 // Writes a MAP file; the 20-byte prefix only when an identifier is given.
 // A map whose size is outside 1..255, whose name does not fit its 16-bit
 // length, whose grids do not match its size or which holds more than 65535
