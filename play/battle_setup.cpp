@@ -223,10 +223,12 @@ tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
   std::optional<Scenario> scenario;
   std::string map_file = name;
   std::filesystem::path file_read;
+  std::uint64_t scenario_fingerprint = 0;
   if (is_scenario_name(request.file)) {
     const auto bytes = lookup.read_file(folders);
     if (!bytes) return tl::unexpected(file_read_error_text(bytes.error(), request.file));
     file_read = bytes->path;
+    scenario_fingerprint = scenario_file_fingerprint(bytes->bytes);
     auto read = scenario_read(bytes->bytes);
     if (!read) return tl::unexpected(read.error().text());
     scenario = std::move(*read);
@@ -255,6 +257,9 @@ tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
   if (!scenario) file_read = map_bytes->path;
   auto map = map_read(map_bytes->bytes);
   if (!map) return tl::unexpected(map.error().text());
+  std::optional<BattleFingerprint> fingerprint;
+  if (scenario) fingerprint = BattleFingerprint{scenario_fingerprint, map_file_fingerprint(map_bytes->bytes)};
+  const std::filesystem::path map_found = map_bytes->path;
 
   std::vector<std::uint64_t> flagged;
   std::vector<UnitSpriteState> sprites;
@@ -291,6 +296,8 @@ tl::expected<BattleSetup, std::string> load_battle(const BattleFolders& folders,
   }
   setup.map_file = map_file;
   setup.file_read = std::move(file_read);
+  setup.map_read = map_found;
+  setup.fingerprint = fingerprint;
   setup.title = map->name.empty() ? map_file : map->name;
   if (!scenario) return setup;
 

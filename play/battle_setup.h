@@ -14,6 +14,7 @@
 
 #include <tl/expected.hpp>
 
+#include "formats/battle_fingerprint.h"
 #include "formats/map.h"
 #include "ai/ai_compiler.h"
 #include "game/game.h"
@@ -89,6 +90,10 @@ struct BattleSetup {
   std::optional<DeferredLevels> deferred;
   // The battle's own file as it was found: the scenario, or the bare map.
   std::filesystem::path file_read;
+  // A scenario's map as it was found.
+  std::filesystem::path map_read;
+  // The scenario's and the map's bytes as read here; none for a bare map.
+  std::optional<BattleFingerprint> fingerprint;
 };
 
 // A name is a scenario when its last four bytes are ".scn" in any letter case.

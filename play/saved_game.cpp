@@ -118,6 +118,25 @@ std::optional<unsigned> saved_game_number(std::optional<GameKind> game) {
   return static_cast<unsigned>(*game);
 }
 
+// A line whose first word is "fingerprint", wherever it stands.
+bool is_fingerprint_line(std::string_view line) {
+  const std::vector<std::string_view> words = split_unicode_words(line);
+  return !words.empty() && words.front() == "fingerprint";
+}
+
+// "fingerprint S M": the scenario's hash, then the map's.
+tl::expected<BattleFingerprint, std::string> fingerprint_line_read(std::string_view line) {
+  const std::vector<std::string_view> words = split_unicode_words(line);
+  const auto bad = [&] {
+    return tl::unexpected(fmt::format("bad fingerprint {}", debug_form(trim_both(line))));
+  };
+  if (words.size() != 3) return bad();
+  const auto scenario = fingerprint_parse(words[1]);
+  const auto map = fingerprint_parse(words[2]);
+  if (!scenario || !map) return bad();
+  return BattleFingerprint{*scenario, *map};
+}
+
 }  // namespace
 
 tl::expected<std::string, std::string> save_file_text(const SaveGame& save) {
@@ -136,6 +155,10 @@ tl::expected<std::string, std::string> save_file_text(const SaveGame& save) {
                  (save.computer >> 8) != 0 ? 1 : 0, save.rout_levels[0], save.rout_levels[1]);
   if (const auto game = saved_game_number(save.game))
     fmt::format_to(std::back_inserter(text), "game {}\n", *game);
+  if (save.fingerprint) {
+    fmt::format_to(std::back_inserter(text), "fingerprint {} {}\n",
+                   fingerprint_text(save.fingerprint->scenario), fingerprint_text(save.fingerprint->map));
+  }
   if (save.triarii) text += "triarii 1\n";
   if (save.extra_victory) text += "extra_victory 1\n";
   if (save.deploy) text += "deploy 1\n";
@@ -242,10 +265,23 @@ tl::expected<SaveGame, std::string> save_file_read(std::string_view text) {
     save.game = static_cast<GameKind>(*number);
     ++first_option;
   }
+  if (first_option < lines.size() && is_fingerprint_line(lines[first_option])) {
+    auto fingerprint = fingerprint_line_read(lines[first_option]);
+    if (!fingerprint) return tl::unexpected(fingerprint.error());
+    save.fingerprint = *fingerprint;
+    ++first_option;
+  }
   for (std::size_t i = first_option; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     const std::string_view trimmed = trim_both(line);
     if (trimmed.empty()) continue;
+    if (is_fingerprint_line(line)) {
+      // Once, and only in its place: elsewhere it could belong to another
+      // save pasted in.
+      return tl::unexpected(fmt::format("bad fingerprint {} (line {}): {}", debug_form(line), i + 1,
+                                        save.fingerprint ? "a second fingerprint line"
+                                                         : "it must follow the levels and game lines"));
+    }
     if (trimmed == "deploy 1") {
       save.deploy = true;
     } else if (trimmed == "triarii 1") {

@@ -15,6 +15,7 @@
 
 #include <tl/expected.hpp>
 
+#include "formats/battle_fingerprint.h"
 #include "formats/file_read.h"
 #include "formats/game_kind.h"
 #include "game/rule_options.h"
@@ -41,6 +42,13 @@ struct SaveGame {
   // folder of no known game, and in saves written before the line existed.
   // A build that does not know the line refuses such a save as a bad order.
   std::optional<GameKind> game;
+  // The battle's scenario and map as its start read them, written as the
+  // line "fingerprint S M" (16 lower-case hexadecimal digits each) right
+  // after the game line, or where it would stand. A load whose files hash
+  // otherwise is refused rather than replayed on another battle. None in
+  // saves written before the line existed, which load as before; a build
+  // that does not know the line refuses such a save as a bad order.
+  std::optional<BattleFingerprint> fingerprint;
 
   friend bool operator==(const SaveGame&, const SaveGame&) = default;
 };
@@ -78,6 +86,8 @@ tl::expected<std::filesystem::path, std::string> save_file_write(const std::file
                                                                  std::string_view name, const SaveGame& save);
 
 // Reads a save's whole text; fails with one message for the first problem.
+// A fingerprint line that is not two fields of 16 hexadecimal digits, that
+// comes twice or stands anywhere but its place gives "bad fingerprint …".
 tl::expected<SaveGame, std::string> save_file_read(std::string_view text);
 
 // The value of a key line: the rest after the key (an exact prefix) without

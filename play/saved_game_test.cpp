@@ -45,6 +45,10 @@ TEST(SavedGameTest, GoldenTexts) {
   with_all.campaign = "round 3\r\n  spaced  \n";
   with_all.commands = {Command{CommandKind::HexClick, 1, 3, -4}, Command{CommandKind::FinishActivation, 1, 0, 0}};
   with_all.game = GameKind::Ilvret;
+  with_all.fingerprint = BattleFingerprint{0x0123456789abcdefu, 0x00000000000000f0u};
+  // Without a game line the fingerprint stands where the game line would.
+  SaveGame fingerprint_only = plain_save();
+  fingerprint_only.fingerprint = BattleFingerprint{0xffffffffffffffffu, 0};
   // The game line names only the three games.
   SaveGame of_no_game = plain_save();
   of_no_game.game = GameKind::None;
@@ -63,11 +67,15 @@ TEST(SavedGameTest, GoldenTexts) {
        "tolvaran save 1\ndescription Hill; Turn #3; Marcus\nscenario PLAY.SCN\ncomputer 0 1\nlevels 40 55\n"},
       {"everything", with_all,
        "tolvaran save 1\ndescription two lines\rkept\nscenario PLAY.SCN\ncomputer 0 1\nlevels 40 55\n"
-       "game 2\ntriarii 1\nextra_victory 1\ndeploy 1\noptions manual_turning roads\n"
+       "game 2\nfingerprint 0123456789abcdef 00000000000000f0\ntriarii 1\nextra_victory 1\ndeploy 1\n"
+       "options manual_turning roads\n"
        "campaign round 3\ncampaign   spaced  \nc 3 -4 r\nf 1\n"},
       {"the first game", first_game,
        "tolvaran save 1\ndescription Hill; Turn #3; Marcus\nscenario PLAY.SCN\ncomputer 0 1\nlevels 40 55\n"
        "game 0\n"},
+      {"a fingerprint without a game", fingerprint_only,
+       "tolvaran save 1\ndescription Hill; Turn #3; Marcus\nscenario PLAY.SCN\ncomputer 0 1\nlevels 40 55\n"
+       "fingerprint ffffffffffffffff 0000000000000000\n"},
       {"a folder of no known game", of_no_game,
        "tolvaran save 1\ndescription Hill; Turn #3; Marcus\nscenario PLAY.SCN\ncomputer 0 1\nlevels 40 55\n"},
       {"the editor", of_the_editor,
@@ -207,6 +215,32 @@ TEST(SavedGameTest, ReaderErrors) {
       // The game line stands right after the rout levels, once.
       {good + "game 1\ngame 1\n", "bad order \"game 1\" (line 7)"},
       {good + "deploy 1\ngame 1\n", "bad order \"game 1\" (line 7)"},
+      // The fingerprint: two fields of 16 hexadecimal digits, right after
+      // the game line (or the rout levels), once.
+      {good + "fingerprint 0123456789abcdef\n", "bad fingerprint \"fingerprint 0123456789abcdef\""},
+      {good + "fingerprint\n", "bad fingerprint \"fingerprint\""},
+      {good + "fingerprint 0123456789abcdef 0123456789abcdef 0\n",
+       "bad fingerprint \"fingerprint 0123456789abcdef 0123456789abcdef 0\""},
+      {good + "fingerprint 0123456789abcde 0123456789abcdef\n",
+       "bad fingerprint \"fingerprint 0123456789abcde 0123456789abcdef\""},
+      {good + "fingerprint 0123456789abcdef0 0123456789abcdef\n",
+       "bad fingerprint \"fingerprint 0123456789abcdef0 0123456789abcdef\""},
+      {good + "fingerprint 0123456789abcdeg 0123456789abcdef\n",
+       "bad fingerprint \"fingerprint 0123456789abcdeg 0123456789abcdef\""},
+      {good + "fingerprint +123456789abcdef 0123456789abcdef\n",
+       "bad fingerprint \"fingerprint +123456789abcdef 0123456789abcdef\""},
+      {good + "fingerprint 0123456789abcdef 0x23456789abcdef\n",
+       "bad fingerprint \"fingerprint 0123456789abcdef 0x23456789abcdef\""},
+      {good + "game 0\nfingerprint 0123456789abcdef 0123456789abcdef\nfingerprint 0123456789abcdef 0123456789abcdef\n",
+       "bad fingerprint \"fingerprint 0123456789abcdef 0123456789abcdef\" (line 8): a second fingerprint line"},
+      {good + "deploy 1\nfingerprint 0123456789abcdef 0123456789abcdef\n",
+       "bad fingerprint \"fingerprint 0123456789abcdef 0123456789abcdef\" (line 7): it must follow the levels and "
+       "game lines"},
+      {good + "c 3 -4 r\n  fingerprint 0123456789abcdef 0123456789abcdef\n",
+       "bad fingerprint \"  fingerprint 0123456789abcdef 0123456789abcdef\" (line 7): it must follow the levels and "
+       "game lines"},
+      // Before the game line it is out of place, and the game line after it too.
+      {good + "fingerprint 0123456789abcdef 0123456789abcdef\ngame 0\n", "bad order \"game 0\" (line 7)"},
   };
   for (const Case& c : cases) {
     const auto save = save_file_read(c.text);
@@ -215,6 +249,10 @@ TEST(SavedGameTest, ReaderErrors) {
   }
   // CRLF line ends read as line feeds.
   EXPECT_TRUE(save_file_read("tolvaran save 1\r\ndescription d\r\nscenario s\r\ncomputer 0 0\r\nlevels 1 2\r\n"));
+  // Hexadecimal digits in either letter case.
+  const auto upper = save_file_read(good + "fingerprint 0123456789ABCDEF 00000000000000Fa\n");
+  ASSERT_TRUE(upper) << upper.error();
+  EXPECT_EQ(upper->fingerprint, (BattleFingerprint{0x0123456789abcdefu, 0xfau}));
 }
 
 TEST(SavedGameTest, FileNames) {

@@ -401,6 +401,9 @@ void add_texts(Corpus& corpus) {
   save.deploy = true;
   save.campaign = campaign_save_write(campaign_state_new_vorsanth(7));
   if (auto text = save_file_text(save)) corpus.add("save_file_read", *text);
+  save.game = GameKind::Vorsanth;
+  save.fingerprint = BattleFingerprint{0x0123456789abcdefu, 0xfedcba9876543210u};
+  if (auto text = save_file_text(save)) corpus.add("save_file_read", *text);
 }
 
 // Campaign texts of every game at several points of a played campaign, each
