@@ -112,8 +112,7 @@ tl::expected<AppState, StartError> app_start(StartInputs inputs) {
     request.first_level = 1;
     auto setup = services.load_battle(battle_folders(app), request);
     if (!setup) return fail(setup.error());
-    app.battle_source = battle_source_of(args[1], request.trusted_path, setup->file_read);
-    app.battle_game = battle_game_of(app.data_dir);
+    record_battle_origin(app, args[1], request.trusted_path, *setup, app.data_dir);
     install_battle(app, std::move(*setup));
     // A battle started here is announced at its end like every other.
     app.end_of_battle_announced = false;

@@ -201,6 +201,9 @@ struct AppState {
   // The game whose data folder the battle was built in, which its saves
   // name; none for a folder of no known game.
   std::optional<GameKind> battle_game;
+  // The battle's scenario and map as its start read them, which its saves
+  // record; none for a bare map.
+  std::optional<BattleFingerprint> battle_fingerprint;
   std::uint16_t computer_sides = 0;
   // Used up by the next battle start: the rule options of a loaded save or
   // of the network peer, and the deployment phase asked for.

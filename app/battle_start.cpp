@@ -61,6 +61,26 @@ std::optional<GameKind> battle_game_of(const std::filesystem::path& data_dir) {
   return game;
 }
 
+void record_battle_origin(AppState& app, const std::string& file, bool trusted_path, const BattleSetup& setup,
+                          const std::filesystem::path& data_dir) {
+  app.battle_source = battle_source_of(file, trusted_path, setup.file_read);
+  app.battle_game = battle_game_of(data_dir);
+  app.battle_fingerprint = setup.fingerprint;
+}
+
+std::optional<std::string> fingerprint_mismatch(const BattleSetup& setup,
+                                                const std::optional<BattleFingerprint>& saved) {
+  if (!saved) return std::nullopt;
+  const std::filesystem::path* differs = nullptr;
+  if (!setup.fingerprint || setup.fingerprint->scenario != saved->scenario) {
+    differs = &setup.file_read;
+  } else if (setup.fingerprint->map != saved->map) {
+    differs = &setup.map_read;
+  }
+  if (!differs) return std::nullopt;
+  return fmt::format("{} is not the file this game was saved with", differs->string());
+}
+
 BattleFlags battle_start_flags(const AppState& app) {
   // The extra-victory rules are the start screens' check box 14.
   return BattleFlags{app.preferences.triarii != 0, app.start_screens && app.start_screens->check_14 != 0};
@@ -68,7 +88,8 @@ BattleFlags battle_start_flags(const AppState& app) {
 
 tl::expected<void, std::string> start_battle(AppState& app, const std::string& file, std::uint16_t computer_sides,
                                              std::uint32_t rout_levels, bool trusted_path) {
-  return start_battle(app, BattleStart{file, computer_sides, rout_levels, trusted_path, false, std::nullopt});
+  return start_battle(
+      app, BattleStart{file, computer_sides, rout_levels, trusted_path, false, std::nullopt, std::nullopt});
 }
 
 tl::expected<void, std::string> start_battle(AppState& app, const BattleStart& start) {
@@ -122,6 +143,10 @@ tl::expected<void, std::string> start_battle(AppState& app, const BattleStart& s
   request.rules.extra_victory_rules = flags.extra_victory ? 1 : 0;
   auto setup = app.services->load_battle(folders, request);
   if (!setup) return tl::unexpected(setup.error());
+  // A save's orders replay only on the files it was played on.
+  if (auto mismatch = fingerprint_mismatch(*setup, start.fingerprint)) {
+    return tl::unexpected(std::move(*mismatch));
+  }
   // The GPU takes the battle's pictures before anything of the application
   // changes: should it refuse them (one too large, say), the running battle
   // or screen and the current game stay as they were. The battle takes the
@@ -150,8 +175,7 @@ tl::expected<void, std::string> start_battle(AppState& app, const BattleStart& s
   app.start_screens.reset();
   // A campaign battle is marked so by the campaign once it runs.
   app.campaign_battle = false;
-  app.battle_source = battle_source_of(file, trusted_path, setup->file_read);
-  app.battle_game = battle_game_of(folders.data);
+  record_battle_origin(app, file, trusted_path, *setup, folders.data);
   app.current_save.reset();
   app.computer_sides = computer_sides;
   app.end_of_battle_announced = false;

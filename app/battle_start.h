@@ -48,6 +48,18 @@ std::string battle_source_of(const std::string& file, bool trusted_path,
 // a folder of no known game.
 std::optional<GameKind> battle_game_of(const std::filesystem::path& data_dir);
 
+// Records where a battle just built came from, as its saves name it: its
+// source (battle_source_of), the game of the folder it was built in and the
+// fingerprint of the files it read.
+void record_battle_origin(AppState& app, const std::string& file, bool trusted_path, const BattleSetup& setup,
+                          const std::filesystem::path& data_dir);
+
+// Why a battle built for a save is not the saved one: the file whose bytes
+// differ from the fingerprint, named as found, scenario first; nothing when
+// both match or the save has no fingerprint.
+std::optional<std::string> fingerprint_mismatch(const BattleSetup& setup,
+                                                const std::optional<BattleFingerprint>& saved);
+
 // What start_battle builds.
 struct BattleStart {
   std::string file;
@@ -65,6 +77,10 @@ struct BattleStart {
   // play this battle") when that game is not imported. None: the current
   // data folder.
   std::optional<GameKind> game;
+  // A loaded save's fingerprint: a battle whose files hash otherwise is
+  // refused ("{file} is not the file this game was saved with") before
+  // anything changes.
+  std::optional<BattleFingerprint> fingerprint;
 };
 
 // Starts a battle: chooses the rule options (a loaded save's, else the

@@ -288,7 +288,7 @@ TEST_F(BattleStartTest, ABattleWhoseGameCannotBeMadeCurrentChangesNothing) {
   const Game before = app.play->game;
   const std::string source = app.battle_source;
   const std::size_t layer_sets = rec_.layer_counts.size();
-  BattleStart start{"PARAIT.SCN", 0, 0, false, false, GameKind::Ilvret};
+  BattleStart start{"PARAIT.SCN", 0, 0, false, false, GameKind::Ilvret, std::nullopt};
   const auto failed = start_battle(app, start);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), "The Vandrelle of Ilvret could not be made current");

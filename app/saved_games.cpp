@@ -122,7 +122,7 @@ void load_game(AppState& app, const std::string& name) {
   // alone: when it is gone the load is refused rather than another battle of
   // the same name started. Only a regular file is read, so a save from
   // elsewhere cannot make the program read a device, a pipe or a folder.
-  BattleStart start{save->scenario, save->computer, levels, false, false, std::nullopt};
+  BattleStart start{save->scenario, save->computer, levels, false, false, std::nullopt, save->fingerprint};
   start.trusted_path = start.exact_path = std::filesystem::path(save->scenario).has_parent_path();
   start.game = saved_battle_game(app, start, campaign, save->game);
   const auto started = start_battle(app, start);
@@ -164,6 +164,7 @@ std::optional<SaveGame> build_save_record(const AppState& app, std::string descr
   save.description = std::move(description);
   save.scenario = app.battle_source;
   save.game = app.battle_game;
+  save.fingerprint = app.battle_fingerprint;
   save.commands = play.commands;
   // Only the campaign's own battle carries its text.
   if (app.campaign && app.campaign_battle) save.campaign = campaign_save_write(*app.campaign);

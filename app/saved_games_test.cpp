@@ -15,6 +15,7 @@
 
 #include "formats/file_read.h"
 #include "formats/file_replace.h"
+#include "formats/map.h"
 #include "formats/text.h"
 #include "campaign/campaign_text.h"
 #include "game/command_range.h"
@@ -90,6 +91,11 @@ class SavedGamesTest : public ::testing::Test {
   AppState& restart(const std::vector<std::string>& battle) {
     std::vector<std::string> args = {data_.string()};
     args.insert(args.end(), battle.begin(), battle.end());
+    return run(args);
+  }
+
+  // The application started anew with these arguments.
+  AppState& run(const std::vector<std::string>& args) {
     auto services = std::make_unique<VolumeServices>();
     services_ = services.get();
     auto started = app_start(StartInputs{args, env_, Clock::time_point{}, std::move(services)});
@@ -579,6 +585,15 @@ TEST_F(SavedGamesTest, AFailedLoadChangesNothing) {
   SaveGame gone;
   gone.scenario = "GONE.SCN";
   ASSERT_TRUE(save_file_write(saves(), "gone", gone));
+  // The running battle's own scenario, with a fingerprint of other bytes.
+  SaveGame other = *build_save_record(app, "other files");
+  ASSERT_TRUE(other.fingerprint);
+  other.fingerprint->map ^= 1;
+  ASSERT_TRUE(save_file_write(saves(), "other", other));
+  std::string twice = *save_file_text(other);
+  const std::size_t line = twice.find("fingerprint ");
+  twice.insert(line, twice.substr(line, twice.find('\n', line) + 1 - line));
+  write_file_replacing(saves() / "twice.sav", twice);
 
   app.campaign = campaign_state_new(7);
   RuleOptions peer;
@@ -592,9 +607,13 @@ TEST_F(SavedGamesTest, AFailedLoadChangesNothing) {
     std::string error;
   };
   for (const Case& c : std::vector<Case>{
-           {"text", "load " + (saves() / "text.sav").string() + ": not an tolvaran save (or another version)"},
+           {"text",
+            "load " + (saves() / "text.sav").string() + ": not an tolvaran save (or another version)"},
            {"missing", "load " + (saves() / "missing.sav").string() + ": "},
            {"gone", "load " + (saves() / "gone.sav").string() + ": GONE.SCN not found"},
+           {"other", "load " + (saves() / "other.sav").string() + ": " + (data_ / "TEST.MAP").string() +
+                         " is not the file this game was saved with"},
+           {"twice", "load " + (saves() / "twice.sav").string() + ": bad fingerprint \"fingerprint "},
            {"../gone", "load: not a plain file name: \"../gone\""},
        }) {
     app.open_dialog = OpenDialog{};
@@ -939,6 +958,248 @@ TEST_F(SavedGamesTest, TheCampaignTravelsWithTheSave) {
   EXPECT_TRUE(first.play->game == before);
   EXPECT_FALSE(first.campaign);
   EXPECT_EQ(first.data_dir, first_game);
+}
+
+// A save records the fingerprint of the scenario and map its battle started
+// from. When the files a load finds differ from them, whatever the way they
+// came to differ, the load is refused, naming the file that differs as
+// found, and nothing changes: in the same run, and in a new run from
+// another folder. Equal bytes found anywhere load: a link retargeted to the
+// games moved, to a copy, and back. A save without the line loads as saves
+// always did.
+TEST_F(SavedGamesTest, ALoadWhoseFilesChangedIsRefused) {
+  const std::filesystem::path root = root_.path() / "fingerprints";
+  const std::filesystem::path user_scenarios = user_.path() / "scenarios";
+  // One byte of the file's text changed, the file still read as before.
+  const auto change_text = [](const std::filesystem::path& file, std::string_view from, std::string_view to) {
+    auto bytes = read_regular_file(file, kBattleFileLimit);
+    ASSERT_TRUE(bytes);
+    std::string text(bytes->begin(), bytes->end());
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    ASSERT_TRUE(write_file_replacing(file, text));
+  };
+  const auto copy_folder = [](const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::filesystem::create_directories(to.parent_path());
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+  };
+  const auto retarget = [](const std::filesystem::path& link, const std::filesystem::path& to) {
+    std::filesystem::remove(link);
+    std::filesystem::create_directory_symlink(to, link);
+  };
+  const auto drop_line = [this](const std::string& prefix) {
+    const std::filesystem::path path = saves() / "Mine.sav";
+    auto text = read_text_file(path, kSaveLimit);
+    ASSERT_TRUE(text);
+    const std::size_t at = text->find("\n" + prefix);
+    ASSERT_NE(at, std::string::npos) << prefix;
+    text->erase(at + 1, text->find('\n', at + 1) - at);
+    ASSERT_TRUE(write_file_replacing(path, *text));
+  };
+
+  struct Case {
+    const char* way;
+    // Lays out the case's folders under `at`; gives the arguments of the
+    // run that starts the battle (a data folder, optionally a battle file).
+    std::function<std::vector<std::string>(const std::filesystem::path& at)> lay_out;
+    std::string file;  // a battle started by name from the start screens; else the command line's
+    std::function<void(const std::filesystem::path& at)> after_save;
+    std::string refused;  // the file named, relative to `at`; empty: the saved battle loads
+    std::string error = "is not the file this game was saved with";
+    bool same_files = true;  // a battle that loads is the one saved
+  };
+  const auto a_game = [&](const std::filesystem::path& at) {
+    copy_folder(data_, at / "DATA");
+    return std::vector<std::string>{(at / "DATA").string()};
+  };
+  // The player's link to games kept on a disk; disk2 holds another battle of
+  // the same name.
+  const auto linked_disks = [&](const std::filesystem::path& at) {
+    copy_folder(data_, at / "disk1" / "g" / "DATA");
+    copy_folder(data_, at / "disk2" / "g" / "DATA");
+    std::filesystem::copy_file(data_ / "PARAIT.SCN", at / "disk2" / "g" / "DATA" / "PLAY.SCN",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::create_directory_symlink(at / "disk1", at / "games");
+    return at / "games" / "g" / "DATA";
+  };
+  // The data folder and the battle both through the link.
+  const auto linked = [&](const std::filesystem::path& at) {
+    const std::filesystem::path data = linked_disks(at);
+    return std::vector<std::string>{data.string(), (data / "PLAY.SCN").string(), "ai"};
+  };
+  // Only the battle through the link.
+  const auto battle_linked = [&](const std::filesystem::path& at) {
+    const std::filesystem::path data = linked_disks(at);
+    copy_folder(data_, at / "DATA");
+    return std::vector<std::string>{(at / "DATA").string(), (data / "PLAY.SCN").string(), "ai"};
+  };
+  const std::filesystem::path other_map = root / "other.map";
+  {
+    std::filesystem::create_directories(root);
+    testkit::MapBuilder changed;
+    changed.name = "Changed";
+    changed.size(8, 6);
+    changed.terrain.assign(8 * 6, 2);
+    const testkit::ByteVec bytes = changed.build();
+    ASSERT_TRUE(write_file_replacing(other_map, std::string(bytes.begin(), bytes.end())));
+  }
+  const std::vector<Case> cases = {
+      {"the scenario's bytes changed, the map not", a_game, "PLAY.SCN",
+       [&](const auto& at) { change_text(at / "DATA" / "PLAY.SCN", "Play Battle", "Play Bottle"); },
+       "DATA/PLAY.SCN"},
+      {"the map's bytes changed, the scenario not", a_game, "PLAY.SCN",
+       [&](const auto& at) {
+         const auto map = map_read(*read_regular_file(at / "DATA" / "TEST.MAP", kBattleFileLimit));
+         ASSERT_TRUE(map);
+         std::string renamed = map->name;
+         renamed.back() ^= 0x01;
+         change_text(at / "DATA" / "TEST.MAP", map->name, renamed);
+       },
+       "DATA/TEST.MAP"},
+      {"the scenario replaced by another battle", a_game, "PLAY.SCN",
+       [&](const auto& at) {
+         std::filesystem::copy_file(at / "DATA" / "PARAIT.SCN", at / "DATA" / "PLAY.SCN",
+                                    std::filesystem::copy_options::overwrite_existing);
+       },
+       "DATA/PLAY.SCN"},
+      {"the player's link retargeted to another battle", linked, "",
+       [&](const auto& at) { retarget(at / "games", at / "disk2"); }, "games/g/DATA/PLAY.SCN"},
+      {"the player's link retargeted to the same battle moved", linked, "",
+       [&](const auto& at) {
+         std::filesystem::rename(at / "disk1", at / "disk3");
+         retarget(at / "games", at / "disk3");
+       },
+       ""},
+      {"the player's link retargeted to a copy", linked, "",
+       [&](const auto& at) {
+         copy_folder(at / "disk1", at / "copy");
+         retarget(at / "games", at / "copy");
+       },
+       ""},
+      {"the player's link retargeted to another battle and back", linked, "",
+       [&](const auto& at) {
+         retarget(at / "games", at / "disk2");
+         retarget(at / "games", at / "disk1");
+       },
+       ""},
+      {"the player's link left dangling", battle_linked, "",
+       [&](const auto& at) { retarget(at / "games", at / "nowhere"); }, "games/g/DATA/PLAY.SCN", "not found"},
+      // The scenario found in the data folder, which lacks its map; the map
+      // read from the typed folder. The load looks beside the scenario, then
+      // in the battle folders, where the user's folder has another.
+      {"the map taken from the typed folder, another in the user's folder",
+       [&](const std::filesystem::path& at) {
+         copy_folder(data_, at / "DATA");
+         std::filesystem::create_directories(at / "MOD");
+         std::filesystem::rename(at / "DATA" / "TEST.MAP", at / "MOD" / "TEST.MAP");
+         std::filesystem::create_directories(user_scenarios);
+         std::filesystem::copy_file(other_map, user_scenarios / "TEST.MAP");
+         return std::vector<std::string>{(at / "DATA").string(), (at / "MOD" / "PLAY.SCN").string(), "ai"};
+       },
+       "", [](const auto&) {}, "user/scenarios/TEST.MAP"},
+      // The scenario found in the user's folder without its map; the typed
+      // folder holds one of that name, the data folder another.
+      {"the map taken from the typed folder, another in the data folder",
+       [&](const std::filesystem::path& at) {
+         copy_folder(data_, at / "DATA");
+         std::filesystem::create_directories(at / "MOD");
+         std::filesystem::copy_file(at / "DATA" / "TEST.MAP", at / "MOD" / "TEST.MAP");
+         std::filesystem::copy_file(other_map, at / "DATA" / "TEST.MAP",
+                                    std::filesystem::copy_options::overwrite_existing);
+         std::filesystem::create_directories(user_scenarios);
+         std::filesystem::copy_file(at / "DATA" / "PLAY.SCN", user_scenarios / "MINE.SCN");
+         return std::vector<std::string>{(at / "DATA").string(), (at / "MOD" / "MINE.SCN").string(), "ai"};
+       },
+       "", [](const auto&) {}, "DATA/TEST.MAP"},
+      // Saves written before the line keep the rule they had: the files
+      // found are played.
+      {"a save without its fingerprint line, its scenario changed", a_game, "PLAY.SCN",
+       [&](const auto& at) {
+         drop_line("fingerprint ");
+         change_text(at / "DATA" / "PLAY.SCN", "Play Battle", "Play Bottle");
+       },
+       "", "", false},
+      {"a save without its fingerprint and game lines", a_game, "PLAY.SCN",
+       [&](const auto&) {
+         drop_line("fingerprint ");
+         drop_line("game ");
+       },
+       ""},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    const std::filesystem::path at = root / std::to_string(++number);
+    std::filesystem::remove_all(user_scenarios);
+    const std::vector<std::string> args = c.lay_out(at);
+    AppState* app = &run(args);
+    if (!c.file.empty()) {
+      ASSERT_TRUE(start_battle(*app, c.file, 0x0100, 0x00320028));
+    }
+    ASSERT_TRUE(app->play);
+    play_orders(*app);
+    const std::string printed = save_or_load_quietly(*app, true, "Mine", "");
+    ASSERT_EQ(app->play->status, "saved Mine.sav") << printed;
+    const auto text = read_text_file(saves() / "Mine.sav", kSaveLimit);
+    ASSERT_TRUE(text);
+    const auto save = save_file_read(*text);
+    ASSERT_TRUE(save) << save.error();
+    EXPECT_EQ(save->game, GameKind::Talvorian);  // also of a battle from the command line
+    ASSERT_TRUE(save->fingerprint);
+    EXPECT_EQ(save->fingerprint, app->battle_fingerprint);
+    const Game saved_game = app->play->game;
+    // The same run goes on in another battle; a new run from another folder
+    // loads before any battle.
+    ASSERT_TRUE(start_battle(*app, "PARAIT.SCN", 0, 0));
+    play_orders(*app);
+    c.after_save(at);
+    for (const bool new_run : {false, true}) {
+      SCOPED_TRACE(new_run ? "a new run" : "the same run");
+      const testkit::WorkingFolder here(new_run ? root_.path() : at);
+      // The case's own data folder, where a bare name is found; else the
+      // game's (a link may dangle by now).
+      if (new_run) {
+        app = &run({std::filesystem::exists(at / "DATA") ? (at / "DATA").string() : data_.string()});
+      }
+      const std::optional<Game> before = app->play ? std::optional<Game>(app->play->game) : std::nullopt;
+      const std::filesystem::path data_dir = app->data_dir;
+      const std::string source = app->battle_source;
+      const auto fingerprint = app->battle_fingerprint;
+      const std::size_t canvases = app->canvases.size();
+      const std::string loaded = save_or_load_quietly(*app, false, "Mine", "");
+      if (c.refused.empty()) {
+        ASSERT_TRUE(app->play) << loaded;
+        EXPECT_EQ(loaded.find("load "), std::string::npos) << loaded;
+        if (c.same_files) {
+          EXPECT_TRUE(app->play->game == saved_game) << loaded;
+          EXPECT_EQ(app->battle_fingerprint, save->fingerprint);
+        }
+        continue;
+      }
+      const std::filesystem::path named = std::string_view(c.refused).starts_with("user/")
+                                              ? user_.path() / c.refused.substr(5)
+                                              : at / c.refused;
+      if (c.error == "not found") {
+        EXPECT_NE(loaded.find(fmt::format("load {}: ", (saves() / "Mine.sav").string())), std::string::npos)
+            << loaded;
+        EXPECT_NE(loaded.find("not found"), std::string::npos) << loaded;
+      } else {
+        EXPECT_NE(loaded.find(fmt::format("load {}: {} {}", (saves() / "Mine.sav").string(), named.string(),
+                                          c.error)),
+                  std::string::npos)
+            << loaded;
+      }
+      EXPECT_EQ(app->play.has_value(), before.has_value());
+      if (before && app->play) {
+        EXPECT_TRUE(app->play->game == *before);
+      }
+      EXPECT_EQ(app->data_dir, data_dir);
+      EXPECT_EQ(app->battle_source, source);
+      EXPECT_EQ(app->battle_fingerprint, fingerprint);
+      EXPECT_EQ(app->canvases.size(), canvases);
+    }
+  }
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 // BM_LoadSavedBattle loads the same battle from a saved game on disk (reading
 // and parsing the file, then the same replay) and reports
 // "load_to_replay_ratio": its time over the time of replaying the commands
-// from memory, both measured in each iteration. The controller
+// from memory, both measured in each iteration. The load also checks the
+// save's fingerprint against a 30 x 30 map and a scenario held in memory,
+// as a load hashes the files it has read. The controller
 // writes every status message to standard output: run it with that sent
 // away and the report written with --benchmark_out.
 #include <benchmark/benchmark.h>
@@ -21,12 +23,15 @@
 #include <limits>
 #include <vector>
 
+#include "formats/battle_fingerprint.h"
 #include "formats/file_read.h"
 
 #include "game/command_range.h"
 #include "game/hex_grid.h"
 #include "game/shock_designation.h"
 #include "testkit/game/scripted_battle.h"
+#include "testkit/map_builder.h"
+#include "testkit/scenario_builder.h"
 #include "play/battle_animations.h"
 #include "play/play_state.h"
 #include "play/saved_game.h"
@@ -135,6 +140,14 @@ void BM_LoadSavedBattle(benchmark::State& state) {
   save.description = "a whole battle";
   save.scenario = "BENCH.SCN";
   save.commands = play_with_the_mouse(start);
+  testkit::MapBuilder map;
+  map.size(30, 30);
+  const testkit::ByteVec map_bytes = map.build();
+  testkit::ScnBuilder scenario;
+  testkit::add_duel_units(scenario, 1, 2);
+  const testkit::ByteVec scenario_bytes = scenario.build();
+  save.fingerprint =
+      BattleFingerprint{scenario_file_fingerprint(scenario_bytes), map_file_fingerprint(map_bytes)};
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("tolvaran_bench_" + std::to_string(::getpid()) + ".sav");
   if (!save_file_write(path.parent_path(), path.filename().string(), save)) {
@@ -150,6 +163,11 @@ void BM_LoadSavedBattle(benchmark::State& state) {
       const auto loaded = save_file_read(text.value_or(""));
       if (!loaded) {
         state.SkipWithError("the save does not read back");
+        break;
+      }
+      const BattleFingerprint found{scenario_file_fingerprint(scenario_bytes), map_file_fingerprint(map_bytes)};
+      if (loaded->fingerprint != found) {
+        state.SkipWithError("the fingerprint does not match");
         break;
       }
       PlayState play = play_state_new(start, {}, false);
