@@ -689,6 +689,32 @@ TEST_F(StartFlow, SwitchingAndLeavingForTheChosenGame) {
   }
 }
 
+TEST_F(StartFlow, SwitchingReadsTheGamesExecutableAgain) {
+  import(GameKind::Talvorian, "First Game");
+  import(GameKind::Vorsanth, "Second Game");
+  open(GameKind::Talvorian);
+  ASSERT_EQ(app_.title, "First Game");
+  // The game imported again into its library folder: its executable is
+  // replaced there, and the next switch shows the new one's title, whether
+  // the game was current or another game was between.
+  struct Case {
+    const char* title;
+    std::optional<GameKind> between;
+  } cases[] = {{"Imported Again", std::nullopt}, {"Imported Once More", GameKind::Vorsanth}};
+  for (const Case& c : cases) {
+    const auto dir = app_.data_dir;
+    import(GameKind::Talvorian, c.title);
+    if (c.between) {
+      ASSERT_TRUE(switch_game(app_, *c.between));
+      EXPECT_EQ(app_.title, "Second Game");
+    }
+    ASSERT_TRUE(switch_game(app_, GameKind::Talvorian));
+    EXPECT_EQ(app_.data_dir, dir);
+    EXPECT_EQ(app_.title, c.title);
+    EXPECT_EQ(recording_.titles.back(), std::string("tolvaran: ") + c.title);
+  }
+}
+
 TEST_F(StartFlow, VariantListDialog) {
   import(GameKind::Talvorian, "First Game");
   open(GameKind::Talvorian);
