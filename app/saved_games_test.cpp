@@ -1202,5 +1202,48 @@ TEST_F(SavedGamesTest, ALoadWhoseFilesChangedIsRefused) {
   }
 }
 
+// Every way a battle is saved records the fingerprint of the files the
+// battle was started from: the save dialog's Enter, the menu's save under
+// the remembered name and the autosave.
+TEST_F(SavedGamesTest, EverySaveRecordsTheBattlesFingerprint) {
+  AppState& app = battle_with_orders();
+  ASSERT_TRUE(app.battle_fingerprint);
+  const auto scenario = read_regular_file(data_ / "PLAY.SCN", kBattleFileLimit);
+  const auto map = read_regular_file(data_ / "TEST.MAP", kBattleFileLimit);
+  ASSERT_TRUE(scenario && map);
+  const BattleFingerprint files{scenario_file_fingerprint(*scenario), map_file_fingerprint(*map)};
+  EXPECT_EQ(app.battle_fingerprint, files);
+  struct Way {
+    const char* way;
+    const char* file;
+    std::function<void()> save;
+  };
+  const std::vector<Way> ways = {
+      {"the save dialog", "Save1.sav", [&] { control_s_and_enter(); }},
+      {"the menu's save again", "Save1.sav",
+       [&] {
+         std::filesystem::remove(saves() / "Save1.sav");
+         ASSERT_TRUE(app.current_save);
+         menu_save_game(app);
+       }},
+      {"the autosave", "Autosave.sav", [&] { write_autosave(app); }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.way);
+    testing::internal::CaptureStdout();
+    w.save();
+    testing::internal::GetCapturedStdout();
+    const auto text = read_text_file(saves() / w.file, kSaveLimit);
+    ASSERT_TRUE(text);
+    const auto save = save_file_read(*text);
+    ASSERT_TRUE(save) << save.error();
+    EXPECT_EQ(save->fingerprint, files);
+    EXPECT_NE(text->find(fmt::format("\ngame 0\nfingerprint {} {}\n", fingerprint_text(files.scenario),
+                                     fingerprint_text(files.map))),
+              std::string::npos)
+        << *text;
+  }
+}
+
 }  // namespace
 }  // namespace tolvaran
