@@ -106,6 +106,16 @@ class SavedGamesTest : public ::testing::Test {
     return *app_;
   }
 
+  // A map other than the synthetic folder's, that the play scenario can be
+  // played on.
+  static testkit::ByteVec another_map() {
+    testkit::MapBuilder changed;
+    changed.name = "Changed";
+    changed.size(8, 6);
+    changed.terrain.assign(8 * 6, 2);
+    return changed.build();
+  }
+
   void play_orders(AppState& app) {
     PlayState& play = *app.play;
     for (int activation = 0; activation < 3 && !play.battle_over; ++activation) {
@@ -253,12 +263,8 @@ TEST_F(SavedGamesTest, ABattleStartedFromAPathLoadsBack) {
   // folder's, but not the scenario.
   const std::filesystem::path mod = root / "mod";
   std::filesystem::create_directories(mod);
-  testkit::MapBuilder changed;
-  changed.name = "Changed";
-  changed.size(8, 6);
-  changed.terrain.assign(8 * 6, 2);
   testkit::DataFolderBuilder mod_files;
-  mod_files.file("TEST.MAP", changed.build());
+  mod_files.file("TEST.MAP", another_map());
   mod_files.write_to(mod);
   const std::filesystem::path gone = root / "gone";
   const std::filesystem::path second_run = root / "second_run";
@@ -1037,11 +1043,7 @@ TEST_F(SavedGamesTest, ALoadWhoseFilesChangedIsRefused) {
   const std::filesystem::path other_map = root / "other.map";
   {
     std::filesystem::create_directories(root);
-    testkit::MapBuilder changed;
-    changed.name = "Changed";
-    changed.size(8, 6);
-    changed.terrain.assign(8 * 6, 2);
-    const testkit::ByteVec bytes = changed.build();
+    const testkit::ByteVec bytes = another_map();
     ASSERT_TRUE(write_file_replacing(other_map, std::string(bytes.begin(), bytes.end())));
   }
   const std::vector<Case> cases = {
