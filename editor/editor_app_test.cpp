@@ -32,6 +32,7 @@
 #include "render/game_folder.h"
 #include "testkit/app/net_links.h"
 #include "testkit/data_folder_builder.h"
+#include "testkit/data_folder_forms.h"
 #include "testkit/game_folder_builder.h"
 
 namespace tolvaran {
@@ -86,8 +87,10 @@ using Services = EditorServices<LibraryServices>;
 class EditorApp : public ::testing::Test {
  protected:
   // The third game imported (with or without its palette), and the first
-  // game too when asked.
-  AppState running(bool third_game, bool first_game = false, bool third_palette = true) {
+  // game too when asked; the program started with `args`, or with none as a
+  // player usually starts it.
+  AppState running(bool third_game, bool first_game = false, bool third_palette = true,
+                   const std::vector<std::string>& args = {}) {
     auto services = std::make_unique<Services>();
     for (const GameKind game : {GameKind::Talvorian, GameKind::Vorsanth, GameKind::Ilvret}) {
       const bool imported = game == GameKind::Talvorian  ? first_game
@@ -122,8 +125,8 @@ class EditorApp : public ::testing::Test {
       if (n == "YELT_SAVES") return saves;
       return std::nullopt;
     };
-    auto app = app_start(StartInputs{{}, env, Clock::time_point{}, std::move(services)});
-    EXPECT_TRUE(app);
+    auto app = app_start(StartInputs{args, env, Clock::time_point{}, std::move(services)});
+    EXPECT_TRUE(app) << (app ? "" : app.error().message);
     EXPECT_TRUE(app_resumed(*app, [this]() -> tl::expected<std::unique_ptr<Presenter>, std::string> {
       return std::unique_ptr<Presenter>(std::make_unique<testing_presenter::FakePresenter>(&rec_));
     }));
@@ -148,6 +151,10 @@ class EditorApp : public ::testing::Test {
     app_window_event(app, window_event::Key{std::string(key), true});
     app_window_event(app, window_event::ModifiersChanged{0});
   }
+
+  // A run of the program started as `tolvaran args…`, a data folder and a
+  // battle of it, with the first and third games imported all the same.
+  AppState started_with(const std::vector<std::string>& args) { return running(true, true, true, args); }
 
   // A run of the program on the first game's start screens, the game chosen
   // in the settings, with the third game imported too unless told.
@@ -198,9 +205,28 @@ class EditorApp : public ::testing::Test {
     ASSERT_EQ(app.current_game, GameKind::Ilvret);
   }
 
+  std::filesystem::path save_path(const std::string& name) const {
+    return root_.path() / "user" / "saves" / (name + ".sav");
+  }
+
+  // The save `name` as read back; none, the test failed, when it cannot be.
+  std::optional<SaveGame> read_saved(const std::string& name) const {
+    const auto text = read_text_file(save_path(name), kSaveLimit);
+    if (!text) {
+      ADD_FAILURE() << "no save " << save_path(name);
+      return std::nullopt;
+    }
+    auto save = save_file_read(*text);
+    if (!save) {
+      ADD_FAILURE() << save.error();
+      return std::nullopt;
+    }
+    return std::move(*save);
+  }
+
   // A save as saves were written before they named their game.
   void drop_the_game_line(const std::string& name) {
-    const std::filesystem::path path = root_.path() / "user" / "saves" / (name + ".sav");
+    const std::filesystem::path path = save_path(name);
     auto text = read_text_file(path, kSaveLimit);
     ASSERT_TRUE(text);
     auto save = save_file_read(*text);
@@ -227,11 +253,67 @@ class EditorApp : public ::testing::Test {
     EXPECT_EQ(app.data_dir, *services_->imported_data_dir(played_in));
   }
 
+  // Loads `name`, which must be refused because `file`, as the load found
+  // it, is not what the battle was saved with: standard error and the status
+  // line say so, and nothing changes: the battle or the start screens, the
+  // current game and its folder, the battle's origin, and what the GPU holds.
+  void expect_refused(AppState& app, const std::string& name, const std::filesystem::path& file) {
+    const std::optional<Game> battle = app.play ? std::optional<Game>(app.play->game) : std::nullopt;
+    const bool start_screens = app.start_screens.has_value();
+    const GameKind current = app.current_game;
+    const std::filesystem::path data_dir = app.data_dir;
+    const std::string source = app.battle_source;
+    const std::optional<GameKind> battle_game = app.battle_game;
+    const std::optional<BattleFingerprint> fingerprint = app.battle_fingerprint;
+    const std::vector<Canvas> canvases = app.canvases;
+    const std::vector<TileDescriptor> tiles = app.level_tiles;
+    const std::size_t switches = services_->switches.size();
+
+    const std::string printed = load_quietly(app, name);
+    const std::string line = fmt::format("load {}: {} is not the file this game was saved with",
+                                         save_path(name).string(), file.string());
+    EXPECT_NE(printed.find(line), std::string::npos) << printed;
+    ASSERT_EQ(app.play.has_value(), battle.has_value()) << printed;
+    EXPECT_EQ(app.start_screens.has_value(), start_screens);
+    if (battle) {
+      EXPECT_TRUE(app.play->game == *battle);
+      EXPECT_EQ(app.play->status, line);
+      EXPECT_TRUE(app.canvases == canvases) << "the battle's pictures changed";
+    } else if (app.start_screens) {
+      EXPECT_EQ(app.start_screens->status, line);
+      EXPECT_EQ(app.canvases.size(), canvases.size());
+    }
+    EXPECT_EQ(app.current_game, current);
+    EXPECT_EQ(app.data_dir, data_dir);
+    EXPECT_EQ(services_->switches.size(), switches);
+    EXPECT_EQ(app.battle_source, source);
+    EXPECT_EQ(app.battle_game, battle_game);
+    EXPECT_EQ(app.battle_fingerprint, fingerprint);
+    EXPECT_TRUE(app.level_tiles == tiles) << "the battle's tiles changed";
+    EXPECT_TRUE(rec_.layers == app.canvases) << "the GPU's layers are not the pictures shown";
+    EXPECT_TRUE(rec_.tiles == app.level_tiles) << "the GPU's tiles are not the battle's";
+  }
+
   // Loads `name` with what that prints on standard error given back.
   static std::string load_quietly(AppState& app, const std::string& name) {
     testing::internal::CaptureStderr();
     save_or_load_game(app, false, name, "");
     return testing::internal::GetCapturedStderr();
+  }
+
+  // "First", the first game's PLAY.SCN, and "Third", the third game's battle
+  // of that name, which is another battle, each played a little and saved in
+  // a run of its own on the first game's start screens.
+  void save_first_and_third(std::optional<Game>& first, std::optional<Game>& third) {
+    third_game_other_play_ = true;
+    {
+      AppState app = on_the_first_game();
+      ASSERT_TRUE(start_battle(app, "PLAY.SCN", 0, 0x00320028));
+      first = play_and_save(app, "First");
+    }
+    AppState app = on_the_first_game();
+    all_battles(app, GameKind::Ilvret, "PLAY.SCN");
+    third = play_and_save(app, "Third");
   }
 
   // The editor opened from the first game's start screens, the test battle
@@ -472,19 +554,8 @@ struct LoadPlace {
 // not. An editor's battle is the third game's. The GPU holds the loaded
 // battle's pictures and tiles.
 TEST_F(EditorApp, ASaveIsPlayedInTheGameItNames) {
-  // The third game holds another battle under the first game's battle's name.
-  third_game_other_play_ = true;
   std::optional<Game> first, third;
-  {
-    AppState app = on_the_first_game();
-    ASSERT_TRUE(start_battle(app, "PLAY.SCN", 0, 0x00320028));
-    first = play_and_save(app, "First");
-  }
-  {
-    AppState app = on_the_first_game();
-    all_battles(app, GameKind::Ilvret, "PLAY.SCN");
-    third = play_and_save(app, "Third");
-  }
+  save_first_and_third(first, third);
   const std::optional<Game> test_battle = saved_test_battle();
   ASSERT_TRUE(first && third && test_battle);
   ASSERT_FALSE(*first == *third);
@@ -555,9 +626,11 @@ TEST_F(EditorApp, ASaveIsPlayedInTheGameItNames) {
 }
 
 // A campaign's battle is played in its campaign's game, which is made
-// current when another is, and its campaign comes back with it.
+// current when another is, and its campaign comes back with it. Its save
+// records the battle's files like any other.
 TEST_F(EditorApp, ACampaignsSaveIsPlayedInItsGame) {
   std::optional<Game> battle;
+  std::optional<BattleFingerprint> fingerprint;
   CampaignState campaign = campaign_state_new_ilvret(11);
   {
     AppState app = on_the_first_game();
@@ -565,8 +638,16 @@ TEST_F(EditorApp, ACampaignsSaveIsPlayedInItsGame) {
     app.campaign = campaign;
     app.campaign_battle = true;
     battle = play_and_save(app, "Campaign");
+    fingerprint = app.battle_fingerprint;
   }
   ASSERT_TRUE(battle);
+  ASSERT_TRUE(fingerprint);
+  {
+    const std::optional<SaveGame> save = read_saved("Campaign");
+    ASSERT_TRUE(save);
+    ASSERT_TRUE(save->campaign);
+    EXPECT_EQ(save->fingerprint, fingerprint);
+  }
   drop_the_game_line("Campaign");  // the campaign's game decides, line or none
   for (const bool in_battle : {false, true}) {
     SCOPED_TRACE(in_battle ? "in a battle of the first game" : "on the first game's start screens");
@@ -575,6 +656,7 @@ TEST_F(EditorApp, ACampaignsSaveIsPlayedInItsGame) {
       ASSERT_TRUE(start_battle(app, "PLAY.SCN", 0, 0));
     }
     expect_loads(app, "Campaign", *battle, GameKind::Ilvret);
+    EXPECT_EQ(app.battle_fingerprint, fingerprint);
     ASSERT_TRUE(app.campaign);
     EXPECT_EQ(campaign_save_write(*app.campaign), campaign_save_write(campaign));
     EXPECT_TRUE(app.campaign_battle);
@@ -629,6 +711,162 @@ TEST_F(EditorApp, ASaveThatNamesNoGameIsPlayedAsBefore) {
     AppState app = on_the_game(c.on);
     c.before(app);
     expect_loads(app, c.name, c.game, c.played_in);
+  }
+}
+
+// A data folder given on the command line holds the first game's kind of
+// folder, but not the imported first game's battle under the same name. Its
+// save names the first game, which a load makes current where another game
+// is: that game's own battle of the name is another battle, and the load is
+// refused, naming the file it found, with nothing changed; in a new run too.
+// In the folder it was played in, the save loads.
+TEST_F(EditorApp, ASaveOfAFolderNeverImportedIsNotPlayedInTheImportedGame) {
+  const std::filesystem::path elsewhere = root_.path() / "elsewhere";
+  {
+    const std::filesystem::path data = testkit::write_game_folder(elsewhere / "MOD", testkit::GameFolderSpec{});
+    std::filesystem::copy_file(data / "PARAIT.SCN", data / "PLAY.SCN",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  std::filesystem::path imported_play;
+  {
+    const testkit::WorkingFolder here(elsewhere);
+    AppState app = started_with({"MOD/DATA", "PLAY.SCN", "ai"});
+    ASSERT_TRUE(app.play);
+    ASSERT_EQ(app.current_game, GameKind::None);
+    imported_play = *services_->imported_data_dir(GameKind::Talvorian) / "PLAY.SCN";
+    const std::optional<Game> saved = play_and_save(app, "Mod");
+    ASSERT_TRUE(saved);
+    const std::optional<SaveGame> save = read_saved("Mod");
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->scenario, "PLAY.SCN");
+    EXPECT_EQ(save->game, GameKind::Talvorian);
+    ASSERT_TRUE(save->fingerprint);
+    EXPECT_EQ(save->fingerprint, app.battle_fingerprint);
+
+    const std::string printed = load_quietly(app, "Mod");
+    ASSERT_TRUE(app.play) << printed;
+    EXPECT_EQ(printed.find("load "), std::string::npos) << printed;
+    EXPECT_TRUE(app.play->game == *saved);
+    EXPECT_EQ(app.data_dir, std::filesystem::path("MOD/DATA"));
+
+    const std::vector<LoadPlace> places = {
+        {"the editor's test battle", in_the_test_battle},
+        {"a battle of the third game from all battles",
+         [&](AppState& a) { all_battles(a, GameKind::Ilvret, "PARAIT.SCN"); }},
+    };
+    for (const LoadPlace& place : places) {
+      SCOPED_TRACE(fmt::format("the same run, {}", place.where));
+      place.before(app);
+      expect_refused(app, "Mod", imported_play);
+    }
+  }
+  SCOPED_TRACE("a new run on the first game's start screens, from another folder");
+  const testkit::WorkingFolder here(root_.path());
+  AppState app = on_the_first_game();
+  ASSERT_TRUE(app.start_screens);
+  expect_refused(app, "Mod", imported_play);
+}
+
+// The editor writes a new save id into its scenario and map at every save:
+// the test battle started again from the same document is the same battle,
+// and its save loads in it. An edit saved and played since makes the
+// editor's file another battle: the save is refused, naming that file, and
+// nothing changes.
+TEST_F(EditorApp, ASaveOfTheTestBattleLoadsUntilTheDocumentChanges) {
+  enum class Differs { Nothing, Scenario, Map };
+  struct Case {
+    const char* edit;
+    std::function<void(EditorDocument&)> change;
+    Differs differs;
+  };
+  const std::vector<Case> cases = {
+      {"no edit", [](EditorDocument&) {}, Differs::Nothing},
+      {"a side's rout level changed", [](EditorDocument& doc) { doc.scenario.visitor.rout_level = 45; },
+       Differs::Scenario},
+      {"a unit moved", [](EditorDocument& doc) { EXPECT_FALSE(editor_move_unit(doc, 0, 4, 21)); },
+       Differs::Scenario},
+      {"a hex of the map raised", [](EditorDocument& doc) { EXPECT_FALSE(editor_paint_terrain(doc, 12, 10, 0, 3)); },
+       Differs::Map},
+  };
+  const std::optional<Game> saved = saved_test_battle();
+  ASSERT_TRUE(saved);
+  const std::optional<SaveGame> save = read_saved("Save1");
+  ASSERT_TRUE(save);
+  ASSERT_TRUE(save->fingerprint);
+  // Each case writes the editor's files anew from its own document.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    AppState app = on_the_first_game();
+    app.services->open_scenario_editor(app);
+    ASSERT_TRUE(app.editor);
+    ready_to_play(*app.editor);
+    c.change(app.editor->document);
+    const std::string stem = app.editor->save_name;
+    click_control(app, PanelAction::SaveAndPlay);
+    ASSERT_TRUE(app.play);
+    ASSERT_EQ(app.current_game, GameKind::Ilvret);
+    const std::filesystem::path scenarios = root_.path() / "user" / "scenarios";
+    switch (c.differs) {
+      case Differs::Nothing:
+        EXPECT_EQ(app.battle_fingerprint, save->fingerprint);
+        expect_loads(app, "Save1", *saved, GameKind::Ilvret);
+        EXPECT_TRUE(rec_.layers == app.canvases) << "the GPU's layers are not the loaded battle's";
+        break;
+      case Differs::Scenario:
+        expect_refused(app, "Save1", scenarios / editor_scenario_file_name(stem));
+        break;
+      case Differs::Map:
+        expect_refused(app, "Save1", scenarios / (stem + ".MAP"));
+        break;
+    }
+  }
+}
+
+// A save made after a load that made another game current names the game
+// the loaded battle is played in, and the same files: it loads there again
+// from where another game is current.
+TEST_F(EditorApp, ASaveAfterALoadThatSwitchedGameNamesTheLoadedGame) {
+  std::optional<Game> first, third;
+  save_first_and_third(first, third);
+  ASSERT_TRUE(first && third);
+  ASSERT_FALSE(*first == *third);
+
+  struct Case {
+    const char* what;
+    const char* name;
+    const Game& game;
+    GameKind played_in;
+    std::function<void(AppState&)> before;  // in a new run on the first game's start screens
+  };
+  const std::vector<Case> cases = {
+      {"the third game's save loaded on the first game's start screens", "Third", *third, GameKind::Ilvret,
+       [](AppState&) {}},
+      {"the first game's save loaded in a battle of the third game", "First", *first, GameKind::Talvorian,
+       [&](AppState& app) { all_battles(app, GameKind::Ilvret, "PARAIT.SCN"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<SaveGame> loaded = read_saved(c.name);
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(loaded->fingerprint);
+    std::optional<Game> again;
+    {
+      AppState app = on_the_first_game();
+      c.before(app);
+      ASSERT_NE(app.current_game, c.played_in);
+      expect_loads(app, c.name, c.game, c.played_in);
+      again = play_and_save(app, "Again");
+    }
+    ASSERT_TRUE(again);
+    const std::optional<SaveGame> save = read_saved("Again");
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->game, c.played_in);
+    EXPECT_EQ(save->scenario, loaded->scenario);
+    EXPECT_EQ(save->fingerprint, loaded->fingerprint);
+
+    AppState app = on_the_first_game();
+    c.before(app);
+    expect_loads(app, "Again", *again, c.played_in);
   }
 }
 

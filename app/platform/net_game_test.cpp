@@ -479,8 +479,8 @@ TEST_F(NetGameTest, LoadingASaveDuringABattleEndsTheNetworkGameOnBothMachines) {
 }
 
 // Each machine's save of a network battle names the battle and the game
-// whose data folder it ran in, a folder neither machine imported, and each
-// loads that battle back there.
+// whose data folder it ran in, a folder neither machine imported, and the
+// files its own start of the battle read; each loads that battle back there.
 TEST_F(NetGameTest, EachPlayersSaveOfANetworkBattleLoadsThatBattle) {
   auto host = make_app("Hana");
   auto guest = make_app("Gus");
@@ -510,15 +510,22 @@ TEST_F(NetGameTest, EachPlayersSaveOfANetworkBattleLoadsThatBattle) {
     ASSERT_TRUE(save) << save.error();
     EXPECT_EQ(save->scenario, "PARAIT.SCN");
     EXPECT_EQ(save->game, GameKind::Talvorian);
+    ASSERT_TRUE(save->fingerprint);
+    EXPECT_EQ(save->fingerprint, app->battle_fingerprint);
   }
+  // Both read the one folder's files.
+  EXPECT_EQ(host->battle_fingerprint, guest->battle_fingerprint);
+  const std::optional<BattleFingerprint> fingerprint = host->battle_fingerprint;
   for (AppState* app : {host.get(), guest.get()}) {
     ASSERT_TRUE(start_battle(*app, "PLAY.SCN", 0, 0));
+    ASSERT_NE(app->battle_fingerprint, fingerprint);
     testing::internal::CaptureStderr();
     save_or_load_game(*app, false, "Together", "");
     const std::string printed = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(app->play) << printed;
     EXPECT_EQ(app->play->game, played) << printed;
     EXPECT_EQ(app->data_dir, data_);
+    EXPECT_EQ(app->battle_fingerprint, fingerprint);
   }
 }
 
