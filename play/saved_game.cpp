@@ -118,10 +118,13 @@ std::optional<unsigned> saved_game_number(std::optional<GameKind> game) {
   return static_cast<unsigned>(*game);
 }
 
-// A line whose first word is "fingerprint", wherever it stands.
+// A line whose first word is "fingerprint", wherever it stands. Every order
+// line is asked, so nothing is split or copied.
 bool is_fingerprint_line(std::string_view line) {
-  const std::vector<std::string_view> words = split_unicode_words(line);
-  return !words.empty() && words.front() == "fingerprint";
+  constexpr std::string_view kWord = "fingerprint";
+  const std::string_view rest = trim_start(line);
+  if (!rest.starts_with(kWord)) return false;
+  return rest.size() == kWord.size() || white_space_at(rest, kWord.size()) > 0;
 }
 
 // "fingerprint S M": the scenario's hash, then the map's.

@@ -239,6 +239,8 @@ TEST(SavedGameTest, ReaderErrors) {
       {good + "c 3 -4 r\n  fingerprint 0123456789abcdef 0123456789abcdef\n",
        "bad fingerprint \"  fingerprint 0123456789abcdef 0123456789abcdef\" (line 7): it must follow the levels and "
        "game lines"},
+      {good + "fingerprints 0123456789abcdef 0123456789abcdef\n",
+       "bad order \"fingerprints 0123456789abcdef 0123456789abcdef\" (line 6)"},
       // Before the game line it is out of place, and the game line after it too.
       {good + "fingerprint 0123456789abcdef 0123456789abcdef\ngame 0\n", "bad order \"game 0\" (line 7)"},
   };
