@@ -1,8 +1,11 @@
 #include "formats/battle_fingerprint.h"
 
 #include <array>
+#include <charconv>
 
 #include <fmt/format.h>
+// The streaming state's layout, so that it can live on the stack.
+#define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
 
 #include "formats/editor_scenario.h"
@@ -20,17 +23,15 @@ std::uint64_t hash_with_zeroed_id(Bytes data, std::optional<std::uint64_t> zeroe
   if (!zeroed || *zeroed > data.size() || data.size() - *zeroed < kIdSize) {
     return XXH3_64bits(data.data(), data.size());
   }
-  XXH3_state_t* state = XXH3_createState();
-  if (state == nullptr) return XXH3_64bits(data.data(), data.size());
   static constexpr std::array<std::uint8_t, kIdSize> kZeros{};
   const auto at = static_cast<std::size_t>(*zeroed);
-  XXH3_64bits_reset(state);
-  XXH3_64bits_update(state, data.data(), at);
-  XXH3_64bits_update(state, kZeros.data(), kZeros.size());
-  XXH3_64bits_update(state, data.data() + at + kIdSize, data.size() - at - kIdSize);
-  const std::uint64_t hash = XXH3_64bits_digest(state);
-  XXH3_freeState(state);
-  return hash;
+  XXH3_state_t state;
+  XXH3_INITSTATE(&state);
+  XXH3_64bits_reset(&state);
+  XXH3_64bits_update(&state, data.data(), at);
+  XXH3_64bits_update(&state, kZeros.data(), kZeros.size());
+  XXH3_64bits_update(&state, data.data() + at + kIdSize, data.size() - at - kIdSize);
+  return XXH3_64bits_digest(&state);
 }
 
 }  // namespace
@@ -46,21 +47,11 @@ std::uint64_t map_file_fingerprint(Bytes data) {
 std::string fingerprint_text(std::uint64_t hash) { return fmt::format("{:016x}", hash); }
 
 std::optional<std::uint64_t> fingerprint_parse(std::string_view text) {
-  if (text.size() != 16) return std::nullopt;
+  // from_chars takes no sign nor "0x" for an unsigned number in base 16.
   std::uint64_t value = 0;
-  for (const char c : text) {
-    std::uint64_t digit = 0;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<std::uint64_t>(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-      digit = static_cast<std::uint64_t>(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-      digit = static_cast<std::uint64_t>(c - 'A' + 10);
-    } else {
-      return std::nullopt;
-    }
-    value = value << 4 | digit;
-  }
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value, 16);
+  if (text.size() != 16 || ec != std::errc() || stop != end) return std::nullopt;
   return value;
 }
 
