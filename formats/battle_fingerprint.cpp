@@ -4,8 +4,8 @@
 #include <charconv>
 
 #include <fmt/format.h>
-// The streaming state's layout, so that it can live on the stack.
-#define XXH_STATIC_LINKING_ONLY
+// Built with XXH_INLINE_ALL: the hash is compiled in from the header, so
+// the streaming state's layout is this build's own and may live on the stack.
 #include <xxhash.h>
 
 #include "formats/editor_scenario.h"

@@ -77,6 +77,42 @@ TEST(BattleFingerprint, LeavesOutTheEditorsSaveIdsAndNothingElse) {
   EXPECT_NE(scenario_file_fingerprint(game_scn), before);
 }
 
+// A real map's terrain grid and a scenario's last units lie far beyond the
+// first pages of the file: every byte counts, the middle and the last too.
+TEST(BattleFingerprint, TheWholeFileCounts) {
+  testkit::MapBuilder bare;
+  bare.size(200, 200);
+  testkit::MapBuilder prefixed = bare;
+  prefixed.prefix_id = id_of(3);
+  testkit::ScnBuilder game;
+  testkit::EditorScnBuilder editor;
+  for (std::uint16_t i = 0; i < 1000; ++i) {
+    game.unit(testkit::ScnUnitRecord{.hex = static_cast<std::uint16_t>(1000 + i)});
+    editor.units.push_back(testkit::EditorUnitRecord{.hex = static_cast<std::uint16_t>(1000 + i)});
+  }
+  struct Case {
+    const char* file;
+    testkit::ByteVec bytes;
+    std::uint64_t (*fingerprint)(Bytes);
+  };
+  const Case cases[] = {
+      {"a bare 200 x 200 map", bare.build(), map_file_fingerprint},
+      {"a 200 x 200 map with the editor's prefix", prefixed.build(), map_file_fingerprint},
+      {"a scenario of 1000 units", game.build(), scenario_file_fingerprint},
+      {"an editor scenario of 1000 units", editor.build(), scenario_file_fingerprint},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_GT(c.bytes.size(), 16'384u);
+    const std::uint64_t whole = c.fingerprint(c.bytes);
+    for (const std::size_t at : {c.bytes.size() / 2, c.bytes.size() - 1}) {
+      testkit::ByteVec changed = c.bytes;
+      changed[at] ^= 0x01;
+      EXPECT_NE(c.fingerprint(changed), whole) << "byte " << at;
+    }
+  }
+}
+
 // Files too short to hold an id, or cut inside it, are hashed whole.
 TEST(BattleFingerprint, ShortFilesAreHashedWhole) {
   testkit::EditorScnBuilder scn;
