@@ -50,16 +50,18 @@ tl::expected<SaveGame, std::string> read_save(const std::filesystem::path& path)
 }
 
 // The game a saved battle is played in; none for the current data folder.
-// An editor's scenario needs the third game, whose data has every game's
+// A save that names its game, the one whose data folder the battle ran in,
+// is played there, whatever another folder holds under the scenario's name.
+// A save written before saves named their game is routed as it always was:
+// an editor's scenario needs the third game, whose data has every game's
 // art and the plans the editor's plans import, and a campaign's battle is
-// its campaign's game. Otherwise the game the save names, the one whose
-// data folder the battle ran in. A save written before saves named their
-// game is played in the current game, unless the third game is current only
-// for a battle of the editor's: then in the game the player chose, which
-// leaving returns to.
+// its campaign's game; otherwise the current game, unless the third game is
+// current only for a battle of the editor's: then the game the player
+// chose, which leaving returns to.
 std::optional<GameKind> saved_battle_game(const AppState& app, const BattleStart& start,
                                           const std::optional<CampaignState>& campaign,
                                           std::optional<GameKind> saved_game) {
+  if (saved_game) return saved_game;
   BattleRequest request;
   request.file = start.file;
   request.trusted_path = start.trusted_path;
@@ -68,7 +70,6 @@ std::optional<GameKind> saved_battle_game(const AppState& app, const BattleStart
   if (campaign && campaign->game <= static_cast<std::uint8_t>(GameKind::Ilvret)) {
     return static_cast<GameKind>(campaign->game);
   }
-  if (saved_game) return saved_game;
   if (app.play && app.play->game.battle.raw_game_kind == GameKind::Editor) return chosen_game(app);
   return std::nullopt;
 }

@@ -1114,6 +1114,14 @@ TEST_F(SavedGamesTest, ALoadWhoseFilesChangedIsRefused) {
          return std::vector<std::string>{(at / "DATA").string(), (at / "MOD" / "MINE.SCN").string(), "ai"};
        },
        "", [](const auto&) {}, "DATA/TEST.MAP"},
+      // A battle in a folder of no known game writes no game line: its
+      // fingerprint is compared all the same.
+      {"a save without its game line, its scenario changed", a_game, "PLAY.SCN",
+       [&](const auto& at) {
+         drop_line("game ");
+         change_text(at / "DATA" / "PLAY.SCN", "Play Battle", "Play Bottle");
+       },
+       "DATA/PLAY.SCN"},
       // Saves written before the line keep the rule they had: the files
       // found are played.
       {"a save without its fingerprint line, its scenario changed", a_game, "PLAY.SCN",

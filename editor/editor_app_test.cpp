@@ -7,8 +7,12 @@
 #include <map>
 
 #include <fmt/format.h>
+#include <xxhash.h>
 
+#include "formats/battle_fingerprint.h"
 #include "formats/file_read.h"
+#include "formats/folder.h"
+#include "formats/map.h"
 #include "formats/file_replace.h"
 #include "formats/text.h"
 #include "campaign/campaign_state.h"
@@ -26,6 +30,7 @@
 #include "app/screen.h"
 #include "app/window_events.h"
 #include "editor/editor_app.h"
+#include "editor/editor_files.h"
 #include "editor/editor_panel.h"
 #include "editor/editor_session.h"
 #include "editor/scenario_editor.h"
@@ -868,6 +873,108 @@ TEST_F(EditorApp, ASaveAfterALoadThatSwitchedGameNamesTheLoadedGame) {
     c.before(app);
     expect_loads(app, "Again", *again, c.played_in);
   }
+}
+
+// A battle of the first game named like an editor's scenario in the user's
+// folder, of which the third game has no battle: its save names the first
+// game and is played there with that game's file, from every game's start
+// screens and from a battle of every game, plain and as a campaign's battle.
+// The editor's file of the name would be another battle.
+TEST_F(EditorApp, ASaveThatNamesItsGameIsPlayedThereWhateverTheEditorsFileOfItsName) {
+  second_game_ = true;
+  {
+    AppState app = on_the_first_game();
+    app.services->open_scenario_editor(app);
+    ASSERT_TRUE(app.editor);
+    ready_to_play(*app.editor);
+    app.editor->save_name = "ONLYONE";
+    click_control(app, PanelAction::SaveAndPlay);
+    ASSERT_TRUE(app.play);
+    const std::filesystem::path scenarios = root_.path() / "user" / "scenarios";
+    ASSERT_TRUE(std::filesystem::is_regular_file(scenarios / editor_scenario_file_name("ONLYONE")));
+    const std::filesystem::path first_data = *services_->imported_data_dir(GameKind::Talvorian);
+    std::filesystem::copy_file(first_data / "PLAY.SCN", first_data / "ONLYONE.SCN");
+    for (const GameKind game : {GameKind::Vorsanth, GameKind::Ilvret}) {
+      ASSERT_FALSE(find_file_ignore_case(*services_->imported_data_dir(game), "ONLYONE.SCN"));
+    }
+  }
+
+  const CampaignState campaign = campaign_state_new(5);
+  struct Saved {
+    const char* name;
+    bool campaign;
+    std::optional<Game> game;
+    std::optional<BattleFingerprint> fingerprint;
+  };
+  std::vector<Saved> saves = {{"Only", false, {}, {}}, {"OnlyCampaign", true, {}, {}}};
+  for (Saved& saved : saves) {
+    AppState app = on_the_first_game();
+    ASSERT_TRUE(start_battle(app, "ONLYONE.SCN", 0, 0x00320028));
+    ASSERT_NE(app.play->game.battle.raw_game_kind, GameKind::Editor);
+    if (saved.campaign) {
+      app.campaign = campaign;
+      app.campaign_battle = true;
+    }
+    saved.game = play_and_save(app, saved.name);
+    saved.fingerprint = app.battle_fingerprint;
+    ASSERT_TRUE(saved.game && saved.fingerprint);
+    const std::optional<SaveGame> save = read_saved(saved.name);
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->game, GameKind::Talvorian);
+    EXPECT_EQ(save->campaign.has_value(), saved.campaign);
+  }
+
+  const std::vector<LoadPlace> places = {
+      {"the start screens", [](AppState&) {}},
+      {"a battle", [](AppState& app) { ASSERT_TRUE(start_battle(app, "PLAY.SCN", 0, 0)); }},
+  };
+  for (const GameKind game : {GameKind::Talvorian, GameKind::Vorsanth, GameKind::Ilvret}) {
+    for (const LoadPlace& place : places) {
+      for (const Saved& saved : saves) {
+        SCOPED_TRACE(fmt::format("{} loaded from {} of {}", saved.name, place.where, game_kind_title(game)));
+        AppState app = on_the_game(game);
+        place.before(app);
+        ASSERT_EQ(app.current_game, game);
+        expect_loads(app, saved.name, *saved.game, GameKind::Talvorian);
+        EXPECT_EQ(app.battle_source, "ONLYONE.SCN");
+        EXPECT_EQ(app.battle_fingerprint, saved.fingerprint);
+        EXPECT_EQ(app.campaign_battle, saved.campaign);
+        EXPECT_EQ(app.campaign.has_value(), saved.campaign);
+        if (saved.campaign && app.campaign) {
+          EXPECT_EQ(campaign_save_write(*app.campaign), campaign_save_write(campaign));
+        }
+      }
+    }
+  }
+}
+
+// The fingerprint the test battle records is of the editor's files as they
+// stand in the user's folder, their save ids taken as zeros: the map's bytes
+// as read, with the editor's prefix, not the map as parsed.
+TEST_F(EditorApp, TheTestBattlesFingerprintIsOfTheEditorsFilesAsWritten) {
+  AppState app = on_the_first_game();
+  app.services->open_scenario_editor(app);
+  ASSERT_TRUE(app.editor);
+  ready_to_play(*app.editor);
+  const std::string stem = editor_save_file_stem(app.editor->save_name);
+  click_control(app, PanelAction::SaveAndPlay);
+  ASSERT_TRUE(app.play);
+  ASSERT_TRUE(app.battle_fingerprint);
+  const std::filesystem::path scenarios = root_.path() / "user" / "scenarios";
+  // The file's bytes with the 16 at `id` set to zeros.
+  const auto with_zero_id = [](const std::filesystem::path& file, std::size_t id) {
+    auto bytes = read_regular_file(file, kBattleFileLimit);
+    EXPECT_TRUE(bytes) << file;
+    if (!bytes || bytes->size() < id + 16) return std::vector<std::uint8_t>{};
+    std::fill_n(bytes->begin() + static_cast<std::ptrdiff_t>(id), 16, std::uint8_t{0});
+    return std::move(*bytes);
+  };
+  const std::vector<std::uint8_t> scenario = with_zero_id(scenarios / editor_scenario_file_name(stem), 8);
+  const std::vector<std::uint8_t> map = with_zero_id(scenarios / (stem + ".MAP"), 4);
+  ASSERT_FALSE(scenario.empty() || map.empty());
+  ASSERT_EQ(map_identifier_offset(map), 4u) << "the map has no editor's prefix";
+  EXPECT_EQ(app.battle_fingerprint->scenario, XXH3_64bits(scenario.data(), scenario.size()));
+  EXPECT_EQ(app.battle_fingerprint->map, XXH3_64bits(map.data(), map.size()));
 }
 
 // The GPU is given the battlefields' background tiles with a battle's
