@@ -13,6 +13,8 @@
 
 namespace tolvaran {
 
+static_assert(XXH_VERSION_NUMBER >= 800, "XXH3's output is stable from xxHash 0.8.0 on");
+
 namespace {
 
 constexpr std::uint64_t kIdSize = 16;
