@@ -10,10 +10,11 @@
 #include <xxhash.h>
 
 #include "formats/battle_fingerprint.h"
+#include "formats/editor_scenario.h"
 #include "formats/file_read.h"
+#include "formats/file_replace.h"
 #include "formats/folder.h"
 #include "formats/map.h"
-#include "formats/file_replace.h"
 #include "formats/text.h"
 #include "campaign/campaign_state.h"
 #include "campaign/campaign_text.h"
@@ -972,6 +973,7 @@ TEST_F(EditorApp, TheTestBattlesFingerprintIsOfTheEditorsFilesAsWritten) {
   const std::vector<std::uint8_t> scenario = with_zero_id(scenarios / editor_scenario_file_name(stem), 8);
   const std::vector<std::uint8_t> map = with_zero_id(scenarios / (stem + ".MAP"), 4);
   ASSERT_FALSE(scenario.empty() || map.empty());
+  ASSERT_EQ(editor_scenario_id_offset(scenario), 8u) << "the scenario is not the editor's";
   ASSERT_EQ(map_identifier_offset(map), 4u) << "the map has no editor's prefix";
   EXPECT_EQ(app.battle_fingerprint->scenario, XXH3_64bits(scenario.data(), scenario.size()));
   EXPECT_EQ(app.battle_fingerprint->map, XXH3_64bits(map.data(), map.size()));
